@@ -1,0 +1,220 @@
+#pragma once
+// The runtime: owns every game object and scene, dispatches the lifecycle in one fixed order,
+// schedules coroutines and Invokes, and runs the frame loop with its fixed-step accumulator.
+//
+// One frame (Step):
+//   1. fixed steps (0.02 s, as many as the elapsed time needs): FixedUpdate, then the
+//      FixedStep systems (physics step, then trigger and collision messages)
+//   2. Input systems (input sampling, UI events)
+//   3. Start for behaviours enabled since the last frame, then Update
+//   4. coroutines waiting for the next frame, for seconds or for a condition; due Invokes
+//      (PostUpdate systems run after them: animation)
+//   5. LateUpdate
+//   6. Render systems (rendering, UI, audio)
+//   7. coroutines waiting for the end of the frame
+//   8. destruction of objects destroyed during the frame
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/coroutine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+
+namespace ew {
+
+enum class Stage { FixedStep, Input, PostUpdate, Render, EndOfFrame };
+
+struct CoroutineTask;
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World* Current() { return current_; }
+    static World& Get();  // Current(), which must exist
+
+    // ---- frame loop ----
+    void Step(double realDeltaSeconds);
+    void RunFrames(int frames, double dt);
+    void RunSeconds(double seconds, double dt);
+    // Adds a system hook at a stage; returns an id for RemoveSystem. Lower order runs first.
+    int AddSystem(Stage stage, std::function<void()> fn, int order = 0);
+    void RemoveSystem(int id);
+    bool quitRequested = false;
+    int exitCode = 0;
+    void Quit(int code = 0) {
+        quitRequested = true;
+        exitCode = code;
+    }
+
+    // ---- scenes ----
+    Scene* CreateScene(std::string_view name, bool live = true);
+    // Marks a scene live: every root is activated (Awake/OnEnable in load order).
+    void ActivateScene(Scene* s);
+    // Destroys every object of the scene now (deferred destruction rules apply) and forgets it.
+    void UnloadScene(Scene* s);
+    Scene* activeScene() const { return activeScene_; }
+    void SetActiveScene(Scene* s) { activeScene_ = s; }
+    Scene* templateScene() const { return templates_; }
+    Scene* dontDestroyScene() const { return dontDestroy_; }
+    Scene* FindScene(std::string_view name) const;
+    const std::vector<std::unique_ptr<Scene>>& Scenes() const { return scenes_; }
+    void MoveToScene(GameObject* root, Scene* s);
+    void DontDestroyOnLoad(GameObject* go);
+
+    // ---- objects ----
+    GameObject* Find(std::string_view nameOrPath) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    // Every object, live or not, in creation order; for tools and the scene writer.
+    size_t ObjectCount() const { return objectCount_; }
+
+    // Deep copy of a hierarchy. References inside the copy point into the copy; others stay.
+    GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr, bool worldPositionStays = false);
+    GameObject* Instantiate(const GameObject* original, const Vector3& position, const Quaternion& rotation,
+                            Transform* parent = nullptr);
+
+    void Destroy(Object* o, float delay = 0.0f);
+    void DestroyImmediate(Object* o);
+
+    // ---- coroutines and invokes ----
+    CoroutineId StartCoroutine(Behaviour* owner, Coroutine routine);
+    void StopCoroutine(Behaviour* owner, CoroutineId id);
+    void StopAllCoroutines(Behaviour* owner);
+    void Invoke(Behaviour* owner, std::string_view name, float delay, float repeat);
+    void CancelInvoke(Behaviour* owner, std::string_view name);  // empty name: all
+    bool IsInvoking(const Behaviour* owner, std::string_view name) const;
+
+    // Test and tool hooks
+    size_t UpdateListSize() const { return updateList_.size(); }
+    size_t CoroutineCount() const;
+
+private:
+    friend class GameObject;
+    friend class Transform;
+    friend class Behaviour;
+    friend class Object;
+    friend struct CoroutineTask;
+    friend class Coroutine;
+
+    void RegisterObject(GameObject* go);
+    void UnregisterObject(GameObject* go);
+    void IndexTag(GameObject* go, bool add);
+    void IndexName(GameObject* go, bool add);
+    void OnComponentAdded(GameObject* go, Component* c);
+    void UpdateActiveState(GameObject* go, bool parentActive);
+    void EnterWorld(Behaviour* b);
+    void LeaveWorld(Behaviour* b);
+    void AddToLists(Behaviour* b);
+    void RemoveFromLists(Behaviour* b);
+    void RunPendingStarts();
+    template <class F>
+    void Dispatch(std::vector<Behaviour*>& list, F&& call, const char* what);
+    void CompactLists();
+    void FixedPhase(double delta);
+    void RunSystems(Stage stage);
+    void ResumeCoroutines(int phase);
+    void RunInvokes();
+    void ProcessDestroyQueue();
+    void DestroyNow(Object* o);
+    void DestroyGameObjectTree(GameObject* go);
+    void DestroyComponent(Component* c);
+    bool ResumeTask(CoroutineTask* t);
+    void FinishTask(CoroutineTask* t);
+    void KillTask(CoroutineTask* t);
+    CoroutineTask* NewTask(Behaviour* owner, Coroutine::Handle h, CoroutineTask* parent);
+    bool StartChild(CoroutineTask* parent, Coroutine child);  // true when the child already finished
+    GameObject* CloneWithRemap(const GameObject* original);
+    GameObject* CloneTree(const GameObject* src, Transform* parent, std::vector<std::pair<const Object*, Object*>>& map);
+    void ReportException(const char* what, Component* c);
+    bool IsLiveObject(const GameObject* go) const;
+
+    static inline World* current_ = nullptr;
+
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    Scene* activeScene_ = nullptr;
+    Scene* templates_ = nullptr;
+    Scene* dontDestroy_ = nullptr;
+    int nextSceneHandle_ = 1;
+
+    size_t objectCount_ = 0;
+    uint64_t nextCreationOrder_ = 1;
+    // Name and tag indexes keep creation order; removed entries become null and are
+    // compacted once they outnumber the live ones.
+    struct IndexList {
+        std::vector<GameObject*> items;
+        size_t dead = 0;
+    };
+    std::unordered_map<std::string, IndexList> byTag_;
+    std::unordered_map<std::string, IndexList> byName_;
+    void IndexAdd(std::unordered_map<std::string, IndexList>& map, const std::string& key, GameObject* go,
+                  int& slot);
+    void IndexRemove(std::unordered_map<std::string, IndexList>& map, const std::string& key, int& slot);
+
+    std::vector<Behaviour*> updateList_, lateList_, fixedList_;
+    bool listsNeedCompaction_ = false;
+    std::vector<RefBase> pendingStart_, startScratch_;
+
+    struct System {
+        int id;
+        Stage stage;
+        int order;
+        std::function<void()> fn;
+    };
+    std::vector<System> systems_;
+    int nextSystemId_ = 1;
+
+    std::vector<std::unique_ptr<CoroutineTask>> tasks_;
+    uint64_t nextCoroutineId_ = 1;
+    CoroutineTask* runningTask_ = nullptr;
+    bool tasksNeedCompaction_ = false;
+
+    struct InvokeEntry {
+        Behaviour* owner;
+        std::string name;
+        double due;
+        float repeat;
+        bool cancelled;
+    };
+    std::vector<InvokeEntry> invokes_;
+
+    struct DelayedDestroy {
+        RefBase target;
+        double due;
+    };
+    std::vector<DelayedDestroy> delayedDestroy_;
+    std::vector<RefBase> destroyQueue_;
+
+    double fixedAccumulator_ = 0.0;
+    double time_ = 0.0, unscaledTime_ = 0.0, fixedTime_ = 0.0;
+    bool inFrame_ = false;
+};
+
+// The frame phase a waiting coroutine resumes in.
+enum class WaitKind { None, NextFrame, Seconds, RealSeconds, Until, While, Async, Child, EndOfFrame, FixedUpdate };
+
+struct CoroutineTask {
+    Coroutine::Handle handle;
+    Behaviour* owner = nullptr;
+    uint64_t id = 0;
+    WaitKind wait = WaitKind::None;
+    int frameQueued = 0;
+    double until = 0.0;
+    std::function<bool()> predicate;
+    std::shared_ptr<AsyncOperation> op;
+    AsyncOperation* opRaw = nullptr;
+    CoroutineTask* parent = nullptr;  // a task awaiting this one (it owns this one)
+    CoroutineTask* childTask = nullptr;
+    bool dead = false;
+    bool cancelled = false;
+    bool running = false;
+};
+
+}  // namespace ew
