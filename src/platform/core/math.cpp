@@ -1,6 +1,9 @@
 #include "platform/core/math.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cfenv>
 #include <limits>
 
@@ -207,6 +210,10 @@ double RoundHalfEven(double v, int decimals) {
     // decimal rounding the game's numbers were tuned with.
     double scale = std::pow(10.0, decimals);
     return std::nearbyint(v * scale) / scale;
+}
+double RoundHalfEvenDecimal(float v, int decimals) {
+    std::string shortest = fmt::format("{}", v);
+    return RoundHalfEven(std::strtod(shortest.c_str(), nullptr), decimals);
 }
 int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
 int CeilToInt(float v) { return static_cast<int>(std::ceil(v)); }

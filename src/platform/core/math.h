@@ -107,6 +107,9 @@ float Sign(float v);  // 1 for v >= 0, as the game code expects
 float Round(float v);
 int RoundToInt(float v);
 double RoundHalfEven(double v, int decimals);
+// For floats the tie is judged on the number as it reads (0.0125f -> 0.012), not on its
+// binary value, which is a hair above the tie.
+double RoundHalfEvenDecimal(float v, int decimals);
 int FloorToInt(float v);
 int CeilToInt(float v);
 float Abs(float v);

@@ -80,6 +80,10 @@ TEST(Math, RoundingIsHalfToEven) {
         {0.125, 2, 0.12}, {0.375, 2, 0.38}, {0.1234, 3, 0.123}, {0.9996, 3, 1.0},
     };
     for (auto& c : cases) EXPECT_DOUBLE_EQ(Mathf::RoundHalfEven(c.v, c.decimals), c.expected) << c.v;
+    // Float ties are judged as the number reads, not on its binary value.
+    EXPECT_DOUBLE_EQ(Mathf::RoundHalfEvenDecimal(6.25f / 500.0f, 3), 0.012);
+    EXPECT_DOUBLE_EQ(Mathf::RoundHalfEvenDecimal(6.75f / 500.0f, 3), 0.014);
+    EXPECT_DOUBLE_EQ(Mathf::RoundHalfEvenDecimal(250.0f / 500.0f, 3), 0.5);
     EXPECT_EQ(Mathf::RoundToInt(2.5f), 2);
     EXPECT_EQ(Mathf::RoundToInt(3.5f), 4);
     EXPECT_EQ(Mathf::RoundToInt(-2.5f), -2);
