@@ -35,6 +35,7 @@ World::~World() {
     for (auto& t : tasks_)
         if (!t->dead && t->handle) t->handle.destroy();
     tasks_.clear();
+    while (!services_.empty()) services_.pop_back();
     if (current_ == this) current_ = nullptr;
 }
 

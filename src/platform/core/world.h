@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -92,6 +93,21 @@ public:
     void CancelInvoke(Behaviour* owner, std::string_view name);  // empty name: all
     bool IsInvoking(const Behaviour* owner, std::string_view name) const;
 
+    // Per-world services (physics, audio, input ...): owned by the world and destroyed after
+    // every object, newest first, so components can still reach them from OnDisable/OnDestroy.
+    template <class T, class... A>
+    T& AddService(A&&... args) {
+        auto p = std::make_shared<T>(std::forward<A>(args)...);
+        services_.push_back({std::type_index(typeid(T)), p});
+        return *p;
+    }
+    template <class T>
+    T* GetService() const {
+        for (auto& s : services_)
+            if (s.type == std::type_index(typeid(T))) return static_cast<T*>(s.ptr.get());
+        return nullptr;
+    }
+
     // Test and tool hooks
     size_t UpdateListSize() const { return updateList_.size(); }
     size_t CoroutineCount() const;
@@ -137,6 +153,12 @@ private:
     bool IsLiveObject(const GameObject* go) const;
 
     static inline World* current_ = nullptr;
+
+    struct ServiceEntry {
+        std::type_index type;
+        std::shared_ptr<void> ptr;
+    };
+    std::vector<ServiceEntry> services_;
 
     std::vector<std::unique_ptr<Scene>> scenes_;
     Scene* activeScene_ = nullptr;
