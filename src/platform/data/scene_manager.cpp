@@ -1,0 +1,225 @@
+#include "platform/data/scene_manager.h"
+
+#include <deque>
+#include <future>
+
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+#include "platform/core/world.h"
+#include "platform/data/asset.h"
+#include "platform/data/scene_builder.h"
+#include "platform/data/scene_document.h"
+#include "platform/data/template_library.h"
+#include "platform/data/world_local.h"
+
+namespace ew {
+
+namespace {
+
+size_t g_budget = 4000;
+
+SceneHandle HandleOf(Scene* s) {
+    SceneHandle h;
+    if (!s) return h;
+    h.scene = s;
+    h.name = s->name();
+    h.isLoaded = s->isLoaded() && s->isLive();
+    return h;
+}
+
+bool IsUserScene(const World& w, const Scene* s) { return s != w.templateScene() && s != w.dontDestroyScene(); }
+
+struct PendingLoad {
+    std::shared_ptr<SceneOperation> op;
+    std::string name;
+    LoadSceneMode mode;
+    std::future<std::shared_ptr<SceneDocument>> parse;
+    std::unique_ptr<SceneBuilder> builder;
+    Scene* scene = nullptr;
+};
+
+struct PendingUnload {
+    std::shared_ptr<SceneOperation> op;
+    int frame;
+};
+
+void Activate(World& w, Scene* scene, LoadSceneMode mode) {
+    std::vector<Scene*> old;
+    if (mode == LoadSceneMode::Single) {
+        for (auto& s : w.Scenes())
+            if (s.get() != scene && IsUserScene(w, s.get()) && s->isLoaded()) old.push_back(s.get());
+        // Old objects are switched off before the new ones wake, and destroyed at the end of
+        // the frame.
+        for (Scene* s : old) {
+            std::vector<GameObject*> roots = s->GetRootGameObjects();
+            for (GameObject* r : roots) r->SetActive(false);
+        }
+    }
+    w.ActivateScene(scene);
+    if (mode == LoadSceneMode::Single) w.SetActiveScene(scene);
+    for (Scene* s : old) w.UnloadScene(s);
+}
+
+struct LoaderState {
+    explicit LoaderState(World& w) : world(w) {
+        w.AddSystem(Stage::PostUpdate, [this] { Pump(); }, -1000);
+    }
+    World& world;
+    std::deque<PendingLoad> loads;
+    std::vector<PendingUnload> unloads;
+
+    void Fail(PendingLoad& l, std::string error) {
+        l.op->error = std::move(error);
+        l.op->Finish();
+    }
+
+    void Pump() {
+        for (size_t i = 0; i < unloads.size();) {
+            if (unloads[i].frame < Time::frameCount) {
+                auto op = std::move(unloads[i].op);
+                unloads.erase(unloads.begin() + static_cast<long>(i));
+                op->Finish();
+            } else {
+                ++i;
+            }
+        }
+        size_t budget = g_budget;
+        while (!loads.empty() && budget > 0) {
+            PendingLoad& l = loads.front();
+            if (!l.builder) {
+                if (l.parse.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+                std::shared_ptr<SceneDocument> doc = l.parse.get();
+                if (!doc) {
+                    Fail(l, "scene '" + l.name + "' could not be read or parsed");
+                    loads.pop_front();
+                    continue;
+                }
+                l.scene = world.CreateScene(l.name, false);
+                l.scene->path = ScenePathOf(l.name);
+                l.builder = std::make_unique<SceneBuilder>(std::move(doc), l.scene);
+                l.op->progress = 0.2f;
+            }
+            if (!l.builder->done()) {
+                l.builder->Step(budget);
+                budget = 0;  // one building step per frame keeps frames short
+                l.op->progress = 0.2f + 0.7f * l.builder->Progress();
+                if (!l.builder->done()) return;
+            }
+            if (!l.op->allowSceneActivation) {
+                l.op->progress = 0.9f;
+                return;
+            }
+            if (l.scene->isLoaded()) Activate(world, l.scene, l.mode);
+            auto op = l.op;
+            loads.pop_front();
+            op->Finish();
+        }
+    }
+
+    static std::string ScenePathOf(std::string_view name) { return SceneManager::ScenePath(name); }
+};
+
+}  // namespace
+
+int SceneHandle::rootCount() const { return scene ? scene->rootCount() : 0; }
+std::vector<GameObject*> SceneHandle::GetRootGameObjects() const {
+    return scene ? scene->GetRootGameObjects() : std::vector<GameObject*>{};
+}
+
+std::string SceneManager::ScenePath(std::string_view name) {
+    return Assets::FullPath("scenes/" + std::string(name) + ".scene.json");
+}
+
+SceneHandle SceneManager::LoadDocument(std::shared_ptr<const SceneDocument> doc, std::string_view name,
+                                       LoadSceneMode mode) {
+    if (!doc) return {};
+    World& w = World::Get();
+    Scene* scene = w.CreateScene(name, false);
+    SceneBuilder builder(std::move(doc), scene);
+    builder.Run();
+    Activate(w, scene, mode);
+    return HandleOf(scene);
+}
+
+SceneHandle SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
+    std::string file = "scenes/" + std::string(name) + ".scene.json";
+    std::shared_ptr<SceneDocument> doc = SceneDocument::ReadFile(ScenePath(name), file);
+    if (!doc) {
+        Debug::LogError("SceneManager: scene '{}' was not loaded; the scenes loaded before stay", name);
+        return {};
+    }
+    doc->ParseTemplates(TemplateLibrary::KnownPaths());
+    SceneHandle h = LoadDocument(std::move(doc), name, mode);
+    if (h.scene) h.scene->path = ScenePath(name);
+    return h;
+}
+
+std::shared_ptr<SceneOperation> SceneManager::LoadSceneAsync(std::string_view name, LoadSceneMode mode) {
+    LoaderState& st = WorldLocal<LoaderState>::Get();
+    PendingLoad l;
+    l.op = std::make_shared<SceneOperation>();
+    l.op->sceneName = name;
+    l.name = name;
+    l.mode = mode;
+    std::string path = ScenePath(name);
+    std::string file = "scenes/" + std::string(name) + ".scene.json";
+    std::vector<std::string> known = TemplateLibrary::KnownPaths();
+    l.parse = std::async(std::launch::async, [path, file, known]() {
+        std::shared_ptr<SceneDocument> doc = SceneDocument::ReadFile(path, file);
+        if (doc) doc->ParseTemplates(known);
+        return doc;
+    });
+    auto op = l.op;
+    st.loads.push_back(std::move(l));
+    return op;
+}
+
+std::shared_ptr<SceneOperation> SceneManager::UnloadSceneAsync(std::string_view name) {
+    LoaderState& st = WorldLocal<LoaderState>::Get();
+    auto op = std::make_shared<SceneOperation>();
+    op->sceneName = name;
+    World& w = st.world;
+    Scene* s = nullptr;
+    for (auto& sc : w.Scenes())
+        if (sc->name() == name && sc->isLoaded() && sc->isLive() && IsUserScene(w, sc.get())) s = sc.get();
+    if (!s) {
+        op->error = "scene '" + std::string(name) + "' is not loaded";
+        Debug::LogError("SceneManager: cannot unload scene '{}': it is not loaded", name);
+        op->Finish();
+        return op;
+    }
+    w.UnloadScene(s);
+    st.unloads.push_back({op, Time::frameCount});
+    return op;
+}
+
+SceneHandle SceneManager::GetSceneByName(std::string_view name) {
+    World& w = World::Get();
+    for (auto& s : w.Scenes())
+        if (s->name() == name && s->isLoaded() && IsUserScene(w, s.get())) return HandleOf(s.get());
+    return {};
+}
+
+SceneHandle SceneManager::GetActiveScene() { return HandleOf(World::Get().activeScene()); }
+
+bool SceneManager::SetActiveScene(const SceneHandle& h) {
+    World& w = World::Get();
+    if (!h.scene || !h.scene->isLoaded() || !h.scene->isLive() || !IsUserScene(w, h.scene)) return false;
+    w.SetActiveScene(h.scene);
+    return true;
+}
+
+int SceneManager::sceneCount() {
+    World& w = World::Get();
+    int n = 0;
+    for (auto& s : w.Scenes()) n += s->isLoaded() && s->isLive() && IsUserScene(w, s.get());
+    return n;
+}
+
+void SceneManager::DontDestroyOnLoad(GameObject* go) { World::Get().DontDestroyOnLoad(go); }
+
+void SceneManager::SetAsyncBudget(size_t unitsPerFrame) { g_budget = unitsPerFrame > 0 ? unitsPerFrame : 1; }
+
+}  // namespace ew

@@ -1,0 +1,268 @@
+// The preference store: type rules, persistence, the damaged-file and unwritable paths, and
+// durability under SIGKILL.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+
+#include "data_test_support.h"
+#include "platform/core/log.h"
+#include "platform/data/player_prefs.h"
+
+namespace ew {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Key(int i) {
+    std::string k = "k";
+    k += std::to_string(i);
+    return k;
+}
+
+class Prefs : public ::testing::Test {
+public:
+    test::TempDir dir;
+    LogCapture log{true};
+    std::string file = dir / "eightway/prefs.sqlite3";
+    void SetUp() override { ASSERT_TRUE(PlayerPrefs::Open(file)); }
+    void TearDown() override { PlayerPrefs::Close(); }
+    void Reopen() {
+        PlayerPrefs::Close();
+        ASSERT_TRUE(PlayerPrefs::Open(file));
+    }
+    std::vector<std::string> Aside() const {
+        std::vector<std::string> out;
+        for (auto& e : fs::directory_iterator(fs::path(file).parent_path()))
+            if (e.path().filename().string().find(".damaged-") != std::string::npos &&
+                e.path().extension() != ".sqlite3-wal" && e.path().string().find("-wal") == std::string::npos &&
+                e.path().string().find("-shm") == std::string::npos)
+                out.push_back(e.path().string());
+        return out;
+    }
+};
+
+TEST_F(Prefs, AbsentKeysReadAsZeroEmptyOrTheGivenDefault) {
+    EXPECT_EQ(PlayerPrefs::GetInt("none"), 0);
+    EXPECT_EQ(PlayerPrefs::GetFloat("none"), 0.0f);
+    EXPECT_EQ(PlayerPrefs::GetString("none"), "");
+    EXPECT_EQ(PlayerPrefs::GetInt("none", 2), 2);
+    EXPECT_EQ(PlayerPrefs::GetFloat("none", 1.5f), 1.5f);
+    EXPECT_EQ(PlayerPrefs::GetString("none", "Medium"), "Medium");
+    EXPECT_FALSE(PlayerPrefs::HasKey("none"));
+}
+
+TEST_F(Prefs, AKeyHoldsOneValueOfOneType) {
+    struct Case {
+        const char* label;
+        std::function<void()> set;
+        int asInt;
+        float asFloat;
+        const char* asString;
+    } cases[] = {
+        {"int", [] { PlayerPrefs::SetInt("k", -7); }, -7, 9.5f, "dflt"},
+        {"float", [] { PlayerPrefs::SetFloat("k", 2.25f); }, 11, 2.25f, "dflt"},
+        {"string", [] { PlayerPrefs::SetString("k", "Satu"); }, 11, 9.5f, "Satu"},
+        {"int after string", [] { PlayerPrefs::SetString("k", "x"), PlayerPrefs::SetInt("k", 3); }, 3, 9.5f, "dflt"},
+        {"float 0 is still a float", [] { PlayerPrefs::SetFloat("k", 0.0f); }, 11, 0.0f, "dflt"},
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.label) + (pass ? " after reopening" : ""));
+            PlayerPrefs::DeleteAll();
+            c.set();
+            if (pass) Reopen();
+            EXPECT_TRUE(PlayerPrefs::HasKey("k"));
+            EXPECT_EQ(PlayerPrefs::GetInt("k", 11), c.asInt);
+            EXPECT_EQ(PlayerPrefs::GetFloat("k", 9.5f), c.asFloat);
+            EXPECT_EQ(PlayerPrefs::GetString("k", "dflt"), c.asString);
+        }
+    }
+}
+
+TEST_F(Prefs, WritesDeletesAndOddKeysPersist) {
+    const std::string odd = "Car'); DROP TABLE prefs;--\"é";
+    PlayerPrefs::SetInt("Currency", 3000);
+    PlayerPrefs::SetInt(odd, 3);
+    PlayerPrefs::SetString("Gambar0", std::string("a\0b", 3));
+    PlayerPrefs::SetFloat("CamberFL0", -1.25f);
+    PlayerPrefs::SetInt("gone", 1);
+    PlayerPrefs::DeleteKey("gone");
+    PlayerPrefs::DeleteKey("never");
+    Reopen();
+    EXPECT_EQ(PlayerPrefs::GetInt("Currency"), 3000);
+    EXPECT_EQ(PlayerPrefs::GetInt(odd), 3);
+    EXPECT_EQ(PlayerPrefs::GetString("Gambar0"), std::string("a\0b", 3));
+    EXPECT_EQ(PlayerPrefs::GetFloat("CamberFL0"), -1.25f);
+    EXPECT_FALSE(PlayerPrefs::HasKey("gone"));
+    PlayerPrefs::DeleteAll();
+    EXPECT_FALSE(PlayerPrefs::HasKey("Currency"));
+    Reopen();
+    EXPECT_FALSE(PlayerPrefs::HasKey("Currency"));
+    EXPECT_FALSE(PlayerPrefs::HasKey(odd));
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+TEST_F(Prefs, StoredValueOfTheWrongTypeReadsAsAbsentAndIsReported) {
+    PlayerPrefs::SetInt("good", 5);
+    PlayerPrefs::SetInt("bad", 1);
+    PlayerPrefs::Close();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE prefs SET value = 'text' WHERE key = 'bad'", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    ASSERT_TRUE(PlayerPrefs::Open(file));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "the stored value of 'bad' has the wrong type"));
+    EXPECT_EQ(PlayerPrefs::GetInt("bad", -1), -1);
+    EXPECT_EQ(PlayerPrefs::GetInt("good"), 5);
+    PlayerPrefs::SetInt("bad", 2);  // a new write repairs it
+    Reopen();
+    EXPECT_EQ(PlayerPrefs::GetInt("bad"), 2);
+}
+
+TEST_F(Prefs, DamagedOrForeignFileIsMovedAsideAndAFreshStoreStarts) {
+    struct Case {
+        const char* label;
+        std::function<void(const std::string&)> damage;
+    } cases[] = {
+        {"not a database", [](const std::string& f) { test::WriteText(f, std::string(5000, 'x')); }},
+        {"foreign database",
+         [](const std::string& f) {
+             fs::remove(f);  // another program's database under our name
+             sqlite3* db;
+             sqlite3_open(f.c_str(), &db);
+             sqlite3_exec(db, "CREATE TABLE scores(a); INSERT INTO scores VALUES(1)", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         }},
+        {"pages overwritten",
+         [](const std::string& f) {
+             sqlite3* db;
+             sqlite3_open(f.c_str(), &db);
+             sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+             for (int i = 0; i < 300; ++i) {
+                 std::string sql = fmt::format("INSERT OR REPLACE INTO prefs VALUES('key{}', 2, '{}')", i,
+                                               std::string(100, 'v'));
+                 sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+             }
+             sqlite3_close(db);
+             std::FILE* fp = std::fopen(f.c_str(), "r+b");
+             std::fseek(fp, 4096, SEEK_SET);  // all of page 2, the table's root
+             std::string junk(4096, '\x5a');
+             std::fwrite(junk.data(), 1, junk.size(), fp);
+             std::fclose(fp);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        PlayerPrefs::SetInt("Currency", 1234);
+        PlayerPrefs::Close();
+        c.damage(file);
+        std::string damagedBytes = test::ReadText(file);
+        log.Clear();
+        EXPECT_TRUE(PlayerPrefs::Open(file));
+        EXPECT_TRUE(PlayerPrefs::IsPersistent());
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "is damaged or foreign")) << (log.Lines().empty() ? "" : log.Lines()[0].text);
+        auto aside = Aside();
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_TRUE(test::ReadText(aside[0]) == damagedBytes);  // kept as it was, for a look later
+        EXPECT_FALSE(PlayerPrefs::HasKey("Currency"));
+        PlayerPrefs::SetInt("Fresh", 1);
+        Reopen();
+        EXPECT_EQ(PlayerPrefs::GetInt("Fresh"), 1);
+        for (auto& a : aside) fs::remove(a);
+        PlayerPrefs::DeleteAll();
+    }
+}
+
+TEST(PrefsLocation, UnwritableLocationIsReportedOnceAndTheGameRunsInMemory) {
+    test::TempDir dir;
+    LogCapture log{true};
+    test::WriteText(dir / "plainfile", "x");
+    EXPECT_FALSE(PlayerPrefs::Open(dir / "plainfile/eightway/prefs.sqlite3"));
+    EXPECT_FALSE(PlayerPrefs::IsPersistent());
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains("preferences are kept in memory"));
+    PlayerPrefs::SetInt("Currency", 10);
+    PlayerPrefs::SetString("Origin", "Dua");
+    EXPECT_EQ(PlayerPrefs::GetInt("Currency"), 10);
+    EXPECT_EQ(PlayerPrefs::GetString("Origin"), "Dua");
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    PlayerPrefs::Close();
+}
+
+TEST(PrefsLocation, DefaultPathFollowsXdgDataHome) {
+    const char* oldXdg = std::getenv("XDG_DATA_HOME");
+    std::string saved = oldXdg ? oldXdg : "";
+    setenv("XDG_DATA_HOME", "/data/home", 1);
+    EXPECT_EQ(PlayerPrefs::DefaultPath(), "/data/home/eightway/prefs.sqlite3");
+    setenv("XDG_DATA_HOME", "relative/ignored", 1);
+    std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    if (!home.empty()) {
+        EXPECT_EQ(PlayerPrefs::DefaultPath(), home + "/.local/share/eightway/prefs.sqlite3");
+    }
+    if (oldXdg) setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else unsetenv("XDG_DATA_HOME");
+}
+
+// A child writes keys and reports each write after the call returned; it is killed at a random
+// moment. The store must pass the integrity check and hold every reported write.
+TEST(PrefsDurability, SigkillNeverTearsTheStoreNorLosesAReturnedWrite) {
+    test::TempDir dir;
+    std::string file = dir / "prefs.sqlite3";
+    std::mt19937 rng(12345);
+    int written = 0;
+    for (int run = 0; run < 25; ++run) {
+        SCOPED_TRACE(run);
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            PlayerPrefs::Open(file);
+            for (int i = written;; ++i) {
+                PlayerPrefs::SetInt(Key(i), i);
+                PlayerPrefs::SetString("last", std::to_string(i));
+                if (write(fds[1], &i, sizeof i) != sizeof i) _exit(1);
+            }
+        }
+        close(fds[1]);
+        // Let it get going, then kill it in the middle of whatever it is doing.
+        int first = 0;
+        ASSERT_EQ(read(fds[0], &first, sizeof first), static_cast<ssize_t>(sizeof first));
+        usleep(std::uniform_int_distribution<int>(0, 20000)(rng));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        int acked = first, v;
+        while (read(fds[0], &v, sizeof v) == static_cast<ssize_t>(sizeof v)) acked = v;
+        close(fds[0]);
+
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok");
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+
+        LogCapture log{true};
+        ASSERT_TRUE(PlayerPrefs::Open(file));
+        EXPECT_EQ(log.Count(LogLevel::Error), 0);
+        for (int i = 0; i <= acked; ++i) ASSERT_EQ(PlayerPrefs::GetInt(Key(i), -1), i) << "key " << i;
+        EXPECT_GE(std::stoi(PlayerPrefs::GetString("last", "-1")), acked);
+        written = acked + 1;
+        PlayerPrefs::Close();
+    }
+    EXPECT_GT(written, 25);
+}
+
+}  // namespace
+}  // namespace ew

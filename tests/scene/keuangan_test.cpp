@@ -1,0 +1,118 @@
+// The wallet and the key table.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/core/log.h"
+#include "platform/data/player_prefs.h"
+#include "scene/keuangan.h"
+#include "scene/player_prefs_keys.h"
+
+namespace ew {
+namespace {
+
+class Wallet : public ::testing::Test {
+public:
+    LogCapture log{true};
+    std::string file;
+    void SetUp() override {
+        file = (std::filesystem::temp_directory_path() / ("ew-wallet-" + std::to_string(getpid()) + ".sqlite3")).string();
+        std::filesystem::remove(file);
+        ASSERT_TRUE(PlayerPrefs::Open(file));
+        Keuangan::currency = 0;
+    }
+    void TearDown() override {
+        PlayerPrefs::Close();
+        for (const char* s : {"", "-wal", "-shm"}) std::filesystem::remove(file + s);
+    }
+};
+
+TEST_F(Wallet, AStoreWithoutCurrencyIsClearedAndHoldsTheStartingAmount) {
+    PlayerPrefs::SetInt("Car5", 3);
+    PlayerPrefs::SetString("Origin", "Tiga");
+    Keuangan::currency = 77;
+    Keuangan::LoadCurrency();
+    EXPECT_EQ(Keuangan::currency, 3000);
+    EXPECT_EQ(PlayerPrefs::GetInt("Currency"), 3000);
+    EXPECT_FALSE(PlayerPrefs::HasKey("Car5"));
+    EXPECT_FALSE(PlayerPrefs::HasKey("Origin"));
+    EXPECT_EQ(log.Count("Uang Di reset"), 1);
+    // With the key present, a load only reads it.
+    PlayerPrefs::SetInt("Car5", 3);
+    PlayerPrefs::SetInt("Currency", 4200);
+    Keuangan::LoadCurrency();
+    EXPECT_EQ(Keuangan::currency, 4200);
+    EXPECT_TRUE(PlayerPrefs::HasKey("Car5"));
+    EXPECT_EQ(log.Count("Uang Di reset"), 1);
+}
+
+TEST_F(Wallet, AddReloadsWhatAnotherWriterStoredButDeductDoesNot) {
+    Keuangan::currency = 1500;
+    Keuangan::SaveCurrency();
+    PlayerPrefs::SetInt("Currency", 1200);  // the body-kit shop paid directly
+    Keuangan::AddCurrency(500);
+    EXPECT_EQ(Keuangan::currency, 1700);
+    EXPECT_EQ(PlayerPrefs::GetInt("Currency"), 1700);
+
+    PlayerPrefs::SetInt("Currency", 9999);
+    Keuangan::currency = 150;
+    Keuangan::DeductCurrency(200);
+    EXPECT_EQ(Keuangan::currency, -50);
+    EXPECT_EQ(PlayerPrefs::GetInt("Currency"), -50);
+}
+
+TEST_F(Wallet, ClearDataDeletesEveryKeyAndSurvivesARestart) {
+    PlayerPrefs::SetInt("FirstRun", 3);
+    PlayerPrefs::SetFloat("TargetTime", 100.5f);
+    Keuangan::currency = 12;
+    Keuangan::ClearData();
+    PlayerPrefs::Close();
+    ASSERT_TRUE(PlayerPrefs::Open(file));
+    EXPECT_FALSE(PlayerPrefs::HasKey("FirstRun"));
+    EXPECT_FALSE(PlayerPrefs::HasKey("TargetTime"));
+    EXPECT_EQ(PlayerPrefs::GetInt("Currency"), 3000);
+}
+
+TEST_F(Wallet, SumsStopAtTheIntLimits) {
+    PlayerPrefs::SetInt("Currency", INT_MAX - 10);
+    Keuangan::AddCurrency(500);
+    EXPECT_EQ(Keuangan::currency, INT_MAX);
+    Keuangan::currency = INT_MIN + 5;
+    Keuangan::DeductCurrency(100);
+    EXPECT_EQ(Keuangan::currency, INT_MIN);
+}
+
+TEST(PrefsKeys, KeysAreIndicesAndWordsWithNoSeparator) {
+    using K = PlayerPrefsKeys;
+    struct Case {
+        std::string built;
+        const char* expected;
+    } cases[] = {
+        {K::Car(0), "Car0"},
+        {K::Car(12), "Car12"},
+        {K::FrontBumper(3, 2), "3FrontBumper2"},
+        {K::RearBumper(10, 0), "10RearBumper0"},
+        {K::SideSkirt(1, 4), "1SideSkirt4"},
+        {K::Rims(0, 5), "0Rims5"},
+        {K::Spoiler(9, 1), "9Spoiler1"},
+        {K::FrontBumperID(3), "3FrontBumperID"},
+        {K::RimsID(11), "11RimsID"},
+        {K::SpoilerID(0), "0SpoilerID"},
+        {K::Livery(4), "Livery4"},
+        {K::Gambar(4), "Gambar4"},
+        {K::Kota(8), "Kota8"},
+        {K::CamberFL(2), "CamberFL2"},
+        {K::CamberRR(2), "CamberRR2"},
+        {K::AirSus(7), "AirSus7"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.built, c.expected);
+    EXPECT_EQ(K::CityWord(1), "Satu");
+    EXPECT_EQ(K::CityWord(8), "Delapan");
+    EXPECT_EQ(K::CityWord(9), "");
+    EXPECT_EQ(K::CityNumber("Empat"), 4);
+    EXPECT_EQ(K::CityNumber("satu"), 0);
+    for (int city = 1; city <= 8; ++city) EXPECT_EQ(K::CityNumber(K::CityWord(city)), city);
+}
+
+}  // namespace
+}  // namespace ew
