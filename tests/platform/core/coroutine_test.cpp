@@ -16,8 +16,10 @@ public:
 
 class Coroutines : public test::TestWorld {
 public:
-    void SetUp() override { TypeRegistry::Register<Host>("CoroutineTestHost"); }
-    Host* host = Make("Host")->AddComponent<Host>();
+    // Registered before the host is made, so the component knows its type (Invoke needs it).
+    Coroutines() { TypeRegistry::Register<Host>("CoroutineTestHost"); }
+    Host* host = nullptr;
+    void SetUp() override { host = Make("Host")->AddComponent<Host>(); }
 };
 
 TEST_F(Coroutines, WaitForSecondsResumesInFirstFrameAtOrAfterTheTime) {
