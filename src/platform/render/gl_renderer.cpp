@@ -1,0 +1,640 @@
+#include "platform/render/gl_renderer.h"
+
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/render/light.h"
+#include "platform/render/line_renderer.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/render_settings.h"
+#include "platform/render/shader_sources.h"
+#include "platform/render/terrain.h"
+#include "platform/render/texture2d.h"
+
+namespace ew {
+
+namespace {
+
+Vector3 Linear(const Color& c) {
+    return {std::pow(std::max(c.r, 0.0f), 2.2f), std::pow(std::max(c.g, 0.0f), 2.2f), std::pow(std::max(c.b, 0.0f), 2.2f)};
+}
+
+unsigned Compile(GLenum type, const char* body, const char* name) {
+    const bool es = epoxy_is_desktop_gl() == 0;
+    std::string src = es ? "#version 300 es\n" : "#version 330 core\n";
+    if (type == GL_FRAGMENT_SHADER) src += shader_src::kCommonFs;
+    src += body;
+    unsigned s = glCreateShader(type);
+    const char* p = src.c_str();
+    glShaderSource(s, 1, &p, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        Debug::LogError("Shader \"{}\": {} stage does not compile: {}", name, type == GL_VERTEX_SHADER ? "vertex" : "fragment", log);
+    }
+    return s;
+}
+
+void SetMat(int loc, const Matrix4x4& m) {
+    if (loc >= 0) glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(m));
+}
+void Set3(int loc, const Vector3& v) {
+    if (loc >= 0) glUniform3f(loc, v.x, v.y, v.z);
+}
+void Set4(int loc, const Vector4& v) {
+    if (loc >= 0) glUniform4f(loc, v.x, v.y, v.z, v.w);
+}
+
+enum : int { kKindDepth = 100 };
+
+}  // namespace
+
+int GlRenderer::Program::Loc(const char* name) {
+    auto it = locations.find(name);
+    if (it != locations.end()) return it->second;
+    int l = glGetUniformLocation(id, name);
+    locations.emplace(name, l);
+    return l;
+}
+
+GlRenderer::Program GlRenderer::Build(const char* vs, const char* fs, const char* name) {
+    Program p;
+    unsigned v = Compile(GL_VERTEX_SHADER, vs, name), f = Compile(GL_FRAGMENT_SHADER, fs, name);
+    p.id = glCreateProgram();
+    glAttachShader(p.id, v);
+    glAttachShader(p.id, f);
+    glLinkProgram(p.id);
+    GLint ok = 0;
+    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
+        Debug::LogError("Shader \"{}\": does not link: {}", name, log);
+    }
+    glDeleteShader(v);
+    glDeleteShader(f);
+    // Fixed texture units: 0 main, 1 emission, 2 shadow; terrain 0 splat, 1-4 layers, 5-8 normals, 9 shadow.
+    glUseProgram(p.id);
+    auto unit = [&](const char* n, int u) {
+        int l = glGetUniformLocation(p.id, n);
+        if (l >= 0) glUniform1i(l, u);
+    };
+    unit("uMainTex", 0), unit("uEmissionMap", 1), unit("uShadowMap", 2);
+    unit("uSplat", 0), unit("uLayer0", 1), unit("uLayer1", 2), unit("uLayer2", 3), unit("uLayer3", 4);
+    unit("uNormal0", 5), unit("uNormal1", 6), unit("uNormal2", 7), unit("uNormal3", 8);
+    if (std::strcmp(name, "Terrain") == 0) unit("uShadowMap", 9);
+    return p;
+}
+
+GlRenderer::GlRenderer() {
+    defaultMaterial_ = std::make_unique<Material>(Shader::Find("Standard"));
+    defaultMaterial_->SetName("Default-Material");
+    depth_ = Build(shader_src::kDepthVs, shader_src::kDepthFs, "Depth");
+    terrain_ = Build(shader_src::kTerrainVs, shader_src::kTerrainFs, "Terrain");
+    line_ = Build(shader_src::kLineVs, shader_src::kLineFs, "Line");
+    particle_ = Build(shader_src::kParticleVs, shader_src::kParticleFs, "Particles");
+    sky_ = Build(shader_src::kSkyVs, shader_src::kSkyFs, "Sky");
+    glGenBuffers(1, &instanceVbo_);
+    glGenVertexArrays(1, &emptyVao_);
+    glGenVertexArrays(1, &lineVao_);
+    glGenBuffers(1, &lineVbo_);
+    glBindVertexArray(lineVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
+    const GLsizei ls = sizeof(LineRenderer::Vertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, ls, reinterpret_cast<void*>(offsetof(LineRenderer::Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, ls, reinterpret_cast<void*>(offsetof(LineRenderer::Vertex, direction)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, ls, reinterpret_cast<void*>(offsetof(LineRenderer::Vertex, side)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, ls, reinterpret_cast<void*>(offsetof(LineRenderer::Vertex, color)));
+    glGenVertexArrays(1, &particleVao_);
+    glGenBuffers(1, &particleQuad_);
+    glGenBuffers(1, &particleVbo_);
+    glBindVertexArray(particleVao_);
+    const float quad[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    glBindBuffer(GL_ARRAY_BUFFER, particleQuad_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(0));
+    glVertexAttribDivisor(1, 1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(16));
+    glVertexAttribDivisor(2, 1);
+    glBindVertexArray(0);
+}
+
+GlRenderer::~GlRenderer() {
+    if (Graphics::IsHeadless()) return;  // the context is gone and took every name with it
+    for (auto& [k, p] : programs_) glDeleteProgram(p.id);
+    for (Program* p : {&depth_, &terrain_, &line_, &particle_, &sky_}) glDeleteProgram(p->id);
+    unsigned bufs[] = {instanceVbo_, lineVbo_, particleQuad_, particleVbo_};
+    glDeleteBuffers(4, bufs);
+    unsigned vaos[] = {emptyVao_, lineVao_, particleVao_};
+    glDeleteVertexArrays(3, vaos);
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_), glDeleteTextures(1, &shadowTex_);
+    if (msaaFbo_) glDeleteFramebuffers(1, &msaaFbo_), glDeleteRenderbuffers(1, &msaaColor_), glDeleteRenderbuffers(1, &msaaDepth_);
+}
+
+GlRenderer::Program* GlRenderer::ProgramFor(int kind) {
+    auto it = programs_.find(kind);
+    if (it != programs_.end()) return &it->second;
+    const char* fs = shader_src::kStandardFs;
+    const char* name = "Standard";
+    switch (static_cast<ShaderKind>(kind)) {
+        case ShaderKind::Unlit:
+        case ShaderKind::UnlitTransparent:
+        case ShaderKind::UI: fs = shader_src::kUnlitFs, name = "Unlit"; break;
+        case ShaderKind::Cloud: fs = shader_src::kCloudFs, name = "Cloud"; break;
+        default: break;
+    }
+    return &programs_.emplace(kind, Build(shader_src::kMeshVs, fs, name)).first->second;
+}
+
+void GlRenderer::BindTexture(int unit, unsigned tex) {
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    glBindTexture(GL_TEXTURE_2D, tex);
+}
+
+unsigned GlRenderer::TextureOf(Texture* t, Texture2D* fallback) {
+    unsigned id = t ? t->GetNativeTexturePtr() : 0;
+    return id ? id : fallback->GetNativeTexturePtr();
+}
+
+void GlRenderer::EnsureMsaa(int w, int h, int samples) {
+    if (msaaFbo_ && msaaW_ == w && msaaH_ == h && msaaSamples_ == samples) return;
+    if (msaaFbo_) glDeleteFramebuffers(1, &msaaFbo_), glDeleteRenderbuffers(1, &msaaColor_), glDeleteRenderbuffers(1, &msaaDepth_);
+    glGenFramebuffers(1, &msaaFbo_);
+    glGenRenderbuffers(1, &msaaColor_);
+    glGenRenderbuffers(1, &msaaDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        Debug::LogWarning("Renderer: {}x MSAA target unavailable; drawing without anti-aliasing", samples);
+        glDeleteFramebuffers(1, &msaaFbo_);
+        msaaFbo_ = 0;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    msaaW_ = w, msaaH_ = h, msaaSamples_ = samples;
+}
+
+void GlRenderer::BeginFrame() {
+    msaaUsed_ = false;
+    glDisable(GL_FRAMEBUFFER_SRGB);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::EndFrame() {
+    if (msaaUsed_ && msaaFbo_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, msaaW_, msaaH_, 0, 0, msaaW_, msaaH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    // Leave a plain state for the UI pass that follows.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, Graphics::Width(), Graphics::Height());
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glFrontFace(GL_CCW);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void GlRenderer::SetCommon(Program& p, const RenderWorld::CameraView& view) {
+    glUseProgram(p.id);
+    SetMat(p.Loc("uViewProj"), view.viewProjection);
+    Set3(p.Loc("uCameraPos"), view.position);
+    Light* sun = RenderSettings::ActiveSun();
+    Vector3 toSun = sun ? -sun->transform()->Forward() : Vector3(0, 1, 0);
+    Vector3 sunColor = sun ? Linear(sun->color) * sun->intensity : Vector3(0);
+    Set3(p.Loc("uSunDir"), Vec3::Normalized(toSun));
+    Set3(p.Loc("uSunColor"), sunColor);
+    Set3(p.Loc("uAmbientSky"), Linear(RenderSettings::ambientSkyColor) * RenderSettings::ambientIntensity);
+    Set3(p.Loc("uAmbientGround"), Linear(RenderSettings::ambientGroundColor) * RenderSettings::ambientIntensity);
+    Set4(p.Loc("uFog"), Vector4(RenderSettings::fog ? static_cast<float>(RenderSettings::fogMode) : 0.0f, RenderSettings::fogDensity,
+                                RenderSettings::fogStartDistance, RenderSettings::fogEndDistance));
+    Set3(p.Loc("uFogColor"), Linear(RenderSettings::fogColor));
+    int on = shadowValid_ ? 1 : 0;
+    if (int l = p.Loc("uShadowOn"); l >= 0) glUniform1i(l, on);
+    SetMat(p.Loc("uLightViewProj"), lightViewProj_);
+    if (int l = p.Loc("uShadowTexel"); l >= 0 && shadowSize_ > 0)
+        glUniform2f(l, 1.0f / static_cast<float>(shadowSize_), 1.0f / static_cast<float>(shadowSize_));
+}
+
+void GlRenderer::BindMaterial(Program& p, Material* m, int kind) {
+    BindTexture(0, TextureOf(m->mainTexture(), Texture2D::whiteTexture()));
+    Vector4 st = m->HasProperty("_MainTex_ST") ? m->GetVector("_MainTex_ST") : Vector4(1, 1, 0, 0);
+    Set4(p.Loc("uMainTexST"), st);
+    Set4(p.Loc("uColor"), m->color().ToVector4());
+    if (kind == static_cast<int>(ShaderKind::Cloud))
+        Set4(p.Loc("uCloudColor"), (m->HasProperty("_CloudColor") ? m->GetColor("_CloudColor") : Color::white()).ToVector4());
+    if (p.Loc("uEmissionMap") >= 0) {
+        BindTexture(1, TextureOf(m->GetTexture("_EmissionMap"), Texture2D::whiteTexture()));
+        Color e = m->HasProperty("_EmissionColor") ? m->GetColor("_EmissionColor") : Color::black();
+        Set3(p.Loc("uEmissionColor"), Vector3(e.r, e.g, e.b));
+        Set4(p.Loc("uEmissionST"), m->HasProperty("_EmissionMapScaleOffset") ? m->GetVector("_EmissionMapScaleOffset") : Vector4(1, 1, 0, 0));
+        Set4(p.Loc("uEmissionST"), m->HasProperty("_EmissionMapScaleOffset") ? m->GetVector("_EmissionMapScaleOffset") : Vector4(1, 1, 0, 0));
+    }
+    if (int l = p.Loc("uGlossiness"); l >= 0) glUniform1f(l, m->HasProperty("_Glossiness") ? m->GetFloat("_Glossiness") : 0.15f);
+    if (int l = p.Loc("uAlphaCutoff"); l >= 0) glUniform1f(l, m->HasProperty("_Cutoff") ? m->GetFloat("_Cutoff") : -1.0f);
+}
+
+void GlRenderer::CollectItems(const std::vector<Renderer*>& renderers, const Vector3& camPos, bool shadowCasters) {
+    opaque_.clear();
+    transparent_.clear();
+    casters_.clear();
+    matrices_.clear();
+    matrices_.reserve(renderers.size());
+    for (Renderer* r : renderers) {
+        auto* mr = dynamic_cast<MeshRenderer*>(r);
+        if (!mr) continue;
+        Mesh* mesh = mr->DrawnMesh();
+        if (!mesh || mesh->vertices.empty()) continue;
+        if (shadowCasters && !mr->castShadows) continue;
+        matrices_.push_back(mr->transform()->LocalToWorldMatrix());
+    }
+    size_t mi = 0;
+    for (Renderer* r : renderers) {
+        auto* mr = dynamic_cast<MeshRenderer*>(r);
+        if (!mr) continue;
+        Mesh* mesh = mr->DrawnMesh();
+        if (!mesh || mesh->vertices.empty()) continue;
+        if (shadowCasters && !mr->castShadows) continue;
+        const Matrix4x4* model = &matrices_[mi++];
+        float dist = Vec3::SqrMagnitude(Vector3((*model)[3]) - camPos);
+        for (int s = 0; s < std::max(1, mesh->subMeshCount()); ++s) {
+            if (mesh->GetTriangles(s).empty()) continue;
+            Material* m = mr->MaterialFor(s);
+            if (!m) m = defaultMaterial_.get();
+            int kind = static_cast<int>(m->shader()->kind());
+            if (m->shader()->kind() == ShaderKind::Line || m->shader()->kind() == ShaderKind::Particles) kind = 0;
+            const bool transparent = m->renderQueue() >= 2500;
+            if (shadowCasters && transparent) continue;
+            uint64_t key = (static_cast<uint64_t>(m->renderQueue()) << 48) ^ (static_cast<uint64_t>(kind) << 40) ^
+                           (reinterpret_cast<uintptr_t>(m) & 0xFFFFFFFFFFull);
+            DrawItem it{key, dist, m, mesh, s, model};
+            (shadowCasters ? casters_ : transparent ? transparent_ : opaque_).push_back(it);
+        }
+    }
+}
+
+void GlRenderer::DrawItems(std::vector<DrawItem>& items, const RenderWorld::CameraView* view, bool depthOnly,
+                           const Matrix4x4& viewProj) {
+    if (items.empty()) return;
+    const bool sortByDistance = !depthOnly && view && &items == &transparent_;
+    if (sortByDistance)
+        std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+    else
+        std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+            if (a.sortKey != b.sortKey) return a.sortKey < b.sortKey;
+            if (a.mesh != b.mesh) return a.mesh < b.mesh;
+            return a.submesh < b.submesh;
+        });
+    // Every model matrix of this pass in one upload, in drawing order.
+    instanceData_.resize(items.size() * 16);
+    for (size_t i = 0; i < items.size(); ++i) std::memcpy(&instanceData_[i * 16], glm::value_ptr(*items[i].model), 64);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const size_t bytes = instanceData_.size() * 4;
+    if (bytes > instanceCapacity_) {
+        instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    } else {
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);  // orphan
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instanceData_.data());
+
+    auto& stats = Graphics::Stats();
+    Program* prog = nullptr;
+    Material* boundMaterial = nullptr;
+    int boundKind = -1;
+    if (depthOnly) {
+        prog = &depth_;
+        glUseProgram(depth_.id);
+        SetMat(depth_.Loc("uViewProj"), viewProj);
+    }
+    for (size_t i = 0; i < items.size();) {
+        const DrawItem& it = items[i];
+        size_t j = i + 1;
+        const bool instancing = depthOnly || it.material->enableInstancing;
+        if (instancing && !sortByDistance)
+            while (j < items.size() && items[j].mesh == it.mesh && items[j].submesh == it.submesh &&
+                   (depthOnly || items[j].material == it.material))
+                ++j;
+        const Mesh::Gpu* gpu = it.mesh->Upload();
+        if (!gpu || static_cast<size_t>(it.submesh) >= gpu->ranges.size()) {
+            i = j;
+            continue;
+        }
+        if (!depthOnly) {
+            int kind = static_cast<int>(it.material->shader()->kind());
+            if (kind == static_cast<int>(ShaderKind::Line) || kind == static_cast<int>(ShaderKind::Particles)) kind = 0;
+            if (kind != boundKind) {
+                prog = ProgramFor(kind);
+                SetCommon(*prog, *view);
+                if (shadowValid_) {
+                    glActiveTexture(GL_TEXTURE2);
+                    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+                }
+                boundKind = kind;
+                boundMaterial = nullptr;
+            }
+            if (it.material != boundMaterial) {
+                BindMaterial(*prog, it.material, kind);
+                boundMaterial = it.material;
+            }
+        }
+        glBindVertexArray(gpu->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        for (int c = 0; c < 4; ++c) {
+            glEnableVertexAttribArray(static_cast<GLuint>(4 + c));
+            glVertexAttribPointer(static_cast<GLuint>(4 + c), 4, GL_FLOAT, GL_FALSE, 64,
+                                  reinterpret_cast<void*>(i * 64 + static_cast<size_t>(c) * 16));
+            glVertexAttribDivisor(static_cast<GLuint>(4 + c), 1);
+        }
+        auto [first, count] = gpu->ranges[static_cast<size_t>(it.submesh)];
+        const auto n = static_cast<GLsizei>(j - i);
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(static_cast<size_t>(first) * 4), n);
+        ++stats.drawCalls;
+        if (n > 1) ++stats.instancedBatches;
+        stats.triangles += static_cast<long>(count / 3) * n;
+        i = j;
+    }
+    glBindVertexArray(0);
+}
+
+bool GlRenderer::ShadowPass(const RenderWorld::CameraView& view) {
+    shadowValid_ = false;
+    const RenderQuality& q = Graphics::Quality();
+    Light* sun = RenderSettings::ActiveSun();
+    if (!q.shadows || !sun || sun->shadows == LightShadows::None || view.camera->targetTexture) return false;
+    const int size = std::clamp(q.shadowResolution, 256, 4096);
+    if (size != shadowSize_) {
+        if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_), glDeleteTextures(1, &shadowTex_);
+        glGenTextures(1, &shadowTex_);
+        glBindTexture(GL_TEXTURE_2D, shadowTex_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &shadowFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+        GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        shadowSize_ = size;
+    }
+    // An orthographic box around the part of the view nearest the camera.
+    const float radius = q.shadowDistance * 0.5f;
+    const Vector3 fwd = Vec3::Normalized(Vector3(glm::inverse(view.view) * Vector4(0, 0, -1, 0)));
+    Vector3 center = view.position + fwd * radius;
+    const Vector3 toSun = Vec3::Normalized(-sun->transform()->Forward());
+    const Vector3 up = std::abs(toSun.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
+    Matrix4x4 lv = glm::lookAtRH(center + toSun * radius * 3.0f, center, up);
+    // Snap to whole texels so the shadow edges do not crawl as the camera moves.
+    const float texel = 2 * radius / static_cast<float>(size);
+    Vector4 o = lv * Vector4(0, 0, 0, 1);
+    Vector2 snap(std::fmod(o.x, texel), std::fmod(o.y, texel));
+    lv = glm::translate(Matrix4x4(1), Vector3(-snap.x, -snap.y, 0)) * lv;
+    Matrix4x4 lp = glm::orthoRH_NO(-radius, radius, -radius, radius, 0.1f, radius * 6.0f);
+    lightViewProj_ = lp * lv;
+    Frustum lf = Frustum::FromMatrix(lightViewProj_);
+    std::vector<Renderer*> casters;
+    for (Renderer* r : Renderer::All())
+        if (r->isActiveAndEnabled() && r->castShadows && r->HasGeometry() && lf.Intersects(r->bounds())) casters.push_back(r);
+    CollectItems(casters, view.position, true);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, size, size);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    glDisable(GL_BLEND);
+    DrawItems(casters_, nullptr, true, lightViewProj_);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    shadowValid_ = true;
+    return true;
+}
+
+void GlRenderer::DrawSky(const RenderWorld::CameraView& view) {
+    glDisable(GL_CULL_FACE);
+    glUseProgram(sky_.id);
+    SetCommon(sky_, view);
+    SetMat(sky_.Loc("uInvViewProj"), glm::inverse(view.viewProjection));
+    Set3(sky_.Loc("uSkyTop"), Linear(RenderSettings::skyTopColor));
+    Set3(sky_.Loc("uSkyHorizon"), Linear(RenderSettings::skyHorizonColor));
+    Set3(sky_.Loc("uSkyGround"), Linear(RenderSettings::skyGroundColor));
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    ++Graphics::Stats().drawCalls;
+}
+
+void GlRenderer::DrawTerrain(const RenderWorld::CameraView& view) {
+    if (view.terrains.empty()) return;
+    glUseProgram(terrain_.id);
+    SetCommon(terrain_, view);
+    if (shadowValid_) BindTexture(9, shadowTex_);
+    std::vector<Terrain::PatchDraw> patches;
+    auto& stats = Graphics::Stats();
+    for (auto& tp : view.terrains) {
+        Terrain* t = tp.terrain;
+        if (!t->PrepareGpu()) continue;
+        TerrainData* d = t->terrainData.get();
+        Set3(terrain_.Loc("uTerrainPos"), t->GetPosition());
+        Set3(terrain_.Loc("uTerrainSize"), d->size());
+        Material* m = t->materialTemplate.get();
+        Set4(terrain_.Loc("uColor"), (m ? m->color() : Color::white()).ToVector4());
+        BindTexture(0, t->splatTexture()->GetNativeTexturePtr());
+        Vector4 tiles[4];
+        for (int i = 0; i < 4; ++i) {
+            const TerrainLayer* l = i < static_cast<int>(d->terrainLayers.size()) ? &d->terrainLayers[static_cast<size_t>(i)] : nullptr;
+            BindTexture(1 + i, TextureOf(l ? l->diffuseTexture.get() : nullptr, Texture2D::whiteTexture()));
+            BindTexture(5 + i, TextureOf(l ? l->normalMapTexture.get() : nullptr, Texture2D::normalTexture()));
+            tiles[i] = l ? Vector4(std::max(l->tileSize.x, 0.01f), std::max(l->tileSize.y, 0.01f), l->tileOffset.x, l->tileOffset.y)
+                         : Vector4(10, 10, 0, 0);
+        }
+        if (int loc = terrain_.Loc("uTile[0]"); loc >= 0) glUniform4fv(loc, 4, glm::value_ptr(tiles[0]));
+        patches.clear();
+        for (auto& [p, lod] : tp.patches) patches.push_back({p, lod});
+        t->DrawPatches(patches, stats.triangles, stats.drawCalls);
+    }
+}
+
+void GlRenderer::DrawLines(const RenderWorld::CameraView& view) {
+    std::vector<LineRenderer::Vertex> verts;
+    bool set = false;
+    for (Renderer* r : view.renderers) {
+        auto* lr = dynamic_cast<LineRenderer*>(r);
+        if (!lr) continue;
+        if (!set) {
+            glUseProgram(line_.id);
+            SetCommon(line_, view);
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDisable(GL_CULL_FACE);
+            glDepthMask(GL_FALSE);
+            // Pulled towards the camera by a little: the line wins over the road it lies on,
+            // and stays hidden behind anything standing in front of it.
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(-4.0f, -64.0f);
+            set = true;
+        }
+        lr->BuildVertices(verts);
+        if (verts.size() < 4) continue;
+        Material* m = lr->sharedMaterial();
+        Set4(line_.Loc("uColor"), (m ? m->color() : Color::white()).ToVector4());
+        BindTexture(0, TextureOf(m ? m->mainTexture() : nullptr, Texture2D::whiteTexture()));
+        glBindVertexArray(lineVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(LineRenderer::Vertex)), verts.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(verts.size()));
+        ++Graphics::Stats().drawCalls;
+    }
+    if (set) {
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glEnable(GL_CULL_FACE);
+    }
+}
+
+void GlRenderer::DrawParticles(const RenderWorld::CameraView& view) {
+    bool set = false;
+    const Matrix4x4 inv = glm::inverse(view.view);
+    for (Renderer* r : view.renderers) {
+        auto* ps = dynamic_cast<ParticleSystem*>(r);
+        if (!ps || ps->particles().empty()) continue;
+        if (!set) {
+            glUseProgram(particle_.id);
+            SetCommon(particle_, view);
+            Set3(particle_.Loc("uCamRight"), Vector3(inv[0]));
+            Set3(particle_.Loc("uCamUp"), Vector3(inv[1]));
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDisable(GL_CULL_FACE);
+            glDepthMask(GL_FALSE);
+            set = true;
+        }
+        scratch_.clear();
+        for (auto& p : ps->particles()) {
+            Color c = ps->ColorAt(p);
+            scratch_.insert(scratch_.end(), {p.position.x, p.position.y, p.position.z, p.size, c.r, c.g, c.b, c.a});
+        }
+        Material* m = ps->sharedMaterial();
+        Texture* tex = m ? m->mainTexture() : nullptr;
+        if (int l = particle_.Loc("uHasTexture"); l >= 0) glUniform1i(l, tex ? 1 : 0);
+        BindTexture(0, TextureOf(tex, Texture2D::whiteTexture()));
+        Set4(particle_.Loc("uColor"), (m ? m->color() : Color::white()).ToVector4());
+        glBindVertexArray(particleVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * 4), scratch_.data(), GL_STREAM_DRAW);
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(ps->particles().size()));
+        ++Graphics::Stats().drawCalls;
+    }
+    if (set) {
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glEnable(GL_CULL_FACE);
+    }
+}
+
+void GlRenderer::DrawCamera(const RenderWorld::CameraView& view) {
+    Camera* cam = view.camera;
+    ShadowPass(view);
+    const RenderQuality& q = Graphics::Quality();
+    unsigned fbo = 0;
+    int fw = Graphics::Width(), fh = Graphics::Height();
+    if (RenderTexture* rt = cam->targetTexture.get()) {
+        fbo = rt->framebuffer();
+        fw = rt->width(), fh = rt->height();
+    } else if (q.msaaSamples > 1) {
+        EnsureMsaa(fw, fh, q.msaaSamples);
+        if (msaaFbo_) {
+            fbo = msaaFbo_;
+            if (!msaaUsed_) {
+                // The first screen camera of the frame starts from a clean buffer.
+                glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+                glDepthMask(GL_TRUE);
+                glClearColor(0, 0, 0, 1);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            }
+            msaaUsed_ = true;
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    const int vx = static_cast<int>(cam->rect.x * static_cast<float>(fw)), vy = static_cast<int>(cam->rect.y * static_cast<float>(fh));
+    const int vw = std::max(1, static_cast<int>(cam->rect.z * static_cast<float>(fw))), vh = std::max(1, static_cast<int>(cam->rect.w * static_cast<float>(fh)));
+    glViewport(vx, vy, vw, vh);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vx, vy, vw, vh);
+    glDepthMask(GL_TRUE);
+    switch (cam->clearFlags) {
+        case CameraClearFlags::Skybox: glClear(GL_DEPTH_BUFFER_BIT); DrawSky(view); break;
+        case CameraClearFlags::SolidColor: {
+            Color c = cam->backgroundColor;
+            glClearColor(c.r, c.g, c.b, c.a);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        }
+        case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+        case CameraClearFlags::Nothing: break;
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // Front faces are clockwise as the viewer sees them (left-handed convention); the mirror
+    // view flips that.
+    glFrontFace(GL::invertCulling ? GL_CCW : GL_CW);
+    glDisable(GL_BLEND);
+
+    CollectItems(view.renderers, view.position, false);
+    DrawItems(opaque_, &view, false, view.viewProjection);
+    DrawTerrain(view);
+    DrawLines(view);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawItems(transparent_, &view, false, view.viewProjection);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    DrawParticles(view);
+    glDisable(GL_SCISSOR_TEST);
+    glFrontFace(GL_CCW);
+}
+
+}  // namespace ew

@@ -1,0 +1,77 @@
+#pragma once
+// The GL backend of RenderWorld: programs, the sun's shadow map, instanced batches, terrain,
+// lines, particles and the sky. Exists only while a context does.
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/render_world.h"
+
+namespace ew {
+
+class Material;
+class Mesh;
+class MeshRenderer;
+
+class GlRenderer {
+public:
+    GlRenderer();
+    ~GlRenderer();
+    void BeginFrame();
+    void DrawCamera(const RenderWorld::CameraView& view);
+    void EndFrame();
+
+    struct Program {
+        unsigned id = 0;
+        std::unordered_map<std::string, int> locations;
+        int Loc(const char* name);
+    };
+
+private:
+    struct DrawItem {
+        uint64_t sortKey;
+        float distance;
+        Material* material;
+        Mesh* mesh;
+        int submesh;
+        const Matrix4x4* model;
+    };
+    Program* ProgramFor(int kind);
+    Program Build(const char* vs, const char* fs, const char* name);
+    void SetCommon(Program& p, const RenderWorld::CameraView& view);
+    void BindMaterial(Program& p, Material* m, int kind);
+    void CollectItems(const std::vector<Renderer*>& renderers, const Vector3& camPos, bool shadowCasters);
+    void DrawItems(std::vector<DrawItem>& items, const RenderWorld::CameraView* view, bool depthOnly,
+                   const Matrix4x4& viewProj);
+    bool ShadowPass(const RenderWorld::CameraView& view);
+    void DrawTerrain(const RenderWorld::CameraView& view);
+    void DrawLines(const RenderWorld::CameraView& view);
+    void DrawParticles(const RenderWorld::CameraView& view);
+    void DrawSky(const RenderWorld::CameraView& view);
+    void BindTexture(int unit, unsigned tex);
+    unsigned TextureOf(class Texture* t, class Texture2D* fallback);
+    void EnsureMsaa(int w, int h, int samples);
+
+    std::unordered_map<int, Program> programs_;
+    Program depth_, terrain_, line_, particle_, sky_;
+    unsigned instanceVbo_ = 0;
+    size_t instanceCapacity_ = 0;
+    unsigned emptyVao_ = 0;
+    unsigned lineVao_ = 0, lineVbo_ = 0;
+    unsigned particleVao_ = 0, particleQuad_ = 0, particleVbo_ = 0;
+    unsigned shadowFbo_ = 0, shadowTex_ = 0;
+    int shadowSize_ = 0;
+    bool shadowValid_ = false;
+    Matrix4x4 lightViewProj_{1};
+    unsigned msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
+    int msaaW_ = 0, msaaH_ = 0, msaaSamples_ = 0;
+    bool msaaUsed_ = false;
+    std::vector<DrawItem> opaque_, transparent_, casters_;
+    std::vector<float> instanceData_;
+    std::vector<float> scratch_;
+    std::vector<Matrix4x4> matrices_;
+    std::unique_ptr<Material> defaultMaterial_;
+};
+
+}  // namespace ew

@@ -1,0 +1,60 @@
+#pragma once
+// Process-wide graphics state: which backend draws (GL or none) and the few facts other
+// subsystems (UI, screenshots) need about it. The GL context is current on the main thread
+// during Stage::Render whenever IsHeadless() is false.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ew {
+
+// What the quality level asks of the renderer; QualitySettings (platform/app) fills it.
+struct RenderQuality {
+    bool shadows = true;
+    int shadowResolution = 1024;  // texels per side of the sun's shadow map
+    float shadowDistance = 80;    // m from the camera covered by shadows
+    float drawDistance = 800;     // m; meshes farther away are culled (terrain is not)
+    int msaaSamples = 0;          // 0 or 4
+};
+
+class Graphics {
+public:
+    // True until a window with a GL context has been opened (and again after it closes).
+    static bool IsHeadless();
+    // Called by the window when its context is made current (ready) or destroyed.
+    static void SetContextReady(bool ready);
+    // Bumped each time a context is created, so GL names made in an older one are never
+    // deleted in a newer one.
+    static unsigned ContextGeneration();
+
+    // Drawable size in pixels of the default framebuffer.
+    static int Width();
+    static int Height();
+
+    // GL version string (empty headless), for logs.
+    static const std::string& DeviceVersion();
+
+    // Reads the default framebuffer as RGBA8, top row first. False when headless.
+    static bool ReadPixels(int width, int height, std::vector<uint8_t>& rgbaTopDown);
+
+    static RenderQuality& Quality();
+
+    // Counters of the last rendered frame (every camera).
+    struct FrameStats {
+        int cameras = 0;
+        int drawCalls = 0;
+        int instancedBatches = 0;
+        int renderersDrawn = 0;
+        int renderersCulled = 0;
+        long triangles = 0;
+    };
+    static FrameStats& Stats();
+};
+
+// Immediate render state that components may flip around a camera's render (mirror views).
+struct GL {
+    // Front faces are clockwise instead of counter-clockwise while set.
+    static inline bool invertCulling = false;
+};
+
+}  // namespace ew

@@ -1,0 +1,95 @@
+#include "platform/render/render_world.h"
+
+#include <algorithm>
+
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
+#include "platform/core/world.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/render/render_settings.h"
+#include "platform/render/renderer.h"
+#include "platform/render/terrain.h"
+
+namespace ew {
+
+RenderWorld::RenderWorld(World& world) : world_(world) {
+    current_ = this;
+    RenderSettings::Reset();
+    GL::invertCulling = false;
+    systemId_ = world_.AddSystem(Stage::Render, [this] { Render(); }, 0);
+}
+
+RenderWorld::~RenderWorld() {
+    if (World::Current() == &world_) world_.RemoveSystem(systemId_);
+    if (current_ == this) current_ = nullptr;
+}
+
+std::vector<Camera*> RenderWorld::OrderedCameras() const {
+    std::vector<Camera*> cams;
+    for (Camera* c : Camera::allCameras())
+        if (c->isActiveAndEnabled()) cams.push_back(c);
+    std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) {
+        bool ta = a->targetTexture.get() != nullptr, tb = b->targetTexture.get() != nullptr;
+        if (ta != tb) return ta;
+        return a->depth < b->depth;
+    });
+    return cams;
+}
+
+void RenderWorld::Cull(Camera* cam, CameraView& v) const {
+    v.camera = cam;
+    v.view = cam->worldToCameraMatrix();
+    v.projection = cam->projectionMatrix();
+    v.viewProjection = v.projection * v.view;
+    v.position = Vector3(glm::inverse(v.view)[3]);
+    v.frustum = Frustum::FromMatrix(v.viewProjection);
+    v.renderers.clear();
+    v.terrains.clear();
+    const float drawDistance = Graphics::Quality().drawDistance;
+    const float maxSqr = drawDistance * drawDistance;
+    auto& stats = Graphics::Stats();
+    for (Renderer* r : Renderer::All()) {
+        if (!r->isActiveAndEnabled() || !r->HasGeometry()) continue;
+        if (!(cam->cullingMask & (1 << r->gameObject()->layer()))) continue;
+        Bounds b = r->bounds();
+        if (b.SqrDistance(v.position) > maxSqr || !v.frustum.Intersects(b)) {
+            ++stats.renderersCulled;
+            continue;
+        }
+        r->MarkVisible();
+        v.renderers.push_back(r);
+    }
+    std::vector<Terrain::PatchDraw> patches;
+    for (Terrain* t : Terrain::activeTerrains()) {
+        if (!t->isActiveAndEnabled() || !t->terrainData) continue;
+        if (!(cam->cullingMask & (1 << t->gameObject()->layer()))) continue;
+        t->CollectPatches(v.position, v.frustum, patches);
+        if (patches.empty()) continue;
+        CameraView::TerrainPatches tp{t, {}};
+        for (auto& p : patches) tp.patches.emplace_back(p.patch, p.lod);
+        v.terrains.push_back(std::move(tp));
+    }
+}
+
+void RenderWorld::Render() {
+    auto& stats = Graphics::Stats();
+    stats = Graphics::FrameStats{};
+    Renderer::BeginCullFrame();
+    if (!Graphics::IsHeadless() && !gl_) gl_ = std::make_unique<GlRenderer>();
+    if (Graphics::IsHeadless()) gl_.reset();
+    if (gl_) gl_->BeginFrame();
+    for (Camera* cam : OrderedCameras()) {
+        if (!cam->isActiveAndEnabled()) continue;  // an earlier camera's callback may disable it
+        GameObject* go = cam->gameObject();
+        SendMessage(go, "OnPreCull");
+        Cull(cam, scratch_);
+        ++stats.cameras;
+        stats.renderersDrawn += static_cast<int>(scratch_.renderers.size());
+        SendMessage(go, "OnPreRender");
+        if (gl_) gl_->DrawCamera(scratch_);
+        SendMessage(go, "OnPostRender");
+    }
+    if (gl_) gl_->EndFrame();
+}
+
+}  // namespace ew

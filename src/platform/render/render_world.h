@@ -1,0 +1,56 @@
+#pragma once
+// RenderWorld: the renderer of one World. Create it after the World; it hooks Stage::Render at
+// order 0 and, every frame, culls each enabled camera's view (headless too, so isVisible and
+// the counters work in tests) and draws through GL when a context exists.
+#include <memory>
+#include <vector>
+
+#include "platform/render/camera.h"
+#include "platform/render/graphics.h"
+
+namespace ew {
+
+class World;
+class Renderer;
+class Terrain;
+class GlRenderer;
+
+class RenderWorld {
+public:
+    explicit RenderWorld(World& world);
+    ~RenderWorld();
+    RenderWorld(const RenderWorld&) = delete;
+    RenderWorld& operator=(const RenderWorld&) = delete;
+
+    static RenderWorld* Current() { return current_; }
+
+    // One frame of every camera (the Render hook calls it).
+    void Render();
+
+    // What one camera sees this frame: visible renderers and terrain patches.
+    struct CameraView {
+        Camera* camera = nullptr;
+        Matrix4x4 view{1}, projection{1}, viewProjection{1};
+        Vector3 position{0, 0, 0};
+        Frustum frustum;
+        std::vector<Renderer*> renderers;
+        struct TerrainPatches {
+            Terrain* terrain;
+            std::vector<std::pair<int, int>> patches;  // patch, lod
+        };
+        std::vector<TerrainPatches> terrains;
+    };
+    // Culls for one camera; used by Render and by tests.
+    void Cull(Camera* camera, CameraView& out) const;
+    // Cameras in drawing order: those with a target texture first, then by depth.
+    std::vector<Camera*> OrderedCameras() const;
+
+private:
+    World& world_;
+    int systemId_ = 0;
+    std::unique_ptr<GlRenderer> gl_;
+    CameraView scratch_;
+    static inline RenderWorld* current_ = nullptr;
+};
+
+}  // namespace ew

@@ -1,0 +1,150 @@
+#include "platform/render/texture2d.h"
+
+#include <epoxy/gl.h>
+#include <stb_image.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "platform/core/log.h"
+#include "platform/render/graphics.h"
+
+namespace ew {
+
+namespace {
+uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+std::unique_ptr<Texture2D> MakeSolid(uint8_t r, uint8_t g, uint8_t b, uint8_t a, bool linear) {
+    auto t = std::make_unique<Texture2D>(4, 4, false, linear);
+    std::vector<uint8_t> px(4 * 4 * 4);
+    for (size_t i = 0; i < px.size(); i += 4) px[i] = r, px[i + 1] = g, px[i + 2] = b, px[i + 3] = a;
+    t->SetPixels32(px);
+    t->Apply();
+    return t;
+}
+}  // namespace
+
+Texture2D::Texture2D(int width, int height, bool mipmaps, bool linear) : mipmaps_(mipmaps), linear_(linear) {
+    Resize(width, height);
+    std::fill(pixels_.begin(), pixels_.end(), uint8_t{255});
+}
+
+Texture2D::~Texture2D() { ReleaseGpu(); }
+
+void Texture2D::ReleaseGpu() {
+    if (gl_ && !Graphics::IsHeadless() && glGeneration_ == Graphics::ContextGeneration()) glDeleteTextures(1, &gl_);
+    gl_ = 0;
+    dirty_ = true;
+}
+
+bool Texture2D::LoadImage(const uint8_t* data, size_t size) {
+    if (!data || size == 0 || size > 0x7fffffff) return false;
+    int w = 0, h = 0, n = 0;
+    stbi_uc* img = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, 4);
+    if (!img) return false;
+    width_ = w;
+    height_ = h;
+    pixels_.resize(static_cast<size_t>(w) * h * 4);
+    const size_t row = static_cast<size_t>(w) * 4;
+    // Files store the top row first; GL and GetPixel want the bottom row first.
+    for (int y = 0; y < h; ++y) std::memcpy(pixels_.data() + static_cast<size_t>(y) * row, img + static_cast<size_t>(h - 1 - y) * row, row);
+    stbi_image_free(img);
+    Apply();
+    return true;
+}
+
+bool Texture2D::LoadFromFile(const std::string& fullPath) {
+    std::ifstream in(fullPath, std::ios::binary);
+    if (!in) {
+        Debug::LogError("Texture2D: cannot open picture \"{}\"", fullPath);
+        return false;
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!LoadImage(bytes)) {
+        Debug::LogError("Texture2D: \"{}\" is not a readable picture ({})", fullPath, stbi_failure_reason() ? stbi_failure_reason() : "unknown");
+        return false;
+    }
+    return true;
+}
+
+Color Texture2D::GetPixel(int x, int y) const {
+    if (pixels_.empty()) return Color::white();
+    x = std::clamp(x, 0, width_ - 1);
+    y = std::clamp(y, 0, height_ - 1);
+    const uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+void Texture2D::SetPixel(int x, int y, const Color& c) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
+    p[0] = ToByte(c.r), p[1] = ToByte(c.g), p[2] = ToByte(c.b), p[3] = ToByte(c.a);
+}
+
+void Texture2D::SetPixels32(const std::vector<uint8_t>& rgba) {
+    if (rgba.size() != pixels_.size()) {
+        Debug::LogError("Texture2D: SetPixels32 got {} bytes for a {}x{} texture", rgba.size(), width_, height_);
+        return;
+    }
+    pixels_ = rgba;
+}
+
+void Texture2D::Resize(int width, int height) {
+    width_ = std::max(1, width);
+    height_ = std::max(1, height);
+    pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 255);
+    dirty_ = true;
+}
+
+void Texture2D::Apply(bool updateMipmaps) {
+    mipmaps_ = mipmaps_ && updateMipmaps;
+    dirty_ = true;
+}
+
+void Texture2D::SetLinear(bool linear) {
+    if (linear != linear_) ReleaseGpu();
+    linear_ = linear;
+}
+
+unsigned Texture2D::GetNativeTexturePtr() const {
+    if (Graphics::IsHeadless()) return 0;
+    if (gl_ && glGeneration_ != Graphics::ContextGeneration()) gl_ = 0, dirty_ = true;
+    if (!dirty_ && gl_) return gl_;
+    if (!gl_) {
+        glGenTextures(1, &gl_);
+        glGeneration_ = Graphics::ContextGeneration();
+    }
+    glBindTexture(GL_TEXTURE_2D, gl_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, linear_ ? GL_RGBA8 : GL_SRGB8_ALPHA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 pixels_.data());
+    const bool mips = mipmaps_ && filterMode != FilterMode::Point;
+    if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+    GLint minF = filterMode == FilterMode::Point ? GL_NEAREST
+                 : mips ? (filterMode == FilterMode::Trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
+                        : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minF);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR);
+    GLint wrap = wrapMode == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    dirty_ = false;
+    return gl_;
+}
+
+Texture2D* Texture2D::whiteTexture() {
+    static std::unique_ptr<Texture2D> t = MakeSolid(255, 255, 255, 255, false);
+    return t.get();
+}
+Texture2D* Texture2D::blackTexture() {
+    static std::unique_ptr<Texture2D> t = MakeSolid(0, 0, 0, 255, false);
+    return t.get();
+}
+Texture2D* Texture2D::normalTexture() {
+    static std::unique_ptr<Texture2D> t = MakeSolid(128, 128, 255, 255, true);
+    return t.get();
+}
+
+}  // namespace ew

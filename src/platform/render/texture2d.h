@@ -1,0 +1,56 @@
+#pragma once
+// Texture2D: an RGBA8 picture kept on the CPU (so headless code can read it) and uploaded to GL
+// with mipmaps the first time it is drawn, or after Apply().
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/render/texture.h"
+
+namespace ew {
+
+class Texture2D : public Texture {
+public:
+    Texture2D() = default;
+    // A blank texture (opaque white); linear = false treats the pixels as sRGB colour data.
+    Texture2D(int width, int height, bool mipmaps = true, bool linear = false);
+    ~Texture2D() override;
+
+    // Decodes a PNG/JPEG from memory, replacing size and pixels; false (texture unchanged)
+    // when the data is not a picture.
+    bool LoadImage(const uint8_t* data, size_t size);
+    bool LoadImage(const std::vector<uint8_t>& bytes) { return LoadImage(bytes.data(), bytes.size()); }
+    // Reads a picture file; false and one log line when missing or broken.
+    bool LoadFromFile(const std::string& fullPath);
+
+    Color GetPixel(int x, int y) const;  // clamped; (0,0) is the bottom-left
+    void SetPixel(int x, int y, const Color& c);
+    void SetPixels32(const std::vector<uint8_t>& rgba);  // width*height*4 bytes, bottom row first
+    void Resize(int width, int height);
+    // Marks the pixels changed; the GL copy is refreshed before the next draw.
+    void Apply(bool updateMipmaps = true);
+
+    const std::vector<uint8_t>& pixels() const { return pixels_; }  // bottom row first
+    bool mipmaps() const { return mipmaps_; }
+    bool linear() const { return linear_; }
+    void SetLinear(bool linear);
+
+    unsigned GetNativeTexturePtr() const override;  // uploads on first use when a context exists
+    // Releases the GL copy (the window calls this for every texture when its context goes).
+    void ReleaseGpu();
+
+    static Texture2D* whiteTexture();
+    static Texture2D* blackTexture();
+    static Texture2D* normalTexture();  // flat normal map (0.5, 0.5, 1)
+
+private:
+    std::vector<uint8_t> pixels_;
+    bool mipmaps_ = true;
+    bool linear_ = false;
+    mutable unsigned gl_ = 0;
+    mutable unsigned glGeneration_ = 0;
+    mutable bool dirty_ = true;
+};
+
+}  // namespace ew

@@ -1,0 +1,151 @@
+// Pictures and glTF models: orientation, node names and hierarchy, templates, bad files.
+#include <stb_image_write.h>
+#include <tiny_gltf.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/game_object.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/model.h"
+#include "platform/render/register_render.h"
+#include "platform/render/texture2d.h"
+#include "support/test_world.h"
+
+namespace ew {
+namespace {
+
+std::string TempPath(const std::string& name) {
+    auto dir = std::filesystem::temp_directory_path() / ("ew_render_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    return (dir / name).string();
+}
+
+TEST(Texture2DTest, PngRowsArriveBottomFirst) {
+    // 2x2: top row red, green; bottom row blue, white (files store the top row first).
+    const unsigned char px[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    const std::string path = TempPath("quad.png");
+    ASSERT_TRUE(stbi_write_png(path.c_str(), 2, 2, 4, px, 8));
+    Texture2D t;
+    ASSERT_TRUE(t.LoadFromFile(path));
+    EXPECT_EQ(t.width(), 2);
+    EXPECT_EQ(t.GetPixel(0, 1), Color::red());
+    EXPECT_EQ(t.GetPixel(1, 1), Color::green());
+    EXPECT_EQ(t.GetPixel(0, 0), Color::blue());
+    EXPECT_EQ(t.GetNativeTexturePtr(), 0u);
+}
+
+TEST(Texture2DTest, DamagedOrMissingPicturesLeaveTheTextureAndLogWhy) {
+    LogCapture log;
+    Texture2D t(3, 1);
+    const std::vector<uint8_t> junk = {1, 2, 3, 4, 5};
+    EXPECT_FALSE(t.LoadImage(junk));
+    EXPECT_EQ(t.width(), 3);
+    EXPECT_EQ(t.GetPixel(2, 0), Color::white());
+    EXPECT_FALSE(t.LoadFromFile(TempPath("missing.png")));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "missing.png"));
+}
+
+// A model with "Body" (mesh, red material) holding "Wheel" at +1 m on glTF's x axis.
+std::string WriteModel() {
+    tinygltf::Model m;
+    const float pos[] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    const uint16_t idx[] = {0, 1, 2};
+    tinygltf::Buffer buf;
+    buf.data.resize(sizeof pos + sizeof idx + 2);
+    std::memcpy(buf.data.data(), pos, sizeof pos);
+    std::memcpy(buf.data.data() + sizeof pos, idx, sizeof idx);
+    m.buffers.push_back(buf);
+    tinygltf::BufferView vp, vi;
+    vp.buffer = 0, vp.byteOffset = 0, vp.byteLength = sizeof pos, vp.target = TINYGLTF_TARGET_ARRAY_BUFFER;
+    vi.buffer = 0, vi.byteOffset = sizeof pos, vi.byteLength = sizeof idx, vi.target = TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER;
+    m.bufferViews = {vp, vi};
+    tinygltf::Accessor ap, ai;
+    ap.bufferView = 0, ap.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT, ap.count = 3, ap.type = TINYGLTF_TYPE_VEC3;
+    ap.minValues = {0, 0, 0}, ap.maxValues = {1, 1, 0};
+    ai.bufferView = 1, ai.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, ai.count = 3, ai.type = TINYGLTF_TYPE_SCALAR;
+    m.accessors = {ap, ai};
+    tinygltf::Material mat;
+    mat.name = "Paint";
+    mat.pbrMetallicRoughness.baseColorFactor = {1, 0, 0, 1};
+    m.materials.push_back(mat);
+    tinygltf::Primitive prim;
+    prim.attributes["POSITION"] = 0;
+    prim.indices = 1;
+    prim.material = 0;
+    prim.mode = TINYGLTF_MODE_TRIANGLES;
+    tinygltf::Mesh mesh;
+    mesh.name = "BodyMesh";
+    mesh.primitives.push_back(prim);
+    m.meshes.push_back(mesh);
+    tinygltf::Node body, wheel;
+    body.name = "Body", body.mesh = 0, body.children = {1};
+    wheel.name = "Wheel", wheel.translation = {1, 0, 0};
+    m.nodes = {body, wheel};
+    tinygltf::Scene scene;
+    scene.nodes = {0};
+    m.scenes.push_back(scene);
+    m.defaultScene = 0;
+    m.asset.version = "2.0";
+    const std::string path = TempPath("bus.glb");
+    tinygltf::TinyGLTF io;
+    EXPECT_TRUE(io.WriteGltfSceneToFile(&m, path, true, true, false, true));
+    return path;
+}
+
+class ModelTest : public test::TestWorld {
+public:
+    void SetUp() override { RegisterRenderTypes(); }
+};
+
+TEST_F(ModelTest, NodesBecomeANamedTemplateThatInstantiateCopies) {
+    auto model = Model::Load(WriteModel(), "models/bus.glb");
+    ASSERT_TRUE(model);
+    ASSERT_EQ(model->meshes.size(), 1u);
+    EXPECT_EQ(model->meshes[0]->TriangleCount(), 1);
+    // x is mirrored into the left-handed space.
+    EXPECT_FLOAT_EQ(model->meshes[0]->bounds().min().x, -1.0f);
+
+    GameObject* root = model->GetTemplate();
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->Name(), "bus");
+    EXPECT_EQ(root->scene(), world->templateScene());
+    EXPECT_EQ(model->GetTemplate(), root) << "built once per world";
+    Transform* body = root->transform()->Find("Body");
+    ASSERT_TRUE(body);
+    Transform* wheel = body->Find("Wheel");
+    ASSERT_TRUE(wheel);
+    EXPECT_EQ(root->transform()->Find("Body/Wheel"), wheel);
+    EXPECT_EQ(wheel->LocalPosition(), Vector3(-1, 0, 0));
+    auto* mr = body->gameObject()->GetComponent<MeshRenderer>();
+    ASSERT_TRUE(mr);
+    ASSERT_TRUE(mr->sharedMaterial());
+    EXPECT_EQ(mr->sharedMaterial()->color(), Color::red());
+
+    GameObject* copy = world->Instantiate(root, {10, 0, 0}, Quat::identity);
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(copy->activeInHierarchy());
+    auto* copyBody = copy->transform()->Find("Body");
+    ASSERT_TRUE(copyBody);
+    EXPECT_TRUE(copyBody->Find("Wheel"));
+    auto* cmr = copyBody->gameObject()->GetComponent<MeshRenderer>();
+    ASSERT_TRUE(cmr);
+    EXPECT_EQ(cmr->sharedMaterial(), mr->sharedMaterial()) << "materials stay shared";
+    EXPECT_EQ(copyBody->gameObject()->GetComponent<MeshFilter>()->mesh(), model->meshes[0].get());
+}
+
+TEST_F(ModelTest, DamagedFilesAreReportedAndGiveNothing) {
+    const std::string path = TempPath("broken.glb");
+    { std::ofstream(path) << "glTF but not really"; }
+    EXPECT_EQ(Model::Load(path, "models/broken.glb"), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "models/broken.glb"));
+    EXPECT_EQ(Model::Load(TempPath("absent.glb"), "models/absent.glb"), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "models/absent.glb"));
+}
+
+}  // namespace
+}  // namespace ew
