@@ -1,0 +1,17 @@
+#include "platform/services/install_services.h"
+
+#include "platform/core/world.h"
+#include "platform/services/ads/ad_network.h"
+#include "platform/services/files/file_browser_dialog.h"
+#include "platform/services/gallery/gallery_picker.h"
+
+namespace ew {
+
+AdNetwork& InstallServices(World& world) {
+    if (!world.GetService<FileBrowserDialog>()) world.AddService<FileBrowserDialog>();
+    if (!world.GetService<GalleryPicker>()) world.AddService<GalleryPicker>(world);
+    if (AdNetwork* n = world.GetService<AdNetwork>()) return *n;
+    return world.AddService<AdNetwork>(world, Settings::Get().adSimulation);
+}
+
+}  // namespace ew

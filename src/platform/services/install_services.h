@@ -1,0 +1,11 @@
+#pragma once
+// Adds the per-World services: the simulated ad network, the gallery picker and the in-game
+// file browser. Returns the ad network so the app can hook the sound pause into it.
+namespace ew {
+
+class World;
+class AdNetwork;
+
+AdNetwork& InstallServices(World& world);
+
+}  // namespace ew
