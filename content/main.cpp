@@ -1,0 +1,160 @@
+// eightway-content: writes the asset tree (models, pictures, sounds, the world model).
+//   eightway-content --out <dir> [--preview <dir>] [--jobs N]
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "image.h"
+#include "model.h"
+#include "model_preview.h"
+#include "player_vehicles.h"
+#include "scenery_models.h"
+#include "sounds.h"
+#include "textures.h"
+#include "traffic_cars.h"
+#include "world_model.h"
+
+namespace fs = std::filesystem;
+using namespace ew::content;
+
+namespace {
+
+struct Job {
+    std::string path;
+    std::function<bool(const std::string& full)> run;
+};
+
+bool RunAll(const std::vector<Job>& jobs, const std::string& root, int threads) {
+    std::atomic<size_t> next{0};
+    std::atomic<bool> ok{true};
+    std::mutex logMutex;
+    auto worker = [&] {
+        for (size_t i; (i = next++) < jobs.size();) {
+            std::string full = root + "/" + jobs[i].path;
+            fs::create_directories(fs::path(full).parent_path());
+            if (!jobs[i].run(full)) {
+                std::lock_guard<std::mutex> g(logMutex);
+                std::fprintf(stderr, "[error] eightway-content: could not write %s\n", full.c_str());
+                ok = false;
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t) pool.emplace_back(worker);
+    worker();
+    for (auto& t : pool) t.join();
+    return ok;
+}
+
+void Previews(const std::string& assets, const std::string& dir) {
+    fs::create_directories(dir);
+    ModelPreview pv(assets);
+    auto shot = [&](const std::string& name, const std::vector<std::pair<Model, std::pair<vec3, float>>>& models,
+                    PreviewCamera cam, int w = 960, int h = 540) {
+        Image img(w, h);
+        pv.Clear(img);
+        for (auto& [m, pose] : models) pv.Draw(m, cam, img, pose.first, pose.second);
+        img.WritePng(dir + "/" + name + ".png");
+    };
+    const auto& specs = PlayerVehicleSpecs();
+    for (const auto& s : specs) {
+        Model m = BuildPlayerVehicle(s);
+        shot(s.name + "_front_left", {{m, {vec3(0), 0}}}, {{-10, 4, 12}, {0, 1.5f, 0}, 40});
+        shot(s.name + "_rear_right", {{m, {vec3(0), 0}}}, {{10, 4.5f, -12}, {0, 1.5f, 0}, 40});
+    }
+    shot("garage_two_buses", {{BuildPlayerVehicle(specs[0]), {vec3(-2.2f, 0, 0), 0}}, {BuildPlayerVehicle(specs[1]), {vec3(2.2f, 0, 1), 0}}},
+         {{-3, 3.5f, 16}, {0, 1.6f, 0}, 45});
+    std::vector<std::pair<Model, std::pair<vec3, float>>> cars;
+    for (int i = 0; i < 20; ++i) cars.push_back({BuildTrafficCar(i), {vec3((i % 5) * 5.5f - 11, 0, (i / 5) * 14.0f - 20), 0}});
+    shot("traffic_cars", cars, {{-26, 22, 34}, {0, 0, -3}, 40}, 1280, 720);
+    std::vector<std::pair<Model, std::pair<vec3, float>>> misc;
+    auto all = SceneryModels();
+    int k = 0;
+    for (auto& nm : all) {
+        if (nm.file.rfind("office", 0) == 0 || nm.file == "ferry" || nm.file == "train" || nm.file == "bus_terminal" ||
+            nm.file == "fuel_station")
+            continue;
+        misc.push_back({nm.build(), {vec3((k % 8) * 6.0f - 21, 0, (k / 8) * 9.0f - 12), 0}});
+        ++k;
+    }
+    shot("scenery_small", misc, {{-20, 18, 38}, {0, 1, 0}, 45}, 1280, 720);
+    for (auto& nm : all)
+        if (nm.file == "ferry" || nm.file == "train" || nm.file == "bus_terminal" || nm.file == "fuel_station" ||
+            nm.file == "office_1" || nm.file == "crossing_barrier" || nm.file == "person_1" || nm.file == "cow")
+            shot("model_" + nm.file, {{nm.build(), {vec3(0), 0}}},
+                 nm.file == "person_1" || nm.file == "cow"      ? PreviewCamera{{2.5f, 1.8f, 3.5f}, {0, 0.9f, 0}, 40}
+                 : nm.file == "crossing_barrier"                 ? PreviewCamera{{-4, 3, 8}, {3, 1.5f, 0}, 45}
+                 : nm.file == "ferry" || nm.file == "train"     ? PreviewCamera{{-45, 30, 60}, {0, 2, -10}, 45}
+                                                                 : PreviewCamera{{-30, 20, 40}, {0, 4, 0}, 45});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string out = "assets", preview;
+    int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--out") && i + 1 < argc) out = argv[++i];
+        else if (!std::strcmp(argv[i], "--preview") && i + 1 < argc) preview = argv[++i];
+        else if (!std::strcmp(argv[i], "--jobs") && i + 1 < argc) threads = std::max(1, std::atoi(argv[++i]));
+        else {
+            std::fprintf(stderr, "usage: eightway-content --out <dir> [--preview <dir>] [--jobs N]\n");
+            return 2;
+        }
+    }
+    auto t0 = std::chrono::steady_clock::now();
+    fs::create_directories(out);
+    WorldModel world = WorldModel::Build();
+    std::vector<std::string> cityNames;
+    for (auto& c : world.cities) cityNames.push_back(c.name);
+
+    std::vector<Job> jobs;
+    for (const auto& t : TextureJobs(cityNames)) {
+        bool ground = t.path.find("ground_") != std::string::npos;
+        jobs.push_back({ground ? t.path + ".png" : t.path, [t, ground](const std::string& full) {
+                            std::string target = ground ? full.substr(0, full.size() - 4) : full;
+                            t.write(target, t.index);
+                            return fs::exists(full);
+                        }});
+    }
+    for (const auto& s : PlayerVehicleSpecs())
+        jobs.push_back({"models/vehicles/" + s.name + ".glb", [s](const std::string& full) { return BuildPlayerVehicle(s).WriteGlb(full); }});
+    for (int i = 0; i < static_cast<int>(TrafficCarSpecs().size()); ++i)
+        jobs.push_back({"models/traffic/Car" + std::to_string(i + 1) + ".glb",
+                        [i](const std::string& full) { return BuildTrafficCar(i).WriteGlb(full); }});
+    for (auto& nm : SceneryModels())
+        jobs.push_back({"models/scenery/" + nm.file + ".glb", [b = nm.build](const std::string& full) { return b().WriteGlb(full); }});
+    for (const auto& s : SoundJobs())
+        jobs.push_back({s.path, [s](const std::string& full) { return WriteWav(full, s.make()); }});
+    jobs.push_back({"world/world.json", [&world](const std::string& full) {
+                        std::ofstream f(full);
+                        f << world.ToJson().dump(1) << "\n";
+                        return static_cast<bool>(f);
+                    }});
+    // the models name their pictures as ../../<path>: they live under models/<group>/
+    bool ok = RunAll(jobs, out, threads);
+
+    // a manifest of every file, sorted, so tests and the game can list what exists
+    nlohmann::json manifest;
+    std::vector<std::string> files;
+    for (auto& j : jobs) files.push_back(j.path);
+    std::sort(files.begin(), files.end());
+    manifest["files"] = files;
+    manifest["liveries"] = kLiveryCount;
+    { std::ofstream f(out + "/manifest.json"); f << manifest.dump(1) << "\n"; }
+    double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    uintmax_t bytes = 0;
+    for (auto& e : fs::recursive_directory_iterator(out))
+        if (e.is_regular_file()) bytes += e.file_size();
+    std::printf("eightway-content: %zu files, %.1f MB in %.2f s (%d threads)\n", files.size() + 1, bytes / 1048576.0, secs, threads);
+    if (!preview.empty()) Previews(out, preview);
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The player's vehicles: buses and a rigid truck with every part the vehicle code drives
+// (doors, wipers, lamps, steering wheel, mirrors, driver camera, wheels with five rim styles,
+// three of each body-kit part) as separate, correctly pivoted nodes.
+#include <string>
+#include <vector>
+
+#include "model.h"
+
+namespace ew::content {
+
+struct VehicleSpec {
+    std::string name;        // node and file name
+    std::string displayName;
+    float length, width, height;  // m
+    float floorY;                 // m, body underside
+    float wheelRadius;            // m
+    float frontAxleZ, rearAxleZ;  // m from the root (root = ground, mid-wheelbase)
+    bool tagAxle;                 // a second rear axle
+    int style;                    // 0 city bus, 1 coach, 2 double-decker, 3 minibus, 4 school bus, 5 truck
+    int livery;                   // default livery picture
+};
+
+const std::vector<VehicleSpec>& PlayerVehicleSpecs();
+Model BuildPlayerVehicle(const VehicleSpec& spec);
+
+// One rim of the five styles as a mesh centred on the wheel, lying along x.
+void BuildRim(MeshBuilder& m, int style, float radius, float width, int metal, int dark, float side);
+
+}  // namespace ew::content

@@ -1,0 +1,5 @@
+#pragma once
+namespace ew {
+// Registers the world and scenery component types (idempotent).
+void RegisterWorldTypes();
+}  // namespace ew
