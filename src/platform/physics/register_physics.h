@@ -1,0 +1,5 @@
+#pragma once
+namespace ew {
+// Registers the physics component and asset types; safe to call more than once.
+void RegisterPhysicsTypes();
+}  // namespace ew

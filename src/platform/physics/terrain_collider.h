@@ -1,0 +1,26 @@
+#pragma once
+// A height field: resolution x resolution samples spread over size.x by size.z metres from the
+// transform's position, heights in 0..1 scaled by size.y.
+#include <memory>
+#include <vector>
+
+#include "platform/physics/collider.h"
+
+namespace ew {
+
+struct TerrainHeights {
+    int resolution = 0;          // samples per side (>= 2)
+    Vector3 size{0, 0, 0};       // m
+    std::vector<float> heights;  // row-major, z rows of x samples, 0..1
+    float HeightAt(float localX, float localZ) const;  // bilinear, m
+};
+
+class TerrainCollider : public Collider {
+public:
+    std::shared_ptr<const TerrainHeights> terrainData;
+    void SetHeights(int resolution, const Vector3& size, std::vector<float> heights);
+    ColliderKind kind() const override { return ColliderKind::Terrain; }
+    static void Reflect(TypeBuilder<TerrainCollider>& t);
+};
+
+}  // namespace ew

@@ -1,0 +1,117 @@
+// The traffic car motor and its wheel set, as the traffic driver uses them.
+#include <gtest/gtest.h>
+
+#include "platform/core/game_object.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/wheel_collider.h"
+#include "support/test_world.h"
+#include "traffic/car_controller.h"
+#include "traffic/wheel_set.h"
+
+namespace ew::test {
+namespace {
+
+class TrafficMotor : public TestWorld {
+public:
+    std::unique_ptr<PhysicsWorld> physics;
+    void SetUp() override {
+        physics = std::make_unique<PhysicsWorld>(*world);
+        auto* g = Make("Ground");
+        g->transform()->SetPosition({0, -0.5f, 0});
+        g->AddComponent<BoxCollider>()->size = {4000, 1, 4000};
+    }
+    void TearDown() override { physics.reset(); }
+    // A 1.2 t car laid out like the traffic templates: front wheels at positive local z.
+    CarController* Car(const Vector3& at) {
+        auto* car = Make("Car1");
+        car->SetTag("Car");
+        car->transform()->SetPosition(at);
+        auto* rb = car->AddComponent<Rigidbody>();
+        rb->mass = 1200;
+        auto* box = car->AddComponent<BoxCollider>();
+        box->size = {1.8f, 1.2f, 4.2f};
+        box->center = {0, 1.0f, 0};
+        rb->SetCenterOfMass({0, 0.5f, 0});
+        for (int i = 0; i < 4; ++i) {
+            auto* wo = Make("Wheel", car);
+            wo->transform()->SetLocalPosition({i % 2 ? 0.8f : -0.8f, 0.55f, i < 2 ? 1.3f : -1.3f});
+            auto* w = wo->AddComponent<WheelCollider>();
+            w->radius = 0.33f;
+            w->suspensionDistance = 0.2f;
+        }
+        car->AddComponent<WheelSet>();
+        return car->AddComponent<CarController>();
+    }
+};
+
+TEST_F(TrafficMotor, WheelSetListsTheCarsWheelsAndWhichTouchTheGround) {
+    CarController* car = Car({0, 0.05f, 0});
+    auto* set = car->GetComponent<WheelSet>();
+    auto wheels = set->WheelColliders();
+    ASSERT_EQ(wheels.size(), 4u);
+    Seconds(1, 0.02);
+    EXPECT_EQ(set->GroundedCount(), 4);
+    int front = 0;
+    for (WheelCollider* w : wheels) front += w->transform()->LocalPosition().z > 0;
+    EXPECT_EQ(front, 2);
+    // Lifted into the air: nothing touches.
+    car->GetComponent<Rigidbody>()->Teleport({0, 20, 0}, Quat::identity, false);
+    FixedStep();
+    EXPECT_EQ(set->GroundedCount(), 0);
+}
+
+TEST_F(TrafficMotor, AccelIsAThrottleFromZeroToOne) {
+    struct Case {
+        float accel;
+        const char* name;
+    };
+    std::vector<float> speeds;
+    for (Case c : {Case{0, "none"}, Case{-3, "negative counts as none"}, Case{0.5f, "half"}, Case{1, "full"},
+                   Case{26, "a speed command of 26 is full throttle"}}) {
+        CarController* car = Car({0, 0.05f, 0});
+        Seconds(0.5, 0.02);
+        for (int i = 0; i < 150; ++i) {
+            car->Move(c.accel, 0, 0, 0);
+            FixedStep();
+        }
+        speeds.push_back(car->currentSpeed());
+        SCOPED_TRACE(c.name);
+        EXPECT_GE(car->currentSpeed(), -0.01f);
+        Object::DestroyImmediate(car->gameObject());
+    }
+    EXPECT_NEAR(speeds[0], 0, 0.01f);
+    EXPECT_NEAR(speeds[1], 0, 0.01f);
+    EXPECT_GT(speeds[2], 3.0f);
+    EXPECT_GT(speeds[3], speeds[2] * 1.5f);
+    EXPECT_NEAR(speeds[4], speeds[3], 0.05f) << "same as full throttle";
+}
+
+TEST_F(TrafficMotor, SteeringSetsTheFrontWheelsAndTheDriverCanOverrideThem) {
+    CarController* car = Car({0, 0.05f, 0});
+    car->Move(0, 0, 0, 0.5f);
+    for (WheelCollider* w : car->GetComponent<WheelSet>()->WheelColliders())
+        EXPECT_FLOAT_EQ(w->steerAngle, w->transform()->LocalPosition().z > 0 ? 0.5f * car->maxSteerAngle : 0.0f);
+    // The driver writes the front wheels' angle each physics step; the car turns that way.
+    Seconds(0.5, 0.02);
+    for (int i = 0; i < 200; ++i) {
+        car->Move(1, 0, 0, 0);
+        for (WheelCollider* w : car->GetComponent<WheelSet>()->WheelColliders())
+            if (w->transform()->LocalPosition().z > 0) w->steerAngle = -20;
+        FixedStep();
+    }
+    EXPECT_LT(car->transform()->Position().x, -3.0f) << "turned left";
+}
+
+TEST_F(TrafficMotor, FootbrakeStopsTheCar) {
+    CarController* car = Car({0, 0.05f, 0});
+    Seconds(0.5, 0.02);
+    for (int i = 0; i < 200; ++i) car->Move(1, 0, 0, 0), FixedStep();
+    ASSERT_GT(car->currentSpeed(), 8.0f);
+    for (int i = 0; i < 250; ++i) car->Move(0, 1, 0, 0), FixedStep();
+    EXPECT_NEAR(car->currentSpeed(), 0.0f, 0.05f);
+}
+
+}  // namespace
+}  // namespace ew::test
