@@ -1,41 +1,43 @@
 // The eightway executable.
 #include <CLI/CLI.hpp>
 
-#include <chrono>
-#include <thread>
-
+#include "platform/app/engine.h"
+#include "platform/app/run_app.h"
 #include "platform/core/log.h"
-#include "platform/core/time.h"
 #include "platform/core/world.h"
+#include "platform/data/scene_manager.h"
+#include "platform/ui/script_runner.h"
+#include "scene/register_scene.h"
 
 int main(int argc, char** argv) {
-    CLI::App app{"Eightway: drive buses and heavy vehicles between eight cities"};
-    bool headless = false;
-    int frames = -1;
-    double fixedDt = 0.0;
-    std::string assets;
-    app.add_flag("--headless", headless, "Run without a window or sound device");
-    app.add_option("--frames", frames, "Quit after N frames");
-    app.add_option("--fixed-dt", fixedDt, "Advance every frame by this many seconds (deterministic runs)");
-    app.add_option("--assets", assets, "Asset folder");
-    CLI11_PARSE(app, argc, argv);
+    CLI::App cli{"Eightway: drive buses and heavy vehicles between eight cities"};
+    ew::AppOptions app;
+    ew::EngineOptions engine;
+    std::string scene = "Menu";
+    std::string script;
+    cli.add_flag("--headless", app.headless, "Run without a window or sound device");
+    cli.add_option("--frames", app.frames, "Quit after N frames");
+    cli.add_option("--fixed-dt", app.fixedDt, "Advance every frame by this many seconds (deterministic runs)");
+    cli.add_option("--assets", engine.assets, "Asset folder (default: the build's or the installed one)");
+    cli.add_option("--prefs", engine.prefs, "Preference store file (default: the user's data folder)");
+    cli.add_option("--scene", scene, "Scene to start in")->capture_default_str();
+    cli.add_option("--script", script, "Play-through script to run");
+    cli.add_option("--screenshot", app.screenshotPath, "Write a screenshot to this PNG file");
+    cli.add_option("--screenshot-frame", app.screenshotFrame, "Frame at which the screenshot is taken");
+    cli.add_flag("--no-sound", [&](int64_t) { engine.sound = false; }, "Silent audio output");
+    CLI11_PARSE(cli, argc, argv);
+    engine.headless = app.headless;
 
     ew::World world;
-    ew::Debug::Log("Eightway starting{}", headless ? " (headless)" : "");
-    using clock = std::chrono::steady_clock;
-    auto last = clock::now();
-    for (int i = 0; (frames < 0 || i < frames) && !world.quitRequested; ++i) {
-        double dt;
-        if (fixedDt > 0) {
-            dt = fixedDt;
-        } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(16));
-            auto now = clock::now();
-            dt = std::chrono::duration<double>(now - last).count();
-            last = now;
+    ew::InstallEngine(world, engine);
+    ew::RegisterGameTypes();
+    app.onStart = [&](ew::World&) {
+        if (!ew::SceneManager::LoadScene(scene).isLoaded) {
+            ew::Debug::LogError("The scene '{}' could not be started", scene);
+            world.Quit(1);
+            return;
         }
-        world.Step(dt);
-    }
-    ew::Debug::Log("Eightway stopped after {} frames", ew::Time::frameCount);
-    return world.exitCode;
+        if (!script.empty() && !ew::ScriptRunner::Start(script)) world.Quit(ew::ScriptRunner::kExitScriptError);
+    };
+    return ew::RunApp(world, app);
 }

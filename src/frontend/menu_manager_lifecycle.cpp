@@ -1,0 +1,73 @@
+// The menu's start and its every-frame work.
+#include <algorithm>
+#include <cctype>
+
+#include "frontend/menu_manager.h"
+#include "platform/app/application.h"
+#include "platform/app/quality_settings.h"
+#include "platform/core/log.h"
+#include "platform/core/text_format.h"
+#include "platform/core/world.h"
+#include "platform/data/player_prefs.h"
+#include "platform/input/input.h"
+#include "platform/services/ads/ad_network.h"
+#include "platform/ui/text.h"
+#include "scene/keuangan.h"
+
+namespace ew {
+
+void MenuManager::Awake() {
+    AdNetwork::Initialize([](const InitializationStatus&) {});
+    RequestInterstitial();
+    RequestRewarded();
+}
+
+void MenuManager::Start() {
+    // The consent check (launch screens), the livery restore and the gift countdown join this
+    // sequence in their place when those screens exist.
+    if (PlayerPrefs::HasKey("counter")) counter = PlayerPrefs::GetInt("counter", counter);
+    if (giftNumber) giftNumber->text = std::to_string(counter);
+    StartCoroutine(ScreenFadeOut(0.3f));
+    Application::targetFrameRate = 60;
+    QualitySettings::SetQualityLevel(3);
+    if (Judul) {
+        std::string title = Application::productName;
+        std::transform(title.begin(), title.end(), title.begin(), [](unsigned char c) { return std::toupper(c); });
+        Judul->text = title;
+    }
+    // First run: the wallet load first, so a store without "Currency" is reset before this.
+    Keuangan::LoadCurrency();
+    if (PlayerPrefs::GetInt("FirstRun") != 3) {
+        PlayerPrefs::SetInt("FirstRun", 3);
+        PlayerPrefs::SetInt("Car0", 3);
+        for (int n = 0; n <= 9; ++n)
+            for (const char* item : {"FrontBumper0", "RearBumper0", "SideSkirt0", "Rims0", "Spoiler0"})
+                PlayerPrefs::SetInt(std::to_string(n) + item, 3);
+    }
+    ID = PlayerPrefs::GetInt("CarID");
+    if (LiveryText) LiveryText->text = std::to_string(PlayerPrefs::GetInt("Livery" + std::to_string(ID)));
+    if (!GameObject::FindWithTag("Player") && ID >= 0 && ID < static_cast<int>(vehicles.size()) && vehicles[ID] &&
+        RespawnPoint)
+        World::Get().Instantiate(vehicles[ID], RespawnPoint->Position(), RespawnPoint->Rotation());
+    if (vehicleNameText && ID >= 0 && ID < static_cast<int>(vehicleNames.size()))
+        vehicleNameText->text = vehicleNames[ID];
+    if (vehiclePriceText && ID >= 0 && ID < static_cast<int>(Values.size()))
+        vehiclePriceText->text = TextFormat::Composite("{0:#,0}", {static_cast<double>(Values[ID])});
+    bool owned = PlayerPrefs::GetInt("Car" + std::to_string(ID)) == 3;
+    if (Play) Play->SetActive(owned);
+    if (Buy) Buy->SetActive(!owned);
+}
+
+void MenuManager::Update() {
+    if (giftButton) giftButton->SetActive(counter != 0);
+    if (tampilJam) tampilJam->SetActive(counter == 0);
+    if (giftNumber) giftNumber->text = std::to_string(counter);
+    if (Input::GetKeyDown(KeyCode::H)) {
+        PlayerPrefs::DeleteAll();
+        Debug::Log("PlayerPrefs deleted");
+    }
+    Keuangan::LoadCurrency();
+    if (Uang) Uang->text = TextFormat::N0(Keuangan::currency);
+}
+
+}  // namespace ew

@@ -1,0 +1,58 @@
+// The menu's panel, settings and link buttons.
+#include "frontend/menu_manager.h"
+#include "platform/app/application.h"
+#include "platform/data/player_prefs.h"
+#include "platform/services/settings/settings.h"
+#include "scene/snd_player.h"
+
+namespace ew {
+
+void MenuManager::ShowPanels(bool settings, bool garage, bool custom, bool map) {
+    if (CanvasSettings) CanvasSettings->SetActive(settings);
+    if (CanvasGarage) CanvasGarage->SetActive(garage);
+    if (CanvasCustom) CanvasCustom->SetActive(custom);
+    if (CanvasMap) CanvasMap->SetActive(map);
+    SndPlayer::playClick();
+}
+
+void MenuManager::TombolSettings() { ShowPanels(true, false, false, false); }
+void MenuManager::TombolGarage() { ShowPanels(false, true, false, false); }
+void MenuManager::TombolCustom() { ShowPanels(false, false, true, false); }
+void MenuManager::TombolMap() { ShowPanels(false, false, false, true); }
+
+void MenuManager::TombolLoading() {
+    if (interstitial && interstitial->IsLoaded()) interstitial->Show();
+    // The garage and customisation panels stay as they are, under the loading panel.
+    if (CanvasSettings) CanvasSettings->SetActive(false);
+    if (CanvasMap) CanvasMap->SetActive(false);
+    if (CanvasLoading) CanvasLoading->SetActive(true);
+    SndPlayer::playClick();
+}
+
+namespace {
+void Store(const char* key, const char* value) {
+    PlayerPrefs::SetString(key, value);
+    SndPlayer::playClick();
+}
+void Open(const std::string& url) {
+    Application::OpenURL(url);
+    SndPlayer::playClick();
+}
+}  // namespace
+
+void MenuManager::KontrolTombol() { Store("Setir", "Tombol"); }
+void MenuManager::KontrolTilt() { Store("Setir", "Tilt"); }
+void MenuManager::KontrolSetir() { Store("Setir", "Setir"); }
+void MenuManager::GraphicLow() { Store("Graphic", "Low"); }
+void MenuManager::GraphicMedium() { Store("Graphic", "Medium"); }
+void MenuManager::GraphicHigh() { Store("Graphic", "High"); }
+void MenuManager::TrafficLow() { Store("Traffic", "Low"); }
+void MenuManager::TrafficMedium() { Store("Traffic", "Medium"); }
+void MenuManager::TrafficHigh() { Store("Traffic", "High"); }
+
+void MenuManager::TombolInstagram() { Open(Settings::Get().urls.instagram); }
+void MenuManager::TombolYoutube() { Open(Settings::Get().urls.youtube); }
+void MenuManager::TombolMore() { Open(Settings::Get().urls.developerPage); }
+void MenuManager::TombolRate() { Open("market://details?id=" + Application::identifier); }
+
+}  // namespace ew

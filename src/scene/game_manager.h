@@ -1,0 +1,97 @@
+#pragma once
+// The game scene's controller, on the object tagged "GameController". One class; its members
+// are spread over one source file per concern (start-up, chunks, fades, settings, rewards, HUD).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/coroutine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
+#include "platform/data/scene_manager.h"
+#include "platform/services/ads/interstitial_ad.h"
+#include "platform/services/ads/rewarded_ad.h"
+#include "platform/services/ads/rewarded_interstitial_ad.h"
+
+namespace ew {
+
+class Text;
+class Image;
+class SpawnManager;
+
+enum class LajurTraffic { LajurKiri = 0, LajurKanan = 1 };
+
+class GameManager : public Behaviour {
+public:
+    static constexpr float kChunkWidth = 4000;  // m along x
+
+    // ---- start-up and chunks
+    Ref<Transform> Spawn1, Spawn2, Spawn3, Spawn4, Spawn5, Spawn6, Spawn7, Spawn8;
+    Ref<Text> Origin, Destination;
+    Ref<Transform> Spawnpoint, finishPoint;
+    Ref<GameObject> finishObject, PenumpangKiri, PenumpangKanan;  // templates
+    LajurTraffic lajurTraffic = LajurTraffic::LajurKiri;
+    std::vector<Ref<GameObject>> Vehicle;  // templates, by "CarID"
+    Ref<GameObject> player;
+    double posisiX = 0;
+    Ref<GameObject> CanvasLoading;
+    Ref<Image> loadingBar;
+    std::shared_ptr<SceneOperation> async;
+    Ref<Image> screenFade;
+    Ref<GameObject> PanelLoadingMap;
+    std::string currentScene, nextScene;
+    int sensorID = 0;
+    Ref<GameObject> Esquina;
+    Ref<Transform> Crane, Teleport1, Teleport2, Teleport3, Teleport4, CinematicParent;
+    Ref<Behaviour> cameraControl;  // the driving camera; put into follow mode by name
+
+    // ---- stored settings
+    Ref<GameObject> KontrolTombol, KontrolSetir;
+    Ref<GameObject> TrafficLow, TrafficMedium, TrafficHight;
+
+    // ---- advertisements
+    std::shared_ptr<InterstitialAd> interstitial;
+    std::shared_ptr<RewardedAd> rewardedAd;
+    std::shared_ptr<RewardedInterstitialAd> rewardedInterstitialAd;
+
+    // ---- references taken from the player before the first frame
+    Ref<SpawnManager> spawnManager;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    Coroutine LoadSceneAwal(std::string terrain);
+    Coroutine LoadNewMap();
+    void TombolNextMap();
+    Coroutine LoadSceneSpawn(std::string currentScene, std::string nextScene, int sensorID);
+    Coroutine ScreenFadeIn(float speed);
+    Coroutine ScreenFadeOut(float speed);
+    void KembaliKemenu();
+    void TombolHome();
+    Coroutine KeSceneAwal();
+
+    void PilihKemudi();
+    void PilihGraphic();
+    void PilihTraffic();
+
+    void RequestInterstitial();
+    void RequestRewarded();
+    AdRequest CreateAdRequest();
+    void RequestAndLoadRewardedInterstitialAd();
+    void ShowInterstitialIfLoaded();
+
+    static void Reflect(TypeBuilder<GameManager>& t);
+
+    // The spawn marker of city 1..8 for a stored word ("Satu" … "Delapan"); 0 when unknown.
+    static int CityNumberOfWord(const std::string& word);
+    Transform* SpawnOf(int city) const;
+
+private:
+    // Takes the chunk data object and its six children; false (and an error) when missing.
+    bool TakeChunkData(const std::string& dataName);
+    void MoveToEntryPoint(int sensor);
+};
+
+}  // namespace ew
