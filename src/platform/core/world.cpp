@@ -28,6 +28,9 @@ World::World() {
 }
 
 World::~World() {
+    // Objects torn down here must reach this world, even if a newer one is current.
+    World* previous = current_ == this ? nullptr : current_;
+    current_ = this;
     for (auto& s : scenes_) {
         std::vector<GameObject*> roots = s->roots_;
         for (GameObject* r : roots) DestroyGameObjectTree(r);
@@ -36,7 +39,7 @@ World::~World() {
         if (!t->dead && t->handle) t->handle.destroy();
     tasks_.clear();
     while (!services_.empty()) services_.pop_back();
-    if (current_ == this) current_ = nullptr;
+    current_ = previous;
 }
 
 World& World::Get() {
