@@ -2,6 +2,8 @@
 // A fresh world per test that steps frames and fixed steps headless.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -12,7 +14,7 @@ namespace ew::test {
 class TestWorld : public ::testing::Test {
 public:
     std::unique_ptr<World> world = std::make_unique<World>();
-    LogCapture log{true};
+    LogCapture log{std::getenv("EW_TEST_LOG") == nullptr};
 
     void Frame(double dt = 1.0 / 60.0) { world->Step(dt); }
     void Frames(int n, double dt = 1.0 / 60.0) { world->RunFrames(n, dt); }
