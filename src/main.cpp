@@ -2,12 +2,16 @@
 #include <CLI/CLI.hpp>
 
 #include "platform/app/engine.h"
+#include "platform/app/render_demo.h"
+#include "platform/app/screen_capture.h"
 #include "platform/app/run_app.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/data/scene_manager.h"
 #include "platform/ui/script_runner.h"
+#include "platform/ui/ui_demo.h"
 #include "scene/register_scene.h"
+#include "vehicle/vehicle_controller.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{"Eightway: drive buses and heavy vehicles between eight cities"};
@@ -20,7 +24,9 @@ int main(int argc, char** argv) {
     cli.add_option("--fixed-dt", app.fixedDt, "Advance every frame by this many seconds (deterministic runs)");
     cli.add_option("--assets", engine.assets, "Asset folder (default: the build's or the installed one)");
     cli.add_option("--prefs", engine.prefs, "Preference store file (default: the user's data folder)");
-    cli.add_option("--scene", scene, "Scene to start in")->capture_default_str();
+    cli.add_option("--scene", scene,
+                   "Scene to start in; built-in demos: UiDemo, RenderDemo, PhysicsDemo")
+        ->capture_default_str();
     cli.add_option("--script", script, "Play-through script to run");
     cli.add_option("--screenshot", app.screenshotPath, "Write a screenshot to this PNG file");
     cli.add_option("--screenshot-frame", app.screenshotFrame, "Frame at which the screenshot is taken");
@@ -31,8 +37,19 @@ int main(int argc, char** argv) {
     ew::World world;
     ew::InstallEngine(world, engine);
     ew::RegisterGameTypes();
+    if (scene == "PhysicsDemo") {
+        // Headless by nature: drives a bus with fixed inputs and logs its speed.
+        ew::RunVehicleDemo(world, app.frames > 0 ? app.frames : 3600, app.fixedDt > 0 ? app.fixedDt : 1.0 / 60.0);
+        return 0;
+    }
+    std::unique_ptr<ew::RenderDemo> renderDemo;
+    ew::ScriptRunner::SetScreenshotHook([](const std::string& path) { ew::ScreenCapture::CaptureScreenshot(path); });
     app.onStart = [&](ew::World&) {
-        if (!ew::SceneManager::LoadScene(scene).isLoaded) {
+        if (scene == "UiDemo") {
+            ew::BuildUiDemo();
+        } else if (scene == "RenderDemo") {
+            renderDemo = ew::BuildRenderDemo(world);
+        } else if (!ew::SceneManager::LoadScene(scene).isLoaded) {
             ew::Debug::LogError("The scene '{}' could not be started", scene);
             world.Quit(1);
             return;

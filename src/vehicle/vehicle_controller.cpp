@@ -296,7 +296,8 @@ GameObject* CreateDemoVehicle(DemoVehicle kind, const Vector3& position, const Q
 }
 
 int RunVehicleDemo(World& world, int frames, double frameTime) {
-    PhysicsWorld physics(world);
+    // The engine's physics when it is installed, else one of the demo's own.
+    if (!world.GetService<PhysicsWorld>()) world.AddService<PhysicsWorld>(world);
     auto* ground = new GameObject("Ground");
     ground->transform()->SetPosition({0, -0.5f, 0});
     ground->AddComponent<BoxCollider>()->size = {4000, 1, 4000};
