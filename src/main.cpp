@@ -11,6 +11,7 @@
 #include "platform/ui/script_runner.h"
 #include "platform/ui/ui_demo.h"
 #include "scene/register_scene.h"
+#include "scene/telemetry.h"
 #include "vehicle/vehicle_controller.h"
 
 int main(int argc, char** argv) {
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     ew::EngineOptions engine;
     std::string scene = "Menu";
     std::string script;
+    std::string telemetry;
     cli.add_flag("--headless", app.headless, "Run without a window or sound device");
     cli.add_option("--frames", app.frames, "Quit after N frames");
     cli.add_option("--fixed-dt", app.fixedDt, "Advance every frame by this many seconds (deterministic runs)");
@@ -30,13 +32,17 @@ int main(int argc, char** argv) {
     cli.add_option("--script", script, "Play-through script to run");
     cli.add_option("--screenshot", app.screenshotPath, "Write a screenshot to this PNG file");
     cli.add_option("--screenshot-frame", app.screenshotFrame, "Frame at which the screenshot is taken");
+    cli.add_option("--telemetry", telemetry, "Write a JSON line per second of game time to this file");
     cli.add_flag("--no-sound", [&](int64_t) { engine.sound = false; }, "Silent audio output");
     CLI11_PARSE(cli, argc, argv);
     engine.headless = app.headless;
+    // A fixed frame time asks for the same run every time, scene loads included.
+    if (app.fixedDt > 0) ew::SceneManager::SetWaitForParse(true);
 
     ew::World world;
     ew::InstallEngine(world, engine);
     ew::RegisterGameTypes();
+    if (!telemetry.empty()) world.AddService<ew::Telemetry>(world, telemetry);
     if (scene == "PhysicsDemo") {
         // Headless by nature: drives a bus with fixed inputs and logs its speed.
         ew::RunVehicleDemo(world, app.frames > 0 ? app.frames : 3600, app.fixedDt > 0 ? app.fixedDt : 1.0 / 60.0);

@@ -40,6 +40,7 @@ public:
         o.sound = false;
         InstallEngine(*world, o);
         RegisterGameTypes();
+        SceneManager::SetWaitForParse(true);
     }
     ~GameScene() override {
         world.reset();

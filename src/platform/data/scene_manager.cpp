@@ -19,6 +19,7 @@ namespace ew {
 namespace {
 
 size_t g_budget = 4000;
+bool g_waitForParse = false;
 
 SceneHandle HandleOf(Scene* s) {
     SceneHandle h;
@@ -89,7 +90,8 @@ struct LoaderState {
         while (!loads.empty() && budget > 0) {
             PendingLoad& l = loads.front();
             if (!l.builder) {
-                if (l.parse.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+                if (g_waitForParse) l.parse.wait();
+                else if (l.parse.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
                 std::shared_ptr<SceneDocument> doc = l.parse.get();
                 if (!doc) {
                     Fail(l, "scene '" + l.name + "' could not be read or parsed");
@@ -221,5 +223,6 @@ int SceneManager::sceneCount() {
 void SceneManager::DontDestroyOnLoad(GameObject* go) { World::Get().DontDestroyOnLoad(go); }
 
 void SceneManager::SetAsyncBudget(size_t unitsPerFrame) { g_budget = unitsPerFrame > 0 ? unitsPerFrame : 1; }
+void SceneManager::SetWaitForParse(bool wait) { g_waitForParse = wait; }
 
 }  // namespace ew

@@ -57,6 +57,9 @@ public:
                                     LoadSceneMode mode = LoadSceneMode::Additive);
     // Work units (objects or components' fields) an asynchronous load does per frame.
     static void SetAsyncBudget(size_t unitsPerFrame);
+    // Deterministic runs (a fixed frame time, tests): a load waits for its file to be parsed
+    // instead of going on in a later frame, so every run loads in the same frames.
+    static void SetWaitForParse(bool wait);
 };
 
 }  // namespace ew

@@ -1,0 +1,39 @@
+// Telemetry lines: one per second of game time, with the player's speed and the money.
+#include <filesystem>
+#include <fstream>
+
+#include "game_scene_fixture.h"
+#include "scene/keuangan.h"
+#include "scene/telemetry.h"
+
+namespace ew {
+namespace {
+
+using test::GameScene;
+
+TEST_F(GameScene, TelemetryWritesALinePerSecondWithPlayerAndMoney) {
+    WriteChunk(1);
+    Build({100, 200, 300, 400, 500, 600, 700, 800});
+    std::string path = (assets / "telemetry.jsonl").string();
+    auto& t = world->AddService<Telemetry>(*world, path);
+    Telemetry::AddField("gear", [] { return 3; });
+    Go();
+    ASSERT_TRUE(t.ok());
+    Keuangan::currency = 1234;
+    Player()->GetComponent<Rigidbody>()->SetVelocity({0, 0, 10});
+    Seconds(3.5);
+    std::ifstream in(path);
+    std::vector<nlohmann::json> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(nlohmann::json::parse(l));
+    ASSERT_EQ(lines.size(), 4u);  // at 0, 1, 2 and 3 s
+    EXPECT_NEAR(lines[3]["time"].get<double>() - lines[2]["time"].get<double>(), 1.0, 0.02);
+    EXPECT_NEAR(lines[3]["speedKmh"].get<double>(), 36.0, 0.5);
+    EXPECT_EQ(lines[3]["money"].get<int>(), 1234);
+    EXPECT_EQ(lines[3]["gear"].get<int>(), 3);
+    auto scenes = lines[3]["scenes"];
+    EXPECT_NE(std::find(scenes.begin(), scenes.end(), "Play"), scenes.end());
+    EXPECT_NE(std::find(scenes.begin(), scenes.end(), "Terrain 1"), scenes.end());
+}
+
+}  // namespace
+}  // namespace ew
