@@ -42,7 +42,7 @@ Bounds Collider::bounds() const {
     local.setOrigin(local.getOrigin() - r->body->com);
     btVector3 lo, hi;
     r->shape->getAabb(r->body->body->getWorldTransform() * local, lo, hi);
-    return {FromBt(lo), FromBt(hi)};
+    return Bounds::FromMinMax(FromBt(lo), FromBt(hi));
 }
 
 void Collider::Reflect(TypeBuilder<Collider>& t) {

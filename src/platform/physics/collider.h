@@ -2,6 +2,7 @@
 // Collider base. A collider with a Rigidbody on its object or a parent belongs to that body;
 // otherwise it is static (moving its transform still moves it). Shapes are built lazily at the
 // next physics step, so fields may be set right after AddComponent.
+#include "platform/core/bounds.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
@@ -15,12 +16,6 @@ template <class T>
 class TypeBuilder;
 
 enum class ColliderKind { Box, Sphere, Capsule, Mesh, Terrain };
-
-struct Bounds {
-    Vector3 min{0, 0, 0}, max{0, 0, 0};
-    Vector3 center() const { return (min + max) * 0.5f; }
-    Vector3 size() const { return max - min; }
-};
 
 class Collider : public Behaviour {
 public:

@@ -454,7 +454,7 @@ void PhysicsWorldImpl::BuildCollider(ColliderRec& r) {
     if (r.shape) {
         btVector3 lo, hi;
         r.shape->getAabb(pose, lo, hi);
-        r.bounds = {FromBt(lo), FromBt(hi)};
+        r.bounds = Bounds::FromMinMax(FromBt(lo), FromBt(hi));
     }
     if (inCompound) {
         body->children.push_back(&r);
@@ -713,7 +713,7 @@ void PhysicsWorldImpl::SyncAll() {
             }
             btVector3 lo, hi;
             r.shape->getAabb(pose, lo, hi);
-            r.bounds = {FromBt(lo), FromBt(hi)};
+            r.bounds = Bounds::FromMinMax(FromBt(lo), FromBt(hi));
         } else if (r.body && r.childIndex >= 0 && r.c->gameObject() != r.body->rb->gameObject()) {
             Transform* bt = r.body->rb->transform();
             btTransform local = ToBt(bt->Position(), bt->Rotation()).inverse() * pose;

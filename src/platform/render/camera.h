@@ -10,7 +10,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/reflect.h"
-#include "platform/render/bounds.h"
+#include "platform/core/bounds.h"
 #include "platform/render/render_texture.h"
 
 namespace ew {

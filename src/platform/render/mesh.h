@@ -6,7 +6,7 @@
 
 #include "platform/core/math.h"
 #include "platform/data/asset.h"
-#include "platform/render/bounds.h"
+#include "platform/core/bounds.h"
 
 namespace ew {
 

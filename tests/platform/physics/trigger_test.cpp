@@ -120,7 +120,7 @@ TEST_F(Triggers, BoundingBoxesOverlappingIsNotEnough) {
     Steps(3);
     EXPECT_TRUE(onBus->Take().empty());
     Bounds bz = stop->bounds(), bv = volume->bounds();
-    EXPECT_TRUE(bz.min.x < bv.max.x && bz.min.z < bv.max.z) << "fixture no longer tests the bounding-box case";
+    EXPECT_TRUE(bz.min().x < bv.max().x && bz.min().z < bv.max().z) << "fixture no longer tests the bounding-box case";
 }
 
 TEST_F(Triggers, StaticZoneAndStaticColliderNeverReport) {

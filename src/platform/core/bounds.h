@@ -15,6 +15,11 @@ struct Bounds {
     Vector3 size() const { return extents * 2.0f; }
     Vector3 min() const { return center - extents; }
     Vector3 max() const { return center + extents; }
+    static Bounds FromMinMax(const Vector3& lo, const Vector3& hi) {
+        Bounds b;
+        b.SetMinMax(lo, hi);
+        return b;
+    }
     void SetMinMax(const Vector3& lo, const Vector3& hi) {
         center = (lo + hi) * 0.5f;
         extents = (hi - lo) * 0.5f;
