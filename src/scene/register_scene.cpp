@@ -1,11 +1,16 @@
 #include "scene/register_scene.h"
 
+#include "camera/register_camera.h"
 #include "frontend/register_frontend.h"
 #include "navigation/register_navigation.h"
 #include "platform/core/reflect.h"
 #include "scene/city_manager.h"
 #include "scene/content_manager.h"
 #include "scene/find_tag.h"
+#include "scene/fuel_manager.h"
+#include "scene/kapal_manager.h"
+#include "scene/penumpang_manager.h"
+#include "scene/pickup_manager.h"
 #include "scene/game_manager.h"
 #include "scene/register_waypoints.h"
 #include "scene/scene_loader.h"
@@ -27,6 +32,10 @@ void RegisterSceneTypes() {
     TypeRegistry::Register<CityManager>("CityManager");
     TypeRegistry::Register<ContentManager>("ContentManager");
     TypeRegistry::Register<FindTag>("FindTag");
+    TypeRegistry::Register<FuelManager>("FuelManager");
+    TypeRegistry::Register<PickupManager>("PickupManager");
+    TypeRegistry::Register<PenumpangManager>("PenumpangManager");
+    TypeRegistry::Register<KapalManager>("KapalManager");
     RegisterWaypointTypes();
 }
 
@@ -38,6 +47,7 @@ void RegisterGameTypes() {
     RegisterNavigationTypes();
     RegisterWorldTypes();
     RegisterFrontendTypes();
+    RegisterCameraTypes();
 }
 
 }  // namespace ew
