@@ -2,6 +2,7 @@
 
 #include "platform/core/reflect.h"
 #include "vehicle/game_input.h"
+#include "vehicle/register_vehicle_parts.h"
 #include "vehicle/vehicle_controller.h"
 
 namespace ew {
@@ -9,6 +10,7 @@ namespace ew {
 void RegisterVehicleTypes() {
     TypeRegistry::Register<VehicleController>("VehicleController");
     TypeRegistry::Register<GameInput>("GameInput");
+    RegisterVehiclePartsTypes();
 }
 
 }  // namespace ew
