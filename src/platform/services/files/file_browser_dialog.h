@@ -54,7 +54,8 @@ public:
     int version() const { return version_; }
 
 private:
-    void Finish(std::optional<std::string> path);
+    // Out of line: GCC 12 with the sanitizers misreads the inlined empty optional as uninitialised.
+    [[gnu::noinline]] void Finish(std::optional<std::string> path);
     void Relist();
     bool open_ = false;
     FileBrowserRequest request_;
