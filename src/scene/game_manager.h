@@ -18,7 +18,18 @@ namespace ew {
 
 class Text;
 class Image;
+class CanvasGroup;
+class Animator;
 class SpawnManager;
+class FuelManager;
+class PickupManager;
+class PenumpangManager;
+class KapalManager;
+class VehicleAudio;
+class VehicleLamp;
+class VehicleDoors;
+class VehicleWiper;
+class WaypointMover;
 
 enum class LajurTraffic { LajurKiri = 0, LajurKanan = 1 };
 
@@ -55,8 +66,34 @@ public:
     std::shared_ptr<RewardedAd> rewardedAd;
     std::shared_ptr<RewardedInterstitialAd> rewardedInterstitialAd;
 
+    // ---- HUD
+    Ref<Text> Uang;
+    Ref<Image> IndRetingKiri, IndRetingKanan, IndLampu, IndLampuJauh;
+    Color originalColor{1, 1, 1, 1};
+    Color activeColor{1, 1, 1, 1};
+    Color yellowColor{1, 0.9215686f, 0.01568628f, 1};
+    bool isShowing = false, isKiri = false, isKanan = false, isHazard = false, isKontrol = false;
+    Ref<GameObject> PanelTopMenu, PanelKontrol, PanelFinish, ButtonFuel, ButtonPickup, ButtonBukaPintu, ButtonKapal,
+        ButtonPintuKapal;
+    Ref<CanvasGroup> PanelSembunyi;
+    // Mirrors of the vehicle's watchers, written every frame.
+    bool FuelPump = false, Pickup = false, Penumpang = false, KapalBuka = false, KapalTutup = false,
+         KapalMaju = false, Finish = false;
+    Ref<GameObject> Tanda, Barang;
+    Ref<Animator> animPintu;
+    Ref<WaypointMover> waypointMover;
+
     // ---- references taken from the player before the first frame
     Ref<SpawnManager> spawnManager;
+    Ref<VehicleAudio> vehicleAudio;
+    Ref<VehicleLamp> vehicleLamp;
+    Ref<VehicleDoors> vehicleDoors;
+    Ref<VehicleWiper> vehicleWiper;
+    Ref<PenumpangManager> penumpangManager;
+    Ref<PickupManager> pickupManager;
+    Ref<KapalManager> kapalManager;
+    Ref<FuelManager> fuelManager;
+    Ref<Behaviour> vehicleController;
 
     void Awake() override;
     void Start() override;
@@ -71,6 +108,32 @@ public:
     void KembaliKemenu();
     void TombolHome();
     Coroutine KeSceneAwal();
+
+    // HUD buttons
+    void TombolLampuUtama();
+    void TombolLampuKiri();
+    void TombolLampuKanan();
+    void TombolLampuHazard();
+    void TombolLampuStrobo();
+    void TombolLampuJauh();
+    void TombolLampuJauhMati();
+    void TombolLampuRem();
+    void TombolLampuRemMati();
+    void TombolLampuMundur();
+    void TombolLampuMundurMati();
+    void TombolHorn();
+    void TombolSpecialHorn();
+    void TombolWiper();
+    void BukaPintuKiri();
+    void BukaPintuKanan();
+    void BukaPintuAtas();
+    void BukaPintuBawah();
+    void SembunyiKontrol();
+    void TombolInstagram();
+    void TombolYoutube();
+    Coroutine BlinkKiri();
+    Coroutine BlinkKanan();
+    Coroutine BlinkHazard();
 
     void PilihKemudi();
     void PilihGraphic();

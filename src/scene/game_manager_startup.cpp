@@ -9,7 +9,17 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "scene/game_manager.h"
+#include "scene/fuel_manager.h"
+#include "scene/kapal_manager.h"
+#include "scene/penumpang_manager.h"
+#include "scene/pickup_manager.h"
 #include "scene/spawn_manager.h"
+#include "platform/ui/canvas_group.h"
+#include "vehicle/vehicle_audio.h"
+#include "vehicle/vehicle_controller.h"
+#include "vehicle/vehicle_doors.h"
+#include "vehicle/vehicle_lamp.h"
+#include "vehicle/vehicle_wiper.h"
 
 namespace ew {
 
@@ -84,8 +94,20 @@ void GameManager::Awake() {
 }
 
 void GameManager::Start() {
+    // The wage of the trip is worked out here too once the trip's finish exists.
+    if (IndRetingKiri) originalColor = IndRetingKiri->color;
     StartCoroutine(ScreenFadeOut(0.5f));
-    if (player) spawnManager = player->GetComponent<SpawnManager>();
+    if (!player) return;
+    vehicleController = player->GetComponent<VehicleController>();
+    vehicleAudio = player->GetComponent<VehicleAudio>();
+    vehicleLamp = player->GetComponent<VehicleLamp>();
+    vehicleDoors = player->GetComponent<VehicleDoors>();
+    vehicleWiper = player->GetComponent<VehicleWiper>();
+    kapalManager = player->GetComponent<KapalManager>();
+    penumpangManager = player->GetComponent<PenumpangManager>();
+    pickupManager = player->GetComponent<PickupManager>();
+    spawnManager = player->GetComponent<SpawnManager>();
+    fuelManager = player->GetComponent<FuelManager>();
 }
 
 Coroutine GameManager::LoadSceneAwal(std::string terrain) {
@@ -153,6 +175,41 @@ void GameManager::Reflect(TypeBuilder<GameManager>& t) {
         .Field("TrafficLow", &GameManager::TrafficLow)
         .Field("TrafficMedium", &GameManager::TrafficMedium)
         .Field("TrafficHight", &GameManager::TrafficHight)
+        .Field("Uang", &GameManager::Uang)
+        .Field("IndRetingKiri", &GameManager::IndRetingKiri)
+        .Field("IndRetingKanan", &GameManager::IndRetingKanan)
+        .Field("IndLampu", &GameManager::IndLampu)
+        .Field("IndLampuJauh", &GameManager::IndLampuJauh)
+        .Field("PanelTopMenu", &GameManager::PanelTopMenu)
+        .Field("PanelKontrol", &GameManager::PanelKontrol)
+        .Field("PanelFinish", &GameManager::PanelFinish)
+        .Field("ButtonFuel", &GameManager::ButtonFuel)
+        .Field("ButtonPickup", &GameManager::ButtonPickup)
+        .Field("ButtonBukaPintu", &GameManager::ButtonBukaPintu)
+        .Field("ButtonKapal", &GameManager::ButtonKapal)
+        .Field("ButtonPintuKapal", &GameManager::ButtonPintuKapal)
+        .Field("PanelSembunyi", &GameManager::PanelSembunyi)
+        .Method("TombolLampuUtama", &GameManager::TombolLampuUtama)
+        .Method("TombolLampuKiri", &GameManager::TombolLampuKiri)
+        .Method("TombolLampuKanan", &GameManager::TombolLampuKanan)
+        .Method("TombolLampuHazard", &GameManager::TombolLampuHazard)
+        .Method("TombolLampuStrobo", &GameManager::TombolLampuStrobo)
+        .Method("TombolLampuJauh", &GameManager::TombolLampuJauh)
+        .Method("TombolLampuJauhMati", &GameManager::TombolLampuJauhMati)
+        .Method("TombolLampuRem", &GameManager::TombolLampuRem)
+        .Method("TombolLampuRemMati", &GameManager::TombolLampuRemMati)
+        .Method("TombolLampuMundur", &GameManager::TombolLampuMundur)
+        .Method("TombolLampuMundurMati", &GameManager::TombolLampuMundurMati)
+        .Method("TombolHorn", &GameManager::TombolHorn)
+        .Method("TombolSpecialHorn", &GameManager::TombolSpecialHorn)
+        .Method("TombolWiper", &GameManager::TombolWiper)
+        .Method("BukaPintuKiri", &GameManager::BukaPintuKiri)
+        .Method("BukaPintuKanan", &GameManager::BukaPintuKanan)
+        .Method("BukaPintuAtas", &GameManager::BukaPintuAtas)
+        .Method("BukaPintuBawah", &GameManager::BukaPintuBawah)
+        .Method("SembunyiKontrol", &GameManager::SembunyiKontrol)
+        .Method("TombolInstagram", &GameManager::TombolInstagram)
+        .Method("TombolYoutube", &GameManager::TombolYoutube)
         .Method("TombolNextMap", &GameManager::TombolNextMap)
         .Method("KembaliKemenu", &GameManager::KembaliKemenu)
         .Method("TombolHome", &GameManager::TombolHome)

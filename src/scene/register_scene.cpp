@@ -6,6 +6,7 @@
 #include "platform/core/reflect.h"
 #include "scene/city_manager.h"
 #include "scene/content_manager.h"
+#include "scene/desktop_controls.h"
 #include "scene/find_tag.h"
 #include "scene/fuel_manager.h"
 #include "scene/kapal_manager.h"
@@ -32,6 +33,7 @@ void RegisterSceneTypes() {
     TypeRegistry::Register<CityManager>("CityManager");
     TypeRegistry::Register<ContentManager>("ContentManager");
     TypeRegistry::Register<FindTag>("FindTag");
+    TypeRegistry::Register<DesktopControls>("DesktopControls");
     TypeRegistry::Register<FuelManager>("FuelManager");
     TypeRegistry::Register<PickupManager>("PickupManager");
     TypeRegistry::Register<PenumpangManager>("PenumpangManager");

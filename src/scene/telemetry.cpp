@@ -6,7 +6,10 @@
 #include "platform/core/world.h"
 #include "platform/physics/rigidbody.h"
 #include "scene/keuangan.h"
+#include "camera/camera_controller.h"
+#include "vehicle/vehicle_audio.h"
 #include "vehicle/vehicle_controller.h"
+#include "vehicle/vehicle_lamp.h"
 
 namespace ew {
 
@@ -41,7 +44,19 @@ nlohmann::json Telemetry::Sample() const {
         if (auto* vc = player->GetComponent<VehicleController>()) kmh = vc->speed() * 3.6f;
         else if (auto* rb = player->GetComponent<Rigidbody>()) kmh = Vec3::Magnitude(rb->velocity()) * 3.6f;
         j["speedKmh"] = kmh;
+        if (auto* audio = player->GetComponent<VehicleAudio>()) {
+            j["gear"] = audio->simulatedGear();
+            j["rpm"] = audio->simulatedEngineRpm();
+        }
+        if (auto* lamp = player->GetComponent<VehicleLamp>())
+            j["lamps"] = {{"head", lamp->isShowing}, {"left", lamp->isKiri}, {"right", lamp->isKanan},
+                          {"hazard", lamp->isHazard}, {"strobe", lamp->isStrobo}};
     }
+    if (GameObject* rig = GameObject::Find("MainCamera"))
+        if (auto* cam = rig->GetComponent<CameraController>()) {
+            static const char* const kModes[] = {"Driver", "Follow", "Orbit", "Cinematic"};
+            j["camera"] = kModes[static_cast<int>(cam->mode) & 3];
+        }
     j["money"] = Keuangan::currency;
     for (auto& [name, value] : fields_) j[name] = value();
     return j;

@@ -19,7 +19,7 @@ TEST_F(GameScene, TelemetryWritesALinePerSecondWithPlayerAndMoney) {
     Telemetry::AddField("gear", [] { return 3; });
     Go();
     ASSERT_TRUE(t.ok());
-    Keuangan::currency = 1234;
+    PlayerPrefs::SetInt("Currency", 1234);  // the controller reloads the wallet every frame
     Player()->GetComponent<Rigidbody>()->SetVelocity({0, 0, 10});
     Seconds(3.5);
     std::ifstream in(path);

@@ -1,0 +1,131 @@
+#include "scene/desktop_controls.h"
+
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/input/input.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "scene/game_manager.h"
+#include "vehicle/game_input.h"
+#include "vehicle/setir.h"
+
+namespace ew {
+
+namespace {
+bool Down(KeyCode a, KeyCode b = KeyCode::None) { return Input::GetKeyDown(a) || (b != KeyCode::None && Input::GetKeyDown(b)); }
+bool Up(KeyCode a, KeyCode b = KeyCode::None) { return Input::GetKeyUp(a) || (b != KeyCode::None && Input::GetKeyUp(b)); }
+bool Held(KeyCode a, KeyCode b = KeyCode::None) { return Input::GetKey(a) || (b != KeyCode::None && Input::GetKey(b)); }
+
+const char* const kHelp =
+    "Throttle  W / Up          Brake, reverse  S / Down\n"
+    "Steer  A D / Left Right     Handbrake  Space\n"
+    "Headlamps  L     High beam  K     Indicators  Q / E\n"
+    "Hazard  X     Horn  H     Special horn  J\n"
+    "Wipers  V     Strobe  B     Doors  1 2 3 4\n"
+    "Camera  C     Help  F1\n"
+    "Game pad: triggers, stick, A handbrake, Y horn";
+}  // namespace
+
+void DesktopControls::Start() {
+    if (!gameManager)
+        if (GameObject* gc = GameObject::FindWithTag("GameController")) gameManager = gc->GetComponent<GameManager>();
+}
+
+void DesktopControls::Update() {
+    if (Input::GetKeyDown(KeyCode::F1)) ToggleHelp();
+
+    // Throttle and brake; holding the brake at a standstill-ish request reverses like the pedal.
+    if (Down(KeyCode::W, KeyCode::UpArrow) || Input::GetKeyDown("joystick button 7")) GameInput::accelAmount = 1;
+    if (Up(KeyCode::W, KeyCode::UpArrow) || Input::GetKeyUp("joystick button 7")) GameInput::accelAmount = 0;
+    if (Down(KeyCode::S, KeyCode::DownArrow) || Input::GetKeyDown("joystick button 6")) GameInput::brakeAmount = 1;
+    if (Up(KeyCode::S, KeyCode::DownArrow) || Input::GetKeyUp("joystick button 6")) {
+        GameInput::brakeAmount = 0;
+        if (reversing_) GameInput::accelAmount = 0;
+        reversing_ = false;
+    }
+    // R held with the brake drives backwards.
+    if (Held(KeyCode::S, KeyCode::DownArrow) && Down(KeyCode::R)) {
+        GameInput::brakeAmount = 0;
+        GameInput::accelAmount = -1;
+        reversing_ = true;
+    }
+    if (Down(KeyCode::Space) || Input::GetKeyDown("joystick button 0")) GameInput::handbrakeAmount = 1;
+    if (Up(KeyCode::Space) || Input::GetKeyUp("joystick button 0")) GameInput::handbrakeAmount = 0;
+
+    // Steering: the buttons' request and the on-screen wheel both follow the keys, so every
+    // control mode steers from the keyboard; tilt mode reads the same keys through the input layer.
+    float dir = (Held(KeyCode::D, KeyCode::RightArrow) ? 1.0f : 0.0f) - (Held(KeyCode::A, KeyCode::LeftArrow) ? 1.0f : 0.0f);
+    float axis = Input::GetAxisRaw("Horizontal");
+    if (dir == 0 && std::abs(axis) > 0.2f) dir = axis;
+    if (dir != 0) {
+        steeringByKeys_ = true;
+        GameInput::steerAmount = dir;
+        Setir::wheelAngle = Mathf::Clamp(Setir::wheelAngle + dir * wheelTurnSpeed * Time::deltaTime,
+                                         -std::abs(Setir::maxAngle), std::abs(Setir::maxAngle));
+    } else if (steeringByKeys_) {
+        steeringByKeys_ = false;
+        GameInput::steerAmount = 0;  // the wheel returns to centre by itself
+    }
+
+    GameManager* gm = gameManager.get();
+    if (!gm) return;
+    if (Down(KeyCode::L)) gm->TombolLampuUtama();
+    if (Down(KeyCode::K)) gm->TombolLampuJauh();
+    if (Up(KeyCode::K)) gm->TombolLampuJauhMati();
+    if (Down(KeyCode::Q)) gm->TombolLampuKiri();
+    if (Down(KeyCode::E)) gm->TombolLampuKanan();
+    if (Down(KeyCode::X)) gm->TombolLampuHazard();
+    if (Down(KeyCode::H) || Input::GetKeyDown("joystick button 3")) gm->TombolHorn();
+    if (Down(KeyCode::J)) gm->TombolSpecialHorn();
+    if (Down(KeyCode::V)) gm->TombolWiper();
+    if (Down(KeyCode::B)) gm->TombolLampuStrobo();
+    if (Down(KeyCode::Alpha1)) gm->BukaPintuKiri();
+    if (Down(KeyCode::Alpha2)) gm->BukaPintuKanan();
+    if (Down(KeyCode::Alpha3)) gm->BukaPintuAtas();
+    if (Down(KeyCode::Alpha4)) gm->BukaPintuBawah();
+    if (Down(KeyCode::S, KeyCode::DownArrow)) gm->TombolLampuRem();
+    if (Up(KeyCode::S, KeyCode::DownArrow)) gm->TombolLampuRemMati();
+}
+
+void DesktopControls::ToggleHelp() {
+    if (!helpPanel) BuildHelp();
+    if (helpPanel) helpPanel->SetActive(!helpPanel->activeSelf());
+}
+
+void DesktopControls::BuildHelp() {
+    auto* root = new GameObject("DesktopHelp");
+    root->transform()->SetParent(transform(), false);
+    auto* canvas = root->AddComponent<Canvas>();
+    canvas->sortingOrder = 20000;
+    root->AddComponent<RectTransform>();
+    auto* panel = new GameObject("Panel");
+    panel->transform()->SetParent(root->transform(), false);
+    auto* rt = panel->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = {0.5f, 0.5f};
+    rt->sizeDelta = {1240, 560};
+    panel->AddComponent<Image>()->color = Color(0.06f, 0.09f, 0.16f, 0.92f);
+    auto* label = new GameObject("Keys");
+    label->transform()->SetParent(panel->transform(), false);
+    auto* lrt = label->AddComponent<RectTransform>();
+    lrt->anchorMin = {0, 0};
+    lrt->anchorMax = {1, 1};
+    lrt->sizeDelta = {-80, -80};
+    auto* text = label->AddComponent<Text>();
+    text->text = kHelp;
+    text->fontSize = 40;
+    text->alignment = TextAnchor::MiddleLeft;
+    text->color = Color::white();
+    root->SetActive(false);
+    helpPanel = root;
+}
+
+void DesktopControls::Reflect(TypeBuilder<DesktopControls>& t) {
+    t.Field("gameManager", &DesktopControls::gameManager)
+        .Field("helpPanel", &DesktopControls::helpPanel)
+        .Field("wheelTurnSpeed", &DesktopControls::wheelTurnSpeed)
+        .Method("ToggleHelp", &DesktopControls::ToggleHelp);
+}
+
+}  // namespace ew

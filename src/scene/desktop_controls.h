@@ -1,0 +1,42 @@
+#pragma once
+// Keyboard and game-pad play on a desktop: the keys feed the same GameInput requests, the same
+// on-screen wheel and the same HUD buttons as touch does, and F1 shows the layout.
+//
+//   W / Up, pad right trigger     throttle          S / Down, pad left trigger   brake, then reverse
+//   A D / Left Right, pad stick   steering          Space, pad A                 handbrake
+//   L                             headlamps         K                            high beam (held)
+//   Q / E                         indicators        X                            hazard lights
+//   H, pad Y                      horn              J                            special horn
+//   V                             wipers            B                            strobe
+//   1 2 3 4                       doors             C, pad buttons               camera (the camera reads them)
+//   F1                            this help
+//
+// A request is written only when its key goes down or up, so touches on the HUD are never
+// overridden by an idle keyboard.
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
+
+namespace ew {
+
+class GameManager;
+
+class DesktopControls : public Behaviour {
+public:
+    Ref<GameManager> gameManager;  // found by the "GameController" tag when not set
+    Ref<GameObject> helpPanel;     // made on first use when not set
+    float wheelTurnSpeed = 900;    // degrees of the on-screen wheel per second while a steering key is held
+
+    void Start() override;
+    void Update() override;
+    void ToggleHelp();
+
+    static void Reflect(TypeBuilder<DesktopControls>& t);
+
+private:
+    void BuildHelp();
+    bool steeringByKeys_ = false;
+    bool reversing_ = false;
+};
+
+}  // namespace ew

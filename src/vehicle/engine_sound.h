@@ -1,0 +1,38 @@
+#pragma once
+// Swaps the engine loop between the cab recording (driver view) and the exterior one (chase,
+// orbit and cinematic views). It only replaces the clip; VehicleAudio starts the loop again.
+//
+// Scene wiring: on the object of the engine's AudioSource (the same source as
+// VehicleAudio.engine.audioSource); audioClipInt and audioClipExt set. The camera rig is the
+// object named "MainCamera" with its CameraController unless cameraController/carCamera are set.
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
+
+namespace ew {
+
+class CameraController;
+
+class EngineSound : public Behaviour {
+public:
+    Ref<AudioClip> audioClipInt;  // heard from the cab
+    Ref<AudioClip> audioClipExt;  // heard from outside
+    Ref<GameObject> cameraController;
+    Ref<CameraController> carCamera;
+    int currentCamera = 0;  // last view handled: 1 chase, 2 orbit, 3 driver, 4 cinematic; 0 none yet
+
+    // The view number of a camera mode as currentCamera counts them.
+    static int ViewNumber(int cameraMode);
+
+    void Start() override;
+    void LateUpdate() override;
+
+    static void Reflect(TypeBuilder<EngineSound>& t);
+
+private:
+    Ref<AudioSource> source_;
+};
+
+}  // namespace ew

@@ -1,0 +1,74 @@
+// Keyboard play feeds the same requests, wheel and HUD buttons as touch.
+#include "game_scene_fixture.h"
+#include "platform/input/input.h"
+#include "scene/desktop_controls.h"
+#include "vehicle/setir.h"
+
+namespace ew {
+namespace {
+
+class Keys : public test::GameScene {
+public:
+    DesktopControls* keys = nullptr;
+    void SetUp() override {
+        WriteChunk(1);
+        Build({100, 200, 300, 400, 500, 600, 700, 800});
+        keys = controller->AddComponent<DesktopControls>();
+        Go();
+        Frame();
+        GameInput::ZeroAll();
+        Setir::wheelAngle = 0;
+    }
+    void Tap(KeyCode k) {
+        Input::PressKey(k);
+        Frame();
+        Input::ReleaseKey(k);
+        Frame();
+    }
+};
+
+TEST_F(Keys, PedalKeysWriteRequestsOnlyWhenTheyChange) {
+    Input::PressKey(KeyCode::W);
+    Frame();
+    EXPECT_EQ(GameInput::accelAmount, 1);
+    Input::ReleaseKey(KeyCode::W);
+    Frame();
+    EXPECT_EQ(GameInput::accelAmount, 0);
+    // A HUD pedal held while the keyboard is idle keeps its request.
+    GameInput::brakeAmount = 0.6f;
+    Frames(5);
+    EXPECT_FLOAT_EQ(GameInput::brakeAmount, 0.6f);
+    Input::PressKey(KeyCode::Space);
+    Frame();
+    EXPECT_EQ(GameInput::handbrakeAmount, 1);
+}
+
+TEST_F(Keys, SteeringKeysTurnTheWheelAndTheButtonsRequest) {
+    Input::PressKey(KeyCode::D);
+    Frames(10);
+    EXPECT_GT(Setir::wheelAngle, 0);
+    EXPECT_EQ(GameInput::steerAmount, 1);
+    Frames(60);
+    EXPECT_FLOAT_EQ(Setir::wheelAngle, Setir::maxAngle) << "clamped at full lock";
+    Input::ReleaseKey(KeyCode::D);
+    Frame();
+    EXPECT_EQ(GameInput::steerAmount, 0);
+}
+
+TEST_F(Keys, LampKeysPressTheHudButtonsAndF1ShowsTheLayout) {
+    Tap(KeyCode::L);
+    EXPECT_TRUE(gm->isShowing);
+    Tap(KeyCode::Q);
+    EXPECT_TRUE(gm->isKiri);
+    Tap(KeyCode::X);
+    EXPECT_TRUE(gm->isHazard);
+    EXPECT_FALSE(gm->isKiri);
+    Tap(KeyCode::F1);
+    ASSERT_TRUE(keys->helpPanel);
+    EXPECT_TRUE(keys->helpPanel->activeSelf());
+    Tap(KeyCode::F1);
+    EXPECT_FALSE(keys->helpPanel->activeSelf());
+}
+
+}  // namespace
+}  // namespace ew
