@@ -1,4 +1,5 @@
 #include "platform/render/gl_renderer.h"
+#include "platform/render/gl_shader.h"
 
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -28,22 +29,7 @@ Vector3 Linear(const Color& c) {
 }
 
 unsigned Compile(GLenum type, const char* body, const char* name) {
-    const bool es = epoxy_is_desktop_gl() == 0;
-    std::string src = es ? "#version 300 es\n" : "#version 330 core\n";
-    if (type == GL_FRAGMENT_SHADER) src += shader_src::kCommonFs;
-    src += body;
-    unsigned s = glCreateShader(type);
-    const char* p = src.c_str();
-    glShaderSource(s, 1, &p, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        Debug::LogError("Shader \"{}\": {} stage does not compile: {}", name, type == GL_VERTEX_SHADER ? "vertex" : "fragment", log);
-    }
-    return s;
+    return CompileGlShader(type, type == GL_FRAGMENT_SHADER ? shader_src::kCommonFs : "", body, name);
 }
 
 void SetMat(int loc, const Matrix4x4& m) {

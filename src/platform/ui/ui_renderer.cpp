@@ -1,4 +1,5 @@
 #include "platform/ui/ui_renderer.h"
+#include "platform/render/gl_shader.h"
 
 #include <epoxy/gl.h>
 
@@ -50,22 +51,7 @@ void main() {
 )";
 
 unsigned CompileStage(GLenum type, const char* body) {
-    const bool es = epoxy_is_desktop_gl() == 0;
-    std::string src = es ? "#version 300 es\n" : "#version 330 core\n";
-    if (type == GL_VERTEX_SHADER && es) src += "precision highp float;\n";
-    src += body;
-    unsigned s = glCreateShader(type);
-    const char* p = src.c_str();
-    glShaderSource(s, 1, &p, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024];
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        Debug::LogError("UI shader does not compile: {}", log);
-    }
-    return s;
+    return CompileGlShader(type, type == GL_VERTEX_SHADER && GlIsEs() ? "precision highp float;\n" : "", body, "UI");
 }
 
 }  // namespace
