@@ -12,6 +12,7 @@
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/data/player_prefs.h"
+#include "platform/data/scene_manager.h"
 #include "platform/input/input.h"
 #include "platform/input/input_system.h"
 #include "platform/render/graphics.h"
@@ -112,6 +113,16 @@ bool ScriptRunner::Parse(const std::string& text, std::vector<Command>& out, std
             if (ok) {
                 c.arg = words[0];
                 c.arg2 = Trim(rest.substr(rest.find(words[0]) + words[0].size()));
+            }
+        } else if (cmd == "expect-scene") {
+            ok = needText(K::ExpectScene, "scene name");
+        } else if (cmd == "teleport") {
+            // teleport WHAT WHERE: an object (by name, else by tag) to another object's pose.
+            if (words.size() != 2) ok = bad("expected WHAT WHERE (object names or tags)");
+            c.kind = K::Teleport;
+            if (ok) {
+                c.arg = words[0];
+                c.arg2 = words[1];
             }
         } else if (cmd == "quit") {
             if (!words.empty()) ok = bad("quit takes nothing");
@@ -313,6 +324,25 @@ bool ScriptRunner::Run(const Command& c) {
             }
             if (!same) Fail(c, kExitExpectationFailed, "expected \"" + key + "\" = " + c.arg2 + ", found " + actual);
             else Debug::Log("Script {}:{}: \"{}\" = {} as expected", name_, c.line, key, actual);
+            return true;
+        }
+        case K::ExpectScene:
+            if (!SceneManager::GetSceneByName(c.arg).isLoaded)
+                Fail(c, kExitExpectationFailed, "expected the scene \"" + c.arg + "\" to be loaded");
+            else Debug::Log("Script {}:{}: scene \"{}\" is loaded as expected", name_, c.line, c.arg);
+            return true;
+        case K::Teleport: {
+            auto find = [](const std::string& n) {
+                GameObject* g = GameObject::Find(n);
+                return g ? g : GameObject::FindWithTag(n);
+            };
+            GameObject* what = find(c.arg);
+            GameObject* where = find(c.arg2);
+            if (!what || !where) {
+                Fail(c, kExitScriptError, "no active object named or tagged '" + (what ? c.arg2 : c.arg) + "'");
+                return true;
+            }
+            what->transform()->SetPositionAndRotation(where->transform()->Position(), where->transform()->Rotation());
             return true;
         }
         case K::Quit:

@@ -13,6 +13,8 @@
 //   screenshot PATH
 //   log TEXT
 //   expect-pref KEY VALUE   the stored value must equal VALUE (exit code 3 otherwise)
+//   expect-scene NAME       the scene must be loaded (exit code 3 otherwise)
+//   teleport WHAT WHERE     put an object (by name, else by tag) at another one's pose
 //   quit
 //
 // Errors (unknown command, bad arguments, a missing object) end the run with exit code 2 and
@@ -44,7 +46,7 @@ public:
 
     struct Command {
         enum class Kind { Wait, Frames, Click, Down, Up, Drag, Key, KeyDown, KeyUp, Tilt, Screenshot, Log,
-                          ExpectPref, Quit };
+                          ExpectPref, ExpectScene, Teleport, Quit };
         Kind kind;
         int line = 0;
         std::string arg;   // name, path, text or key

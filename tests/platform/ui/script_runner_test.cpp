@@ -84,6 +84,8 @@ TEST_F(Script, FailuresEndTheRunWithTheirCodeAndLine) {
         {"expect-pref Missing 1\n", 3, "the key is absent"},
         {"log hello\nclick Car 9\n", 2, "test.script:2: no active object named 'Car 9'"},
         {"up Car 2\n", 2, "'Car 2' is not held"},
+        {"expect-scene Nowhere\n", 3, "expected the scene \"Nowhere\" to be loaded"},
+        {"teleport Manager Elsewhere\n", 2, "no active object named or tagged 'Elsewhere'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -106,6 +108,7 @@ TEST_F(Script, BadLinesAreRejectedBeforeAnythingRuns) {
         {"drag Wheel 10 20\n", "line 1: expected NAME DX DY SECONDS"},
         {"key hyperdrive\n", "line 1: unknown key 'hyperdrive'"},
         {"\n\nexpect-pref CarID\n", "line 3: expected KEY VALUE"},
+        {"teleport Bus\n", "line 1: expected WHAT WHERE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -115,6 +118,16 @@ TEST_F(Script, BadLinesAreRejectedBeforeAnythingRuns) {
         EXPECT_EQ(world->exitCode, ScriptRunner::kExitScriptError);
     }
     EXPECT_FALSE(ScriptRunner::Start("/nonexistent/eightway.script"));
+}
+
+TEST_F(Script, TeleportMovesAnObjectFoundByNameOrTagToAnothersPose) {
+    GameObject* bus = Make("Bus");
+    bus->SetTag("Player");
+    GameObject* sensor = Make("SensorEast");
+    sensor->transform()->SetPositionAndRotation({3990, 1, 4}, Quat::Euler(0, 90, 0));
+    EXPECT_EQ(RunScript("teleport Player SensorEast\nquit\n"), 0);
+    EXPECT_NEAR(bus->transform()->Position().x, 3990, 1e-3f);
+    EXPECT_NEAR(Quat::Angle(bus->transform()->Rotation(), sensor->transform()->Rotation()), 0, 0.01f);
 }
 
 TEST_F(Script, HoldsTwoControlsAndDragsASlider) {
