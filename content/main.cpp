@@ -1,4 +1,5 @@
-// eightway-content: writes the asset tree (models, pictures, sounds, the world model).
+// eightway-content: writes the asset tree (models, pictures, sounds, the world model, the baked
+// terrains, then the templates and scenes built with the runtime's own objects).
 //   eightway-content --out <dir> [--preview <dir>] [--jobs N]
 #include <atomic>
 #include <chrono>
@@ -12,7 +13,17 @@
 #include <thread>
 #include <vector>
 
+#include "chunk_scenes.h"
+#include "game_scenes.h"
 #include "image.h"
+#include "palette.h"
+#include "platform/app/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/data/asset.h"
+#include "platform/services/settings/settings.h"
+#include "scene/register_scene.h"
+#include "scene_kit.h"
 #include "model.h"
 #include "model_preview.h"
 #include "player_vehicles.h"
@@ -139,13 +150,61 @@ int main(int argc, char** argv) {
                         f << world.ToJson().dump(1) << "\n";
                         return static_cast<bool>(f);
                     }});
+    for (int n = 1; n <= WorldModel::kChunks; ++n) {
+        jobs.push_back({"terrain/Terrain " + std::to_string(n) + ".bin",
+                        [&world, n](const std::string& full) { return BakeChunkTerrain(world, n).Write(full); }});
+        jobs.push_back({"models/roads/chunk_" + std::to_string(n) + ".glb",
+                        [&world, n](const std::string& full) { return BuildChunkRoads(world, n).WriteGlb(full); }});
+        if (ChunkHasExtras(world, n))
+            jobs.push_back({"models/roads/chunk_" + std::to_string(n) + "_extras.glb",
+                            [&world, n](const std::string& full) { return WriteChunkExtras(world, n, full); }});
+    }
+    jobs.push_back({"models/roads/showroom.glb", [](const std::string& full) { return ShowroomGround().WriteGlb(full); }});
+    jobs.push_back({"settings.json", [](const std::string& full) {
+                        std::ofstream f(full);
+                        f << ew::Settings{}.ToJson() << "\n";
+                        return static_cast<bool>(f);
+                    }});
+    for (const char* font : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"})
+        jobs.push_back({std::string("fonts/") + font, [font](const std::string& full) {
+                            std::error_code ec;
+                            fs::copy_file(std::string("/usr/share/fonts/truetype/dejavu/") + font, full,
+                                          fs::copy_options::overwrite_existing, ec);
+                            return !ec;
+                        }});
     // the models name their pictures as ../../<path>: they live under models/<group>/
     bool ok = RunAll(jobs, out, threads);
+
+    // Templates and scenes: built like editor scripts, with the runtime's objects, in a headless
+    // world of their own, and written by the scene writer.
+    std::vector<std::string> written;
+    {
+        ew::World engineWorld;
+        ew::RegisterPlatformTypes();
+        ew::RegisterGameTypes();
+        ew::Assets::SetRoot(out);
+        SceneKit kit(engineWorld, out);
+        std::vector<ew::GameObject*> vehicles = BuildVehicleTemplates(kit);
+        for (int n = 1; n <= WorldModel::kChunks; ++n) BuildChunkScene(kit, world, n);
+        BuildPlayScene(kit, world, vehicles);
+        BuildMenuScene(kit, world, vehicles);
+        if (kit.errors() > 0) {
+            std::fprintf(stderr, "[error] eightway-content: %d problems while building the scenes\n", kit.errors());
+            ok = false;
+        }
+        for (const auto& s : PlayerVehicleSpecs()) written.push_back("templates/vehicles/" + s.name + ".json");
+        for (const char* t : {"templates/penumpang_kiri.json", "templates/penumpang_kanan.json", "templates/finish.json"})
+            written.push_back(t);
+        for (auto& c : world.chunks) written.push_back("scenes/" + c.scene + ".scene.json");
+        written.push_back("scenes/Play.scene.json");
+        written.push_back("scenes/Menu.scene.json");
+    }
 
     // a manifest of every file, sorted, so tests and the game can list what exists
     nlohmann::json manifest;
     std::vector<std::string> files;
     for (auto& j : jobs) files.push_back(j.path);
+    files.insert(files.end(), written.begin(), written.end());
     std::sort(files.begin(), files.end());
     manifest["files"] = files;
     manifest["liveries"] = kLiveryCount;

@@ -176,7 +176,7 @@ float WorldModel::GroundHeight(float x, float z) const {
     float d = DistanceToRoad(x, z, &roadY);
     // mountains rise only well away from the roads, the ground meets the road edge smoothly
     float away = Smooth(5, 90, d);
-    float h = roadY - 0.15f + (hills + peaks * Smooth(150, 600, d) - roadY) * away;
+    float h = roadY - 0.45f + (hills + peaks * Smooth(150, 600, d) - roadY) * away;
     if (x > ferry.waterX0 - 40 && x < ferry.waterX1 + 40) {
         float shore = Smooth(ferry.waterX0 - 40, ferry.waterX0 + 40, x) * (1 - Smooth(ferry.waterX1 - 40, ferry.waterX1 + 40, x));
         h = h + (ferry.waterLevel - 8 - h) * shore;

@@ -58,8 +58,10 @@ void Activate(World& w, Scene* scene, LoadSceneMode mode) {
             for (GameObject* r : roots) r->SetActive(false);
         }
     }
-    w.ActivateScene(scene);
+    // Active before it wakes: what its objects create while waking belongs to it, not to the
+    // scene being replaced.
     if (mode == LoadSceneMode::Single) w.SetActiveScene(scene);
+    w.ActivateScene(scene);
     for (Scene* s : old) w.UnloadScene(s);
 }
 

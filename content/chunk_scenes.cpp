@@ -1,0 +1,463 @@
+#include "chunk_scenes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+
+#include "palette.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/terrain_collider.h"
+#include "platform/render/terrain.h"
+#include "platform/render/texture2d.h"
+#include "scene/city_manager.h"
+#include "scene/content_manager.h"
+#include "scene/scene_loader.h"
+#include "scene_kit.h"
+#include "scenery_models.h"
+#include "world/sign_text.h"
+
+namespace ew::content {
+
+namespace {
+
+// A small deterministic generator: the same scenes on every run and every platform.
+struct Rng {
+    uint32_t s;
+    explicit Rng(uint32_t seed) : s(seed * 2654435761u + 12345u) {}
+    uint32_t Next() {
+        s ^= s << 13, s ^= s >> 17, s ^= s << 5;
+        return s;
+    }
+    float Unit() { return (Next() >> 8) / 16777216.0f; }
+    float Range(float a, float b) { return a + (b - a) * Unit(); }
+    int Int(int n) { return static_cast<int>(Next() % static_cast<uint32_t>(n)); }
+};
+
+float SmoothStep(float e0, float e1, float x) {
+    float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+}
+
+float DistanceToPolyline(const std::vector<vec3>& pts, float x, float z) {
+    float best = 1e9f;
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+        glm::vec2 a(pts[i].x, pts[i].z), b(pts[i + 1].x, pts[i + 1].z), p(x, z);
+        glm::vec2 d = b - a;
+        float t = std::clamp(glm::dot(p - a, d) / std::max(1e-6f, glm::dot(d, d)), 0.0f, 1.0f);
+        best = std::min(best, glm::length(p - (a + d * t)));
+    }
+    return best;
+}
+
+// The ground with the railway bed flattened in (the roads are already).
+float Ground(const WorldModel& w, int chunk, float x, float z) {
+    float h = w.GroundHeight(x, z);
+    if (chunk == w.rail.chunk) {
+        float d = DistanceToPolyline(w.rail.railway, x, z);
+        if (d < 80) h += (w.rail.position.y - 0.25f - h) * (1 - SmoothStep(4, 80, d));
+    }
+    return h;
+}
+
+// The box collider a scenery model asks for in its extras ("collider": centre and size).
+std::optional<std::pair<vec3, vec3>> ColliderOf(const std::string& file) {
+    static const std::map<std::string, std::pair<vec3, vec3>> table = [] {
+        std::map<std::string, std::pair<vec3, vec3>> t;
+        for (const NamedModel& nm : SceneryModels()) {
+            if (nm.file.rfind("house", 0) != 0 && nm.file.rfind("shop", 0) != 0 && nm.file.rfind("office", 0) != 0) continue;
+            const nlohmann::json e = nm.build().node(0).extras;
+            if (!e.is_object() || !e.contains("collider")) continue;
+            auto v = [](const nlohmann::json& a) { return vec3(a[0].get<float>(), a[1].get<float>(), a[2].get<float>()); };
+            t[nm.file] = {v(e["collider"]["center"]), v(e["collider"]["size"])};
+        }
+        return t;
+    }();
+    auto it = table.find(file);
+    if (it == table.end()) return std::nullopt;
+    return it->second;
+}
+
+// Lofted road surfaces come out facing down in the renderer's winding; turn them over.
+void FlipWinding(MeshBuilder& b) {
+    for (SubMesh& s : b.subMeshes)
+        for (size_t i = 0; i + 2 < s.indices.size(); i += 3) std::swap(s.indices[i + 1], s.indices[i + 2]);
+}
+
+std::string ChunkModel(int chunk, bool extras) {
+    return "models/roads/chunk_" + std::to_string(chunk) + (extras ? "_extras" : "") + ".glb";
+}
+
+}  // namespace
+
+glm::vec3 ChunkGround::Origin(int chunk) {
+    return {(chunk - 1) * WorldModel::kChunkWidth - WorldModel::kOverhang, 0, -kSize * 0.5f};
+}
+
+ChunkTerrainFile BakeChunkTerrain(const WorldModel& w, int chunk) {
+    ChunkTerrainFile f;
+    const int n = ChunkGround::kResolution;
+    f.resolution = n;
+    f.size = {ChunkGround::kSize, ChunkGround::kHeight, ChunkGround::kSize};
+    vec3 o = ChunkGround::Origin(chunk);
+    const float step = ChunkGround::kSize / static_cast<float>(n - 1);
+    f.heights.resize(static_cast<size_t>(n) * n);
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c)
+            f.heights[static_cast<size_t>(r) * n + c] =
+                std::clamp(Ground(w, chunk, o.x + c * step, o.z + r * step) / ChunkGround::kHeight, 0.0f, 1.0f);
+    // Layer weights: grass, dirt, rock, sand.
+    const int a = ChunkGround::kAlphaResolution;
+    f.alphaResolution = a;
+    f.weights.resize(static_cast<size_t>(a) * a * 4);
+    PerlinNoise patches(11);
+    auto height = [&](int c, int r) {
+        return f.heights[static_cast<size_t>(std::clamp(r, 0, n - 1)) * n + std::clamp(c, 0, n - 1)] * ChunkGround::kHeight;
+    };
+    for (int j = 0; j < a; ++j)
+        for (int i = 0; i < a; ++i) {
+            float x = o.x + (i + 0.5f) * ChunkGround::kSize / a, z = o.z + (j + 0.5f) * ChunkGround::kSize / a;
+            int c = static_cast<int>((x - o.x) / step), r = static_cast<int>((z - o.z) / step);
+            float h = height(c, r);
+            float slope = std::atan(std::hypot(height(c + 1, r) - height(c - 1, r), height(c, r + 1) - height(c, r - 1)) /
+                                    (2 * step)) * 57.3f;
+            float d = w.DistanceToRoad(x, z);
+            float noise = patches.FractalNoise2D(x, z, 3, 160, 1);
+            float rock = SmoothStep(22, 34, slope) + SmoothStep(150, 210, h);
+            float dirt = (1 - SmoothStep(2, 14, d)) * 0.8f + std::max(0.0f, noise - 0.25f) * 1.5f;
+            float sand = 0;
+            if (chunk == w.ferry.chunk) sand = 1 - SmoothStep(w.ferry.waterLevel + 1, w.ferry.waterLevel + 6, h);
+            float grass = std::max(0.05f, 1.0f - rock - dirt - sand);
+            float sum = grass + dirt + rock + sand;
+            uint8_t* p = &f.weights[(static_cast<size_t>(j) * a + i) * 4];
+            float v[4] = {grass, dirt, rock, sand};
+            int total = 0;
+            for (int k = 1; k < 4; ++k) total += p[k] = static_cast<uint8_t>(std::clamp(v[k] / sum, 0.0f, 1.0f) * 255 + 0.5f);
+            p[0] = static_cast<uint8_t>(std::max(0, 255 - total));
+        }
+    return f;
+}
+
+Model BuildChunkRoads(const WorldModel& w, int chunk) {
+    Model m("Roads " + std::to_string(chunk));
+    const Chunk& ch = w.chunks[static_cast<size_t>(chunk - 1)];
+    const City& city = w.CityInChunk(chunk);
+    int hwMat = m.Mat(pal::Textured("Asphalt_highway", "textures/asphalt_highway.png", 0.9f));
+    int stMat = m.Mat(pal::Textured("Asphalt_street", "textures/asphalt_street.png", 0.9f));
+    int edge = m.Mat(pal::Solid("Shoulder", 0.42f, 0.4f, 0.36f, 0.95f));
+    int concrete = m.Mat(pal::Solid("Concrete", 0.62f, 0.61f, 0.58f, 0.9f));
+    float x0 = ch.xMin - WorldModel::kOverhang, x1 = ch.xMax + WorldModel::kOverhang;
+    auto loft = [&](MeshBuilder& b, const std::vector<vec3>& pts, float hw, int mat, float along) {
+        b.Loft(pts, {{-hw, 0}, {hw, 0}}, mat, false, along);
+        std::vector<vec2> right = {{hw, 0}, {hw + 1.4f, -0.6f}}, left = {{-hw - 1.4f, -0.6f}, {-hw, 0}};
+        b.Loft(pts, right, edge, false, 0.1f);
+        b.Loft(pts, left, edge, false, 0.1f);
+    };
+    MeshBuilder& hwb = m.Mesh(m.Add("Highway", 0));
+    for (const Road& r : w.roads) {
+        if (r.kind != "highway") continue;
+        std::vector<vec3> pts;
+        for (const vec3& p : r.points)
+            if (p.x >= x0 - 25 && p.x <= x1 + 25) pts.push_back(p);
+        if (pts.size() >= 2) loft(hwb, pts, r.HalfWidth(), hwMat, 1.0f / 36.0f);
+    }
+    MeshBuilder& stb = m.Mesh(m.Add("Streets", 0));
+    float cx = city.centre.x, hz = city.centre.z, hy = city.centre.y;
+    const float hwHalf = 8.0f, stHalf = 4.5f;
+    for (float s : {-1.0f, 1.0f}) {
+        std::vector<vec3> pts;
+        for (float d = hwHalf - 0.1f; d <= 300.0f; d += 25.0f) pts.push_back({cx, hy + 0.02f, hz + s * d});
+        if (s < 0) std::reverse(pts.begin(), pts.end());
+        loft(stb, pts, stHalf, stMat, 1.0f / 24.0f);
+    }
+    float sz = hz + 150;
+    {
+        std::vector<vec3> pts;
+        for (float d = stHalf - 0.1f; d <= 250.0f; d += 25.0f) pts.push_back({cx + d, hy + 0.02f, sz});
+        loft(stb, pts, stHalf, stMat, 1.0f / 24.0f);
+    }
+    // Aprons from the highway's kerb to the terminal bay, the fuel station and the cargo yard.
+    MeshBuilder& ap = m.Mesh(m.Add("Aprons", 0));
+    auto apron = [&](float xa, float xb, float za, float zb) {
+        float y = WorldModel::RoadHeight((xa + xb) * 0.5f) + 0.03f;
+        ap.AddQuad({xa, y, za}, {xa, y, zb}, {xb, y, zb}, {xb, y, za}, concrete);
+    };
+    float stopX = city.stop.position.x;
+    apron(stopX - 30, stopX + 30, WorldModel::HighwayZ(stopX) + hwHalf - 0.3f, WorldModel::HighwayZ(stopX) + 12.5f);
+    for (const Place& f : w.fuelStations)
+        if (f.chunk == chunk) apron(f.position.x - 15, f.position.x + 15, WorldModel::HighwayZ(f.position.x) + hwHalf - 0.3f, f.position.z + 6);
+    for (const Place& g : w.cargoPlaces)
+        if (g.chunk == chunk) apron(g.position.x - 14, g.position.x + 14, WorldModel::HighwayZ(g.position.x) + hwHalf - 0.3f, g.position.z + 8);
+    FlipWinding(hwb);
+    FlipWinding(stb);
+    FlipWinding(ap);
+    return m;
+}
+
+Model ShowroomGround() {
+    Model m("Showroom Ground");
+    int grass = m.Mat(pal::Textured("Lawn", "textures/ground_grass.png", 0.95f));
+    int paving = m.Mat(pal::Textured("Forecourt", "textures/asphalt_street.png", 0.9f));
+    MeshBuilder& g = m.Mesh(m.Add("Lawn", 0));
+    g.SetUv({UvMode::Box, 0.1f});
+    g.AddQuad({-150, -0.02f, -150}, {-150, -0.02f, 150}, {150, -0.02f, 150}, {150, -0.02f, -150}, grass);
+    MeshBuilder& p = m.Mesh(m.Add("Forecourt", 0));
+    p.SetUv({UvMode::Box, 0.06f});
+    p.AddQuad({-30, 0.01f, -20}, {-30, 0.01f, 25}, {30, 0.01f, 25}, {30, 0.01f, -20}, paving);
+    FlipWinding(g);
+    FlipWinding(p);
+    return m;
+}
+
+namespace {
+
+Model BuildChunkExtras(const WorldModel& w, int chunk) {
+    Model m("Extras " + std::to_string(chunk));
+    if (chunk == w.ferry.chunk) {
+        MaterialDef water = pal::Textured("Water", "textures/water.png", 0.1f);
+        water.color = {0.8f, 0.9f, 1.0f, 0.9f};
+        int wm = m.Mat(water);
+        MeshBuilder& b = m.Mesh(m.Add("Water", 0));
+        b.SetUv({UvMode::Box, 0.05f});
+        float y = w.ferry.waterLevel, xa = w.ferry.waterX0 - 90, xb = w.ferry.waterX1 + 90;
+        b.AddQuad({xa, y, -2500}, {xa, y, 2500}, {xb, y, 2500}, {xb, y, -2500}, wm);
+        FlipWinding(b);
+        int pier = m.Mat(pal::Solid("Pier", 0.5f, 0.48f, 0.45f, 0.9f));
+        MeshBuilder& d = m.Mesh(m.Add("Docks", 0));
+        for (const Place* p : {&w.ferry.westDock, &w.ferry.eastDock}) {
+            float s = p == &w.ferry.westDock ? 1.0f : -1.0f;
+            d.AddBox({p->position.x - s * 6, p->position.y - 6, p->position.z}, {16, 12, 24}, pier, 0.1f);
+        }
+    }
+    if (chunk == w.rail.chunk) {
+        int ballast = m.Mat(pal::Textured("Rails", "textures/rails.png", 0.8f));
+        MeshBuilder& b = m.Mesh(m.Add("Railway", 0));
+        b.Loft(w.rail.railway, {{-1.6f, 0.0f}, {1.6f, 0.0f}}, ballast, false, 1.0f / 3.2f);
+        std::vector<vec3> raised = w.rail.railway;
+        for (auto& p : raised) p.y += 0.06f;
+        int bed = m.Mat(pal::Solid("Ballast", 0.45f, 0.42f, 0.4f, 1.0f));
+        b.Loft(w.rail.railway, {{1.6f, 0.0f}, {2.6f, -0.35f}}, bed, false, 0.1f);
+        b.Loft(w.rail.railway, {{-2.6f, -0.35f}, {-1.6f, 0.0f}}, bed, false, 0.1f);
+        FlipWinding(b);
+    }
+    return m;
+}
+
+}  // namespace
+
+bool WriteChunkExtras(const WorldModel& w, int chunk, const std::string& full) { return BuildChunkExtras(w, chunk).WriteGlb(full); }
+bool ChunkHasExtras(const WorldModel& w, int chunk) { return chunk == w.ferry.chunk || chunk == w.rail.chunk; }
+
+void BuildChunkScene(SceneKit& k, const WorldModel& w, int chunk) {
+    const Chunk& ch = w.chunks[static_cast<size_t>(chunk - 1)];
+    const City& city = w.CityInChunk(chunk);
+    const std::string name = ch.scene;
+    k.Begin(name);
+    Rng rng(static_cast<uint32_t>(chunk) * 7919u);
+    auto ground = [&](float x, float z) { return Ground(w, chunk, x, z); };
+
+    // ---- ground
+    GameObject* terrain = k.Obj("Terrain", nullptr, ChunkGround::Origin(chunk));
+    auto* ct = terrain->AddComponent<ChunkTerrain>();
+    ct->heightmap = "terrain/" + name + ".bin";
+    const char* layers[] = {"grass", "dirt", "rock", "sand"};
+    const float tiles[] = {14, 10, 24, 9};
+    for (int i = 0; i < 4; ++i) {
+        TerrainLayer l;
+        l.diffuseTexture = k.Load<Texture2D>(std::string("textures/ground_") + layers[i] + ".png");
+        l.normalMapTexture = k.Load<Texture2D>(std::string("textures/ground_") + layers[i] + "_normal.png");
+        l.tileSize = {tiles[i], tiles[i]};
+        ct->layers.push_back(l);
+    }
+    terrain->AddComponent<Terrain>()->heightmapPixelError = 2;  // coarse far patches must not cover the road
+    terrain->AddComponent<TerrainCollider>();
+    k.ModelAt(ChunkModel(chunk, false), nullptr, vec3(0), 0, "Roads", true);
+    if (ChunkHasExtras(w, chunk)) k.ModelAt(ChunkModel(chunk, true), nullptr, vec3(0), 0, "Water and Rails");
+
+    auto hwPoint = [&](float x, float dz = 0) { return vec3(x, WorldModel::RoadHeight(x), WorldModel::HighwayZ(x) + dz); };
+    auto hwYaw = [&](float x, bool east) {
+        float dzdx = (WorldModel::HighwayZ(x + 1) - WorldModel::HighwayZ(x - 1)) * 0.5f;
+        float yaw = 90.0f - std::atan(dzdx) * 57.29578f;  // yaw 90 faces +x; +z turns it left
+        return east ? yaw : yaw + 180.0f;
+    };
+
+    // ---- the chunk data object: crane point, four entry points, cinematic camera parent
+    GameObject* data = k.Obj(name + " Data");
+    {
+        vec3 crane = city.stop.position;
+        k.Obj("Crane", data, crane + vec3(-30, 0.3f, 0), hwYaw(crane.x - 30, true));
+        // Entry points lie on the centre line; the entry table's z offset picks the lane for
+        // either traffic side (+z for eastbound when traffic keeps left).
+        float west = ch.xMin + 60, east = ch.xMax - 60;
+        k.Obj("Teleport1", data, hwPoint(west) + vec3(0, 0.3f, 0), hwYaw(west, true));
+        k.Obj("Teleport2", data, hwPoint(east) + vec3(0, 0.3f, 0), hwYaw(east, false));
+        k.Obj("Teleport3", data, hwPoint(west + 30) + vec3(0, 0.3f, 0), hwYaw(west + 30, true));
+        k.Obj("Teleport4", data, hwPoint(east - 30) + vec3(0, 0.3f, 0), hwYaw(east - 30, false));
+        GameObject* cine = k.Obj("CinematicParent", data);
+        vec3 c = city.centre;
+        vec3 views[] = {{c.x - 60, c.y + 14, c.z + 40}, {c.x + 120, c.y + 6, c.z - 25}, {c.x + 40, c.y + 30, c.z + 80},
+                        {c.x - 200, c.y + 4, c.z - 18}};
+        for (int i = 0; i < 4; ++i) {
+            vec3 d = c - views[i];
+            k.Obj("CameraPoint" + std::to_string(i + 1), cine, views[i], std::atan2(d.x, d.z) * 57.29578f);
+        }
+    }
+
+    // ---- sensors at the highway ends (only towards chunks that exist)
+    GameObject* sensors = k.Obj("Sensors");
+    auto sensor = [&](const std::string& nm, float x, bool before, int id) {
+        GameObject* s = k.Zone(nm, "Sensor", sensors, hwPoint(x) - vec3(0, 1, 0), hwYaw(x, true), {10, 10, 34});
+        auto* sl = s->AddComponent<SceneLoader>();
+        sl->before = before;
+        sl->sensorID = id;
+    };
+    // East: to chunk N + 1, arriving at its Teleport1 heading east (id 2). West: to N - 1,
+    // arriving at its Teleport2 heading west (id 1).
+    if (chunk < WorldModel::kChunks) sensor("Sensor East", ch.xMax - 5, false, 2);
+    if (chunk > 1) sensor("Sensor West", ch.xMin + 5, true, 1);
+
+    // ---- the groups ContentManager switches on
+    GameObject* pembatas = k.Obj("Pembatas");
+    GameObject* cinematic = k.Obj("Cinematic");
+    GameObject* traffic = k.Obj("Traffic");
+    GameObject* gps = k.Obj("GPS");
+    for (GameObject* g : {pembatas, cinematic, traffic, gps}) g->SetActive(false);
+    auto* cm = k.Obj("ContentManager")->AddComponent<ContentManager>();
+    cm->Pembatas = pembatas, cm->Cinematic = cinematic, cm->Traffic = traffic, cm->GPS = gps;
+    // Guardrails where the highway runs through open country, both sides.
+    for (float start : {ch.xMin + 400, ch.xMin + 2600}) {
+        if (chunk == w.ferry.chunk && start > w.ferry.waterX0 - 500 - 0) continue;
+        for (float x = start; x < start + 320; x += 8)
+            for (float s : {-1.0f, 1.0f})
+                k.ModelAt("models/scenery/guardrail.glb", pembatas, hwPoint(x, s * 9.6f), hwYaw(x, true) - 90, "Guardrail");
+    }
+    // World ends: a barrier across the road.
+    if (chunk == 1 || chunk == WorldModel::kChunks) {
+        float x = chunk == 1 ? ch.xMin - WorldModel::kOverhang + 20 : ch.xMax + WorldModel::kOverhang - 20;
+        GameObject* end = k.Obj("Road End", pembatas, hwPoint(x), hwYaw(x, true));
+        k.Box(end, {0, 1, 0}, {1, 2, 22});
+        for (float z = -10; z <= 10; z += 8) k.ModelAt("models/scenery/guardrail.glb", end, {0, 0, z}, 0, "Guardrail");
+    }
+
+    // ---- the city
+    GameObject* cityRoot = k.Obj("City " + city.name);
+    float cx = city.centre.x, hz = city.centre.z, hy = city.centre.y;
+    // terminal and stop
+    GameObject* terminalObj = k.ModelAt("models/scenery/bus_terminal.glb", cityRoot, city.terminal.position, 180, "Terminal " + city.name);
+    k.Box(terminalObj, {0, 3.2f, -9}, {30, 6.4f, 10});
+    k.Zone("Penumpang", "Penumpang", cityRoot, city.stop.position, city.stop.yaw, {4, 4, 16});
+    k.ModelAt("models/scenery/sign_stop.glb", cityRoot, city.stop.position + vec3(14, 0, 3.2f), 180, "Stop Sign");
+    // buildings along both streets, facing them
+    const char* houses[] = {"house_1", "house_2", "house_3", "shop_1", "shop_2"};
+    const char* offices[] = {"office_1", "office_2", "office_3", "shop_2"};
+    auto place = [&](vec3 p, float yaw, bool downtown) {
+        if (w.DistanceToRoad(p.x, p.z) < 4) return;
+        const char* kind = downtown ? offices[rng.Int(4)] : houses[rng.Int(5)];
+        GameObject* b = k.ModelAt(std::string("models/scenery/") + kind + ".glb", cityRoot, {p.x, ground(p.x, p.z), p.z}, yaw, kind);
+        if (auto box = ColliderOf(kind)) k.Box(b, box->first, box->second);
+    };
+    for (float d = 24; d < 290; d += 26) {
+        for (float s : {-1.0f, 1.0f}) {
+            float z = hz + s * d;
+            bool downtown = d < 140;
+            place({cx - 20, 0, z}, 90, downtown);   // west side of the main street faces east
+            place({cx + 20, 0, z}, 270, downtown);  // east side faces west
+        }
+    }
+    const float sz = hz + 150;
+    for (float d = 30; d < 240; d += 24) {
+        place({cx + d, 0, sz + 17}, 180, false);
+        place({cx + d, 0, sz - 17}, 0, false);
+    }
+    // street lamps and traffic lights
+    for (float d = 20; d < 300; d += 40)
+        for (float s : {-1.0f, 1.0f}) k.ModelAt("models/scenery/street_lamp.glb", cityRoot, {cx + 6.2f, hy, hz + s * d}, 270, "Street Lamp");
+    for (int i = 0; i < 4; ++i) {
+        float sx = (i & 1) ? 1.0f : -1.0f, sz2 = (i & 2) ? 1.0f : -1.0f;
+        k.ModelAt("models/scenery/traffic_light.glb", cityRoot, {cx + sx * 7, hy, hz + sz2 * 10}, sz2 > 0 ? 180.0f : 0.0f, "Traffic Light");
+    }
+    // city signs at both approaches, on the kerb side
+    auto* cityMgr = k.Obj("CityManager", cityRoot)->AddComponent<CityManager>();
+    for (int i = 0; i < 2; ++i) {
+        float x = cx + (i == 0 ? -420.0f : 420.0f);
+        GameObject* sign = k.ModelAt("models/scenery/sign_city.glb", cityRoot, hwPoint(x, i == 0 ? 11.0f : -11.0f),
+                                     hwYaw(x, i != 0) + 180, "City Sign");
+        auto* st = sign->AddComponent<SignText>();
+        st->text = city.name;
+        (i == 0 ? cityMgr->label1 : cityMgr->label2) = st;
+    }
+
+    // ---- fuel stations and cargo places
+    for (const Place& f : w.fuelStations) {
+        if (f.chunk != chunk) continue;
+        GameObject* st = k.ModelAt("models/scenery/fuel_station.glb", nullptr, f.position, 180, f.name);
+        k.Zone("POM", "POM", st, {0, 0, 0}, 0, {16, 3, 10});
+        k.ModelAt("models/scenery/sign_fuel.glb", nullptr, hwPoint(f.position.x - 260, 10.5f), hwYaw(f.position.x, true) + 180, "Fuel Sign");
+    }
+    for (const Place& g : w.cargoPlaces) {
+        if (g.chunk != chunk) continue;
+        GameObject* yard = k.Obj(g.name, nullptr, g.position, 180);
+        k.Zone("Pickup", "Pickup", yard, {0, 0, 0}, 0, {14, 4, 10});
+        for (int i = 0; i < 6; ++i)
+            k.ModelAt("models/scenery/cargo_crate.glb", yard, {-9.0f + (i % 3) * 1.4f, (i / 3) * 1.0f, -6.5f}, 0, "Crate");
+    }
+
+    // ---- ferry
+    if (chunk == w.ferry.chunk) {
+        const FerrySite& f = w.ferry;
+        vec3 dock = f.westDock.position;
+        // Children: 0 the ramp zone, 1 the ramp, 2 the deck zone, 3 the closing zone.
+        GameObject* kapal = k.Obj("Kapal", nullptr, {dock.x + 44, f.waterLevel, dock.z}, 90);
+        k.Zone("PintuKapal", "PintuKapal", kapal, {0, dock.y - f.waterLevel, -44}, 0, {10, 4, 8});
+        k.Obj("Ramp", kapal, {0, dock.y - f.waterLevel, -38});
+        k.Zone("Deck", "Kapal", kapal, {0, 1.9f, 0}, 0, {9, 4, 40});
+        k.Zone("Hambatan", "Hambatan", kapal, {0, 1.9f, -30}, 0, {9, 4, 3});
+        k.ModelAt("models/scenery/ferry.glb", kapal, vec3(0), 0, "Ferry Model");
+    }
+
+    // ---- rail crossing
+    if (chunk == w.rail.chunk) {
+        const RailCrossing& r = w.rail;
+        GameObject* rc = k.Obj("Rail Crossing", nullptr, r.position);
+        // Children: 0 the closing zone on the track, 1 and 2 the barriers (1 with the bell),
+        // 3 the traffic stop shown while the barriers are down, 4 the opening zone.
+        k.Zone("KAclose", "KAclose", rc, {0.17f * 150, 0, 150}, 0, {6, 5, 6});
+        k.ModelAt("models/scenery/crossing_barrier.glb", rc, r.barrierNorth.position - r.position, r.barrierNorth.yaw, "Palang1");
+        k.ModelAt("models/scenery/crossing_barrier.glb", rc, r.barrierSouth.position - r.position, r.barrierSouth.yaw, "Palang2");
+        GameObject* stop = k.Obj("Sensor", rc);
+        stop->SetTag("LampuMerah");
+        k.Box(stop, {0, 1, 0}, {14, 2, 3});
+        stop->SetActive(false);
+        k.Zone("KAopen", "KAopen", rc, {-0.17f * 150, 0, -150}, 0, {6, 5, 6});
+        k.ModelAt("models/scenery/train.glb", nullptr, r.railway.front() + vec3(0, 0.3f, 200), 0, "Train");
+    }
+
+    // ---- trees, bushes and animals over open ground
+    GameObject* nature = k.Obj("Nature");
+    int placed = 0;
+    for (int tries = 0; tries < 6000 && placed < 1400; ++tries) {
+        float x = rng.Range(ch.xMin - 300, ch.xMax + 300), z = rng.Range(-900, 900);
+        float d = w.DistanceToRoad(x, z);
+        if (d < 10) continue;
+        if (std::abs(x - cx) < 330 && std::abs(z - hz) < 330 && d < 40) continue;
+        if (chunk == w.ferry.chunk && x > w.ferry.waterX0 - 80 && x < w.ferry.waterX1 + 80) continue;
+        if (chunk == w.rail.chunk && DistanceToPolyline(w.rail.railway, x, z) < 12) continue;
+        float y = ground(x, z);
+        bool bush = rng.Unit() < 0.3f;
+        std::string kind = bush ? "bush_" + std::to_string(1 + rng.Int(3)) : "tree_" + std::to_string(1 + rng.Int(4));
+        k.ModelAt("models/scenery/" + kind + ".glb", nature, {x, y - 0.1f, z}, rng.Range(0, 360), kind);
+        ++placed;
+    }
+    const char* animals[] = {"cow", "cow_brown", "goat", "chicken"};
+    for (int herd = 0; herd < 3; ++herd) {
+        float x = ch.xMin + 700 + herd * 1200, z = WorldModel::HighwayZ(x) + (herd % 2 ? -60.0f : 70.0f);
+        for (int i = 0; i < 5; ++i) {
+            float ax = x + rng.Range(-15, 15), az = z + rng.Range(-15, 15);
+            k.ModelAt(std::string("models/scenery/") + animals[(herd + i) % 4] + ".glb", nature, {ax, ground(ax, az), az},
+                      rng.Range(0, 360), animals[(herd + i) % 4]);
+        }
+    }
+    k.Save("scenes/" + name + ".scene.json", false);
+}
+
+}  // namespace ew::content

@@ -1,0 +1,112 @@
+#include "world/chunk_terrain.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/data/asset.h"
+#include "platform/physics/terrain_collider.h"
+#include "platform/render/terrain.h"
+
+namespace ew {
+
+namespace {
+template <class T>
+void Put(std::ofstream& f, const T& v) {
+    f.write(reinterpret_cast<const char*>(&v), sizeof v);
+}
+template <class T>
+bool Get(std::ifstream& f, T& v) {
+    return static_cast<bool>(f.read(reinterpret_cast<char*>(&v), sizeof v));
+}
+}  // namespace
+
+bool ChunkTerrainFile::Write(const std::string& fullPath) const {
+    std::ofstream f(fullPath, std::ios::binary);
+    if (!f) return false;
+    f.write("EWT1", 4);
+    Put(f, static_cast<int32_t>(resolution));
+    Put(f, size.x), Put(f, size.y), Put(f, size.z);
+    std::vector<uint16_t> q(heights.size());
+    for (size_t i = 0; i < heights.size(); ++i)
+        q[i] = static_cast<uint16_t>(std::clamp(heights[i], 0.0f, 1.0f) * 65535.0f + 0.5f);
+    f.write(reinterpret_cast<const char*>(q.data()), static_cast<std::streamsize>(q.size() * 2));
+    Put(f, static_cast<int32_t>(alphaResolution));
+    f.write(reinterpret_cast<const char*>(weights.data()), static_cast<std::streamsize>(weights.size()));
+    return static_cast<bool>(f);
+}
+
+bool ChunkTerrainFile::Read(const std::string& fullPath, std::string& error) {
+    std::ifstream f(fullPath, std::ios::binary);
+    if (!f) return error = "cannot open the file", false;
+    char magic[4];
+    if (!f.read(magic, 4) || std::memcmp(magic, "EWT1", 4) != 0) return error = "not a baked terrain", false;
+    int32_t res = 0, ares = 0;
+    if (!Get(f, res) || !Get(f, size.x) || !Get(f, size.y) || !Get(f, size.z)) return error = "short header", false;
+    if (res < 2 || res > 4097 || !(size.x > 0) || !(size.y > 0) || !(size.z > 0))
+        return error = "resolution or size out of range", false;
+    std::vector<uint16_t> q(static_cast<size_t>(res) * static_cast<size_t>(res));
+    if (!f.read(reinterpret_cast<char*>(q.data()), static_cast<std::streamsize>(q.size() * 2)))
+        return error = "the heights are cut short", false;
+    if (!Get(f, ares) || ares < 1 || ares > 4096) return error = "bad layer-weight resolution", false;
+    weights.resize(static_cast<size_t>(ares) * static_cast<size_t>(ares) * 4);
+    if (!f.read(reinterpret_cast<char*>(weights.data()), static_cast<std::streamsize>(weights.size())))
+        return error = "the layer weights are cut short", false;
+    resolution = res;
+    alphaResolution = ares;
+    heights.resize(q.size());
+    for (size_t i = 0; i < q.size(); ++i) heights[i] = q[i] / 65535.0f;
+    return true;
+}
+
+ChunkTerrain::ChunkTerrain() = default;
+ChunkTerrain::~ChunkTerrain() = default;
+
+void ChunkTerrain::Awake() {
+    if (data_) return;
+    auto* terrain = GetComponent<Terrain>();
+    auto* collider = GetComponent<TerrainCollider>();
+    ChunkTerrainFile file;
+    std::string why;
+    data_ = std::make_unique<TerrainData>();
+    data_->terrainLayers = layers;
+    if (!file.Read(Assets::FullPath(heightmap), why)) {
+        // Flat ground where the chunk lies, so the vehicle does not fall out of the world.
+        Debug::LogError("ChunkTerrain on '{}': the terrain '{}' cannot be used ({}); the ground is flat",
+                        gameObject()->Name(), heightmap, why);
+        file.resolution = 33;
+        file.size = {5000, 1, 5000};
+        file.heights.assign(33 * 33, 0.0f);
+        file.alphaResolution = 16;
+        file.weights.assign(16 * 16 * 4, 0);
+        for (size_t i = 0; i < file.weights.size(); i += 4) file.weights[i] = 255;
+    }
+    data_->SetHeightmapResolution(file.resolution);
+    data_->SetSize(file.size);
+    data_->SetHeights(0, 0, file.resolution, file.resolution, file.heights.data());
+    int layerCount = static_cast<int>(layers.size());
+    if (layerCount > 0) {
+        const int ar = file.alphaResolution;
+        data_->SetAlphamapResolution(ar);
+        const int n = data_->alphamapResolution();
+        std::vector<std::vector<std::vector<float>>> w(
+            static_cast<size_t>(n), std::vector<std::vector<float>>(static_cast<size_t>(n), std::vector<float>(static_cast<size_t>(layerCount), 0.0f)));
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                int sx = x * ar / n, sy = y * ar / n;
+                const uint8_t* c = &file.weights[(static_cast<size_t>(sy) * static_cast<size_t>(ar) + static_cast<size_t>(sx)) * 4];
+                for (int l = 0; l < layerCount && l < 4; ++l) w[static_cast<size_t>(y)][static_cast<size_t>(x)][static_cast<size_t>(l)] = c[l] / 255.0f;
+            }
+        data_->SetAlphamaps(0, 0, w);
+    }
+    if (terrain) terrain->terrainData = data_.get();
+    if (collider) collider->SetHeights(file.resolution, file.size, std::move(file.heights));
+}
+
+void ChunkTerrain::Reflect(TypeBuilder<ChunkTerrain>& t) {
+    t.Field("heightmap", &ChunkTerrain::heightmap).Field("layers", &ChunkTerrain::layers);
+}
+
+}  // namespace ew

@@ -1,0 +1,316 @@
+// The scenes and templates the content builder writes: they load with nothing unknown or
+// missing, carry the wiring the game code reads, and put things where the world model says.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/app/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/transform.h"
+#include "platform/data/asset.h"
+#include "platform/data/player_prefs.h"
+#include "platform/render/model.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/data/scene_manager.h"
+#include "platform/data/template_library.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
+#include "frontend/map_manager.h"
+#include "frontend/menu_manager.h"
+#include "scene/city_manager.h"
+#include "scene/game_manager.h"
+#include "scene/register_scene.h"
+#include "scene/scene_loader.h"
+#include "scene/spawn_manager.h"
+#include "support/test_world.h"
+#include "vehicle/vehicle_controller.h"
+#include "world/sign_text.h"
+
+namespace ew {
+namespace {
+
+const std::string kRoot = std::string(EIGHTWAY_BINARY_DIR) + "/assets";
+constexpr float kWidth = 4000;
+
+// Highway centre line and height, as the world model defines them (world/world.json).
+struct Highway {
+    std::vector<Vector3> pts;
+    Highway() {
+        std::ifstream f(kRoot + "/world/world.json");
+        auto w = nlohmann::json::parse(f, nullptr, false);
+        for (auto& r : w["roads"])
+            if (r["kind"] == "highway")
+                for (auto& p : r["points"]) pts.push_back({p[0].get<float>(), p[1].get<float>(), p[2].get<float>()});
+        std::sort(pts.begin(), pts.end(), [](auto& a, auto& b) { return a.x < b.x; });
+    }
+    Vector3 At(float x) const {
+        auto it = std::lower_bound(pts.begin(), pts.end(), x, [](const Vector3& p, float v) { return p.x < v; });
+        if (it == pts.begin() || it == pts.end()) return it == pts.end() ? pts.back() : pts.front();
+        const Vector3& b = *it;
+        const Vector3& a = *(it - 1);
+        float t = (x - a.x) / std::max(1e-3f, b.x - a.x);
+        return a + (b - a) * t;
+    }
+};
+
+class SceneFiles : public test::TestWorld {
+public:
+    SceneFiles() {
+        EngineOptions o;
+        o.headless = true;
+        o.assets = kRoot;
+        o.memoryPrefs = true;
+        o.sound = false;
+        InstallEngine(*world, o);
+        RegisterGameTypes();
+        SceneManager::SetWaitForParse(true);
+    }
+    // Loads a scene additively at once; fails the test on any error or warning while loading.
+    Scene* Load(const std::string& name) {
+        log.Clear();
+        SceneHandle h = SceneManager::LoadScene(name, LoadSceneMode::Additive);
+        EXPECT_TRUE(h.isLoaded) << name;
+        Frame();
+        for (auto& l : log.Lines())
+            EXPECT_NE(l.level, LogLevel::Error) << name << ": " << l.text;
+        return h.scene;
+    }
+    static std::vector<std::string> Manifest(const std::string& prefix) {
+        std::ifstream f(kRoot + "/manifest.json");
+        auto m = nlohmann::json::parse(f, nullptr, false);
+        std::vector<std::string> out;
+        for (auto& p : m["files"])
+            if (p.get<std::string>().rfind(prefix, 0) == 0) out.push_back(p.get<std::string>());
+        return out;
+    }
+    template <class T>
+    static std::vector<T*> All(Scene* s) {
+        std::vector<T*> out;
+        for (GameObject* r : s->GetRootGameObjects())
+            for (T* c : r->GetComponentsInChildren<T>(true)) out.push_back(c);
+        return out;
+    }
+};
+
+TEST_F(SceneFiles, EveryTemplateAndSceneLoadsCleanly) {
+    auto templates = Manifest("templates/");
+    ASSERT_GE(templates.size(), 9u);
+    for (const std::string& t : templates) {
+        log.Clear();
+        std::string why;
+        EXPECT_NE(TemplateLibrary::Load(t, &why), nullptr) << t << ": " << why;
+        for (auto& l : log.Lines()) EXPECT_NE(l.level, LogLevel::Error) << t << ": " << l.text;
+    }
+    auto scenes = Manifest("scenes/");
+    ASSERT_EQ(scenes.size(), 10u);
+    for (const std::string& s : scenes) {
+        std::string name = s.substr(7, s.size() - 7 - 11);  // scenes/<name>.scene.json
+        Scene* sc = Load(name);
+        ASSERT_NE(sc, nullptr) << name;
+        // every model placed in it woke with its copy
+        SceneManager::UnloadSceneAsync(name);
+        Frames(2);
+    }
+}
+
+TEST_F(SceneFiles, VehicleTemplatesAreDrivableAndTheMinibusIsLighter) {
+    std::map<std::string, float> mass;
+    for (const std::string& t : Manifest("templates/vehicles/")) {
+        GameObject* v = TemplateLibrary::Load(t);
+        ASSERT_NE(v, nullptr) << t;
+        EXPECT_EQ(v->tag(), "Player") << t;
+        auto* body = v->GetComponent<Rigidbody>();
+        ASSERT_NE(body, nullptr) << t;
+        mass[std::string(v->Name())] = body->mass;
+        auto* vc = v->GetComponent<VehicleController>();
+        ASSERT_NE(vc, nullptr) << t;
+        EXPECT_GE(vc->wheels.size(), 4u) << t;
+        int steer = 0, drive = 0;
+        for (auto& w : vc->wheels) steer += w.steer, drive += w.drive;
+        EXPECT_EQ(steer, 2) << t;
+        EXPECT_GE(drive, 2) << t;
+        EXPECT_NE(v->GetComponent<SpawnManager>(), nullptr) << t;
+        EXPECT_NE(v->GetComponent<BoxCollider>(), nullptr) << t;
+        ASSERT_NE(v->transform()->Find("Model"), nullptr) << t;
+    }
+    ASSERT_EQ(mass.size(), 6u);
+    EXPECT_LT(mass["BusMini"], mass["BusKota"]);
+}
+
+TEST_F(SceneFiles, ChunkDataSensorsAndEntryPointsLeadIntoTheRightLane) {
+    Highway hw;
+    for (int n = 1; n <= 8; ++n) {
+        std::string name = "Terrain " + std::to_string(n);
+        Scene* s = Load(name);
+        ASSERT_NE(s, nullptr);
+        GameObject* data = GameObject::Find(name + " Data");
+        ASSERT_NE(data, nullptr) << name;
+        ASSERT_GE(data->transform()->ChildCount(), 6);
+        const char* kids[] = {"Crane", "Teleport1", "Teleport2", "Teleport3", "Teleport4", "CinematicParent"};
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(data->transform()->GetChild(i)->gameObject()->Name(), kids[i]) << name;
+        EXPECT_GE(data->transform()->GetChild(5)->ChildCount(), 1);
+        EXPECT_NE(GameObject::FindWithTag("Penumpang"), nullptr) << name;
+        EXPECT_NE(GameObject::FindWithTag("POM"), nullptr) << name;
+        auto signs = All<CityManager>(s);
+        ASSERT_EQ(signs.size(), 1u) << name;
+        EXPECT_TRUE(signs[0]->label1 && signs[0]->label2) << name;
+
+        auto loaders = All<SceneLoader>(s);
+        EXPECT_EQ(loaders.size(), n == 1 || n == 8 ? 1u : 2u) << name;
+        for (SceneLoader* sl : loaders) {
+            EXPECT_EQ(sl->gameObject()->tag(), "Sensor");
+            ASSERT_NE(sl->GetComponent<BoxCollider>(), nullptr);
+            EXPECT_TRUE(sl->GetComponent<BoxCollider>()->isTrigger);
+            EXPECT_EQ(sl->currentScene, name);
+            int target = n + (sl->before ? -1 : 1);
+            EXPECT_EQ(sl->nextScene, "Terrain " + std::to_string(target));
+            EXPECT_TRUE(std::filesystem::exists(SceneManager::ScenePath(sl->nextScene))) << sl->nextScene;
+            // the sensor stands at the edge it leads over
+            float edge = sl->before ? (n - 1) * kWidth : n * kWidth;
+            EXPECT_LT(std::abs(sl->transform()->Position().x - edge), 20) << name;
+        }
+        SceneManager::UnloadSceneAsync(name);
+        Frames(2);
+    }
+    // Now the entry table with each sensor's id, both traffic sides: the vehicle lands inside
+    // the new chunk, on the carriageway of its side, facing into the chunk.
+    for (int n = 1; n <= 8; ++n) {
+        for (bool before : {false, true}) {
+            int target = n + (before ? -1 : 1);
+            if (target < 1 || target > 8) continue;
+            std::string tname = "Terrain " + std::to_string(target);
+            Load(tname);
+            GameObject* data = GameObject::Find(tname + " Data");
+            ASSERT_NE(data, nullptr);
+            int sensorID = before ? 1 : 2;  // what the sensors of chunk n carry (checked above)
+            Transform* point = data->transform()->GetChild(sensorID == 1 ? 2 : 1);
+            struct Side {
+                LajurTraffic lajur;
+                float offset;
+            } sides[] = {{LajurTraffic::LajurKiri, sensorID == 1 ? -2.0f : 3.0f},
+                         {LajurTraffic::LajurKanan, sensorID == 1 ? 2.0f : -3.0f}};
+            for (const Side& sd : sides) {
+                Vector3 p = point->Position();
+                p.z += sd.offset;
+                Vector3 fwd = point->Rotation() * Vector3(0, 0, 1);
+                float into = before ? -1.0f : 1.0f;  // heading west into chunk n-1, east into n+1
+                EXPECT_GT(fwd.x * into, 0.95f) << tname;
+                EXPECT_EQ(static_cast<int>(std::ceil(p.x / kWidth)), target);
+                Vector3 c = hw.At(p.x);
+                float across = p.z - c.z;  // + is the vehicle's left when heading east
+                float left = across * into;
+                bool keepsLeft = sd.lajur == LajurTraffic::LajurKiri;
+                EXPECT_GT(keepsLeft ? left : -left, 0.5f) << tname << " lands on the wrong side";
+                EXPECT_LT(std::abs(across), 7.0f) << tname << " lands off the road";
+                EXPECT_LT(std::abs(p.y - c.y), 1.0f);
+            }
+            SceneManager::UnloadSceneAsync(tname);
+            Frames(2);
+        }
+    }
+}
+
+TEST_F(SceneFiles, PlaySceneWiresTheControllerAndTheBusStandsAtTheFirstStop) {
+    PlayerPrefs::SetString("Origin", "Satu");
+    PlayerPrefs::SetString("Destination", "Tiga");
+    PlayerPrefs::SetString("Kota1", "Alpha");
+    PlayerPrefs::SetInt("CarID", 3);
+    SceneManager::LoadScene("Play");
+    Frames(120);
+    for (auto& l : log.Lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
+    GameObject* gc = GameObject::FindWithTag("GameController");
+    ASSERT_NE(gc, nullptr);
+    auto* gm = gc->GetComponent<GameManager>();
+    ASSERT_NE(gm, nullptr);
+    EXPECT_EQ(gm->Vehicle.size(), 6u);
+    for (int c = 1; c <= 8; ++c) {
+        Transform* s = gm->SpawnOf(c);
+        ASSERT_NE(s, nullptr) << c;
+        EXPECT_EQ(static_cast<int>(std::ceil(s->Position().x / kWidth)), c) << "Spawn" << c;
+    }
+    ASSERT_TRUE(gm->Origin && gm->Destination && gm->screenFade && gm->loadingBar && gm->PanelLoadingMap &&
+                gm->CanvasLoading && gm->finishObject && gm->PenumpangKiri && gm->PenumpangKanan && gm->cameraControl);
+    EXPECT_EQ(gm->Origin->text, "Alpha");
+    EXPECT_TRUE(SceneManager::GetSceneByName("Terrain 1").isLoaded);
+    EXPECT_TRUE(gm->Esquina);
+    ASSERT_TRUE(gm->player);
+    EXPECT_EQ(gm->player->Name().substr(0, 7), "BusMini");
+    // two seconds on the chunk's road: the bus settles on it, right at the city's stop
+    Vector3 spawn = gm->Spawn1->Position();
+    Vector3 p = gm->player->transform()->Position();
+    EXPECT_LT(std::hypot(p.x - spawn.x, p.z - spawn.z), 1.0f);
+    EXPECT_NEAR(p.y, spawn.y, 0.5f) << "the bus fell through or floats";
+    GameObject* stop = GameObject::FindWithTag("Penumpang");
+    ASSERT_NE(stop, nullptr);
+    EXPECT_LT(glm::length(stop->transform()->Position() - spawn), 1.0f);
+    auto* sign = GameObject::Find("City Sign")->GetComponent<SignText>();
+    EXPECT_EQ(sign->text, PlayerPrefs::GetString("Kota1"));
+    ASSERT_NE(sign->face(), nullptr) << "the name is not on the sign";
+    EXPECT_EQ(sign->face()->mainTexture(), sign->picture());
+}
+
+TEST_F(SceneFiles, MenuRoutePanelBindsEveryCityButton) {
+    Scene* s = Load("Menu");
+    auto maps = All<MapManager>(s);
+    ASSERT_EQ(maps.size(), 1u);
+    MapManager* mm = maps[0];
+    EXPECT_TRUE(mm->menuManager);
+    ASSERT_TRUE(mm->Kota8 && mm->KotaDestination8 && mm->Destination8 && mm->PanelOrigin && mm->PanelDestination);
+    // First run: the wallet's reset clears the store when the menu starts; the city names are
+    // written when the route panel opens from the menu's button, so the game scene sees them.
+    EXPECT_FALSE(mm->isActiveAndEnabled());
+    mm->menuManager->TombolMap();
+    Frame();
+    EXPECT_TRUE(mm->isActiveAndEnabled());
+    EXPECT_EQ(mm->Kota1->text, mm->Satu);
+    EXPECT_EQ(PlayerPrefs::GetString("Kota8"), mm->Delapan);
+    EXPECT_EQ(PlayerPrefs::GetString("Kota1"), mm->Satu);
+    std::map<std::string, std::set<int>> bound;
+    for (Button* b : All<Button>(s))
+        for (auto& call : b->onClick.calls)
+            if (std::holds_alternative<int>(call.arg)) bound[call.method].insert(std::get<int>(call.arg));
+    std::set<int> all = {1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_EQ(bound["TombolOrigin"], all);
+    EXPECT_EQ(bound["TombolDestination"], all);
+}
+
+}  // namespace
+}  // namespace ew
+
+namespace ew {
+namespace {
+
+TEST_F(SceneFiles, RoadMeshesLieOnTheHighwayAcrossTheWholeChunk) {
+    Highway hw;
+    for (int n : {1, 5}) {
+        auto* model = Assets::Load<Model>("models/roads/chunk_" + std::to_string(n) + ".glb");
+        ASSERT_NE(model, nullptr);
+        struct {
+            Vector3 min, max;
+        } b{};
+        bool any = false;
+        for (auto& node : model->nodes) {
+            if (node.name != "Highway" || node.mesh < 0) continue;
+            const Mesh& m = *model->meshes[static_cast<size_t>(node.mesh)];
+            for (const Vector3& v : m.vertices) {
+                Vector3 p = node.rotation * v + node.position;
+                if (!any) b.min = b.max = p, any = true;
+                b.min = glm::min(b.min, p), b.max = glm::max(b.max, p);
+            }
+        }
+        ASSERT_TRUE(any) << n;
+        EXPECT_LT(b.min.x, (n - 1) * kWidth - 400) << n;
+        EXPECT_GT(b.max.x, n * kWidth + 400) << n;
+        Vector3 mid = hw.At((n - 0.5f) * kWidth + 100);
+        EXPECT_LT(b.min.z, mid.z);
+        EXPECT_GT(b.max.z, mid.z);
+    }
+}
+
+}  // namespace
+}  // namespace ew
