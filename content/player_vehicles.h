@@ -22,7 +22,7 @@ struct VehicleSpec {
 };
 
 const std::vector<VehicleSpec>& PlayerVehicleSpecs();
-Model BuildPlayerVehicle(const VehicleSpec& spec);
+Model BuildPlayerVehicle(const VehicleSpec& vehicle);
 
 // One rim of the five styles as a mesh centred on the wheel, lying along x.
 void BuildRim(MeshBuilder& m, int style, float radius, float width, int metal, int dark, float side);

@@ -102,8 +102,8 @@ void main() {
     float sh = ndl > 0.0 ? shadowAt(vLight) : 1.0;
     vec3 v = normalize(uCameraPos - vWorld);
     vec3 h = normalize(uSunDir + v);
-    float spec = pow(max(dot(n, h), 0.0), 8.0 + 120.0 * uGlossiness) * (0.04 + 0.5 * uGlossiness) * ndl;
-    vec3 lit = base.rgb * (ambient(n) + uSunColor * ndl * sh) + uSunColor * spec * sh;
+    float specular = pow(max(dot(n, h), 0.0), 8.0 + 120.0 * uGlossiness) * (0.04 + 0.5 * uGlossiness) * ndl;
+    vec3 lit = base.rgb * (ambient(n) + uSunColor * ndl * sh) + uSunColor * specular * sh;
     vec3 em = texture(uEmissionMap, vUV * uEmissionST.xy + uEmissionST.zw).rgb * toLinear(uEmissionColor);
     fragColor = vec4(toGamma(applyFog(lit + em, vWorld)), base.a);
 }
