@@ -7,6 +7,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_build.h"
 #include "scene/game_manager.h"
 #include "vehicle/game_input.h"
 #include "vehicle/setir.h"
@@ -95,28 +96,13 @@ void DesktopControls::ToggleHelp() {
 }
 
 void DesktopControls::BuildHelp() {
-    auto* root = new GameObject("DesktopHelp");
+    auto* root = new GameObject("DesktopHelp", gameObject()->scene());
     root->transform()->SetParent(transform(), false);
-    auto* canvas = root->AddComponent<Canvas>();
-    canvas->sortingOrder = 20000;
+    root->AddComponent<Canvas>()->sortingOrder = 20000;
     root->AddComponent<RectTransform>();
-    auto* panel = new GameObject("Panel");
-    panel->transform()->SetParent(root->transform(), false);
-    auto* rt = panel->AddComponent<RectTransform>();
-    rt->anchorMin = rt->anchorMax = {0.5f, 0.5f};
-    rt->sizeDelta = {1240, 560};
-    panel->AddComponent<Image>()->color = Color(0.06f, 0.09f, 0.16f, 0.92f);
-    auto* label = new GameObject("Keys");
-    label->transform()->SetParent(panel->transform(), false);
-    auto* lrt = label->AddComponent<RectTransform>();
-    lrt->anchorMin = {0, 0};
-    lrt->anchorMax = {1, 1};
-    lrt->sizeDelta = {-80, -80};
-    auto* text = label->AddComponent<Text>();
-    text->text = kHelp;
-    text->fontSize = 40;
-    text->alignment = TextAnchor::MiddleLeft;
-    text->color = Color::white();
+    RectTransform* panel = UiElement("Panel", root->transform(), {0.5f, 0.5f}, {0, 0}, {1240, 560}, {0.5f, 0.5f});
+    panel->gameObject()->AddComponent<Image>()->color = Color(0.06f, 0.09f, 0.16f, 0.92f);
+    UiLabel("Keys", panel, {0.5f, 0.5f}, {0, 0}, {1160, 480}, kHelp, 40, TextAnchor::MiddleLeft);
     root->SetActive(false);
     helpPanel = root;
 }

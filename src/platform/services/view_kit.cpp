@@ -9,47 +9,12 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_build.h"
 
 namespace ew {
 
 ViewKit::ViewKit() = default;
 ViewKit::~ViewKit() = default;
-
-RectTransform* ViewKit::Element(std::string_view name, Component* parent, Vector2 anchor, Vector2 pos, Vector2 size) {
-    return Element(name, parent, anchor, pos, size, anchor);
-}
-
-RectTransform* ViewKit::Element(std::string_view name, Component* parent, Vector2 anchor, Vector2 pos, Vector2 size,
-                                Vector2 pivot) {
-    auto* g = new GameObject(name, parent->gameObject()->scene());
-    g->transform()->SetParent(parent->transform(), false);
-    auto* rt = g->AddComponent<RectTransform>();
-    rt->anchorMin = rt->anchorMax = anchor;
-    rt->pivot = pivot;
-    rt->anchoredPosition = pos;
-    rt->sizeDelta = size;
-    return rt;
-}
-
-RectTransform* ViewKit::Stretch(std::string_view name, Component* parent, float inset) {
-    RectTransform* rt = Element(name, parent, {0, 0}, {0, 0}, {0, 0});
-    rt->StretchToParent();
-    rt->SetOffsetMin({inset, inset});
-    rt->SetOffsetMax({-inset, -inset});
-    return rt;
-}
-
-Text* ViewKit::Label(std::string_view name, Component* parent, Vector2 anchor, Vector2 pos, Vector2 size,
-                     std::string text, int fontSize, TextAnchor align, Color color, bool bold) {
-    auto* t = Element(name, parent, anchor, pos, size)->gameObject()->AddComponent<Text>();
-    t->text = std::move(text);
-    t->fontSize = fontSize;
-    t->alignment = align;
-    t->color = color;
-    t->raycastTarget = false;
-    if (bold) t->fontStyle = FontStyle::Bold;
-    return t;
-}
 
 Texture2D* ViewKit::RoundedRect(Vector2 size, float radius) {
     // Half the canvas size, at most 512 px a side: enough for smooth edges on a phone.
@@ -85,7 +50,7 @@ Image* ViewKit::Panel(std::string_view name, Component* parent, Vector2 anchor, 
 
 Image* ViewKit::Panel(std::string_view name, Component* parent, Vector2 anchor, Vector2 pos, Vector2 size,
                       Vector2 pivot, float radius, Color color) {
-    auto* img = Element(name, parent, anchor, pos, size, pivot)->gameObject()->AddComponent<Image>();
+    auto* img = UiElement(name, parent, anchor, pos, size, pivot)->gameObject()->AddComponent<Image>();
     img->color = color;
     if (radius > 0) img->sprite = RoundedRect(size, radius);
     return img;
@@ -100,14 +65,14 @@ Button* ViewKit::PillButton(std::string_view name, Component* parent, Vector2 an
         if (fn) fn();
     });
     if (!caption.empty())
-        Label("Caption", img, {0.5f, 0.5f}, {0, 0}, {size.x - 24, size.y}, std::move(caption), fontSize,
+        UiLabel("Caption", img, {0.5f, 0.5f}, {0, 0}, {size.x - 24, size.y}, std::move(caption), fontSize,
               TextAnchor::MiddleCenter, textColor, true);
     return b;
 }
 
 void ViewKit::CloseMark(Component* parent, float size, float thickness, Color color) {
     for (float angle : {45.0f, -45.0f}) {
-        RectTransform* bar = Element("Mark", parent, {0.5f, 0.5f}, {0, 0}, {size, thickness});
+        RectTransform* bar = UiElement("Mark", parent, {0.5f, 0.5f}, {0, 0}, {size, thickness});
         bar->transform()->SetLocalEulerAngles({0, 0, angle});
         auto* img = bar->gameObject()->AddComponent<Image>();
         img->color = color;

@@ -1,6 +1,6 @@
 #pragma once
-// Building blocks the service views (ad overlay, file browser) share: elements anchored in a
-// parent, labels, rounded panels and round buttons. The rounded shapes are pictures made in
+// Building blocks the service views (ad overlay, file browser) share beside the UI toolkit's
+// element builders: rounded panels and round buttons. The rounded shapes are pictures made in
 // code at the element's own aspect, so their corners stay round when the canvas scales.
 #include <functional>
 #include <memory>
@@ -26,14 +26,6 @@ public:
     ~ViewKit();
     ViewKit(const ViewKit&) = delete;
     ViewKit& operator=(const ViewKit&) = delete;
-
-    // A rectangle `size` at `pos` from `anchor` (pivot defaults to the anchor).
-    static RectTransform* Element(std::string_view name, Component* parent, Vector2 anchor, Vector2 pos, Vector2 size);
-    static RectTransform* Element(std::string_view name, Component* parent, Vector2 anchor, Vector2 pos, Vector2 size,
-                                  Vector2 pivot);
-    static RectTransform* Stretch(std::string_view name, Component* parent, float inset = 0);
-    static Text* Label(std::string_view name, Component* parent, Vector2 anchor, Vector2 pos, Vector2 size,
-                       std::string text, int fontSize, TextAnchor align, Color color, bool bold = false);
 
     // Rounded-rectangle picture for an element of `size` canvas units with corner `radius`;
     // cached per shape and owned by this kit.

@@ -1,4 +1,5 @@
 #include "platform/ui/ui_demo.h"
+#include "platform/ui/ui_build.h"
 
 #include <fmt/format.h>
 
@@ -19,24 +20,7 @@ namespace {
 
 RectTransform* Element(std::string_view name, Component* parent, Vector2 anchor, Vector2 pos, Vector2 size,
                        Vector2 pivot = {0.5f, 0.5f}) {
-    auto* g = new GameObject(name);
-    g->transform()->SetParent(parent->transform(), false);
-    auto* rt = g->AddComponent<RectTransform>();
-    rt->anchorMin = rt->anchorMax = anchor;
-    rt->pivot = pivot;
-    rt->anchoredPosition = pos;
-    rt->sizeDelta = size;
-    return rt;
-}
-
-Text* Label(std::string_view name, Component* parent, Vector2 anchor, Vector2 pos, Vector2 size, std::string text,
-            int fontSize, TextAnchor align = TextAnchor::MiddleCenter, Color color = Color::white()) {
-    auto* t = Element(name, parent, anchor, pos, size)->gameObject()->AddComponent<Text>();
-    t->text = std::move(text);
-    t->fontSize = fontSize;
-    t->alignment = align;
-    t->color = color;
-    return t;
+    return UiElement(name, parent, anchor, pos, size, pivot);
 }
 
 // Keeps the labels in step with the controls.
@@ -70,7 +54,7 @@ Button* MakeButton(std::string_view name, Component* parent, Vector2 pos, std::s
     call.target.Set(target);
     call.method = method;
     b->onClick.calls.push_back(call);
-    Text* t = Label("Caption", rt, {0.5f, 0.5f}, {0, 0}, {320, 110}, std::move(caption), 44);
+    Text* t = UiLabel("Caption", rt, {0.5f, 0.5f}, {0, 0}, {320, 110}, std::move(caption), 44);
     t->fontStyle = FontStyle::Bold;
     return b;
 }
@@ -95,10 +79,10 @@ Canvas* BuildUiDemo() {
     bar->anchorMax = {1, 1};
     bar->sizeDelta = {0, 140};
     bar->gameObject()->AddComponent<Image>()->color = Color(0.05f, 0.45f, 0.85f, 1);
-    Text* title = Label("Title", bar, {0, 0.5f}, {60, 0}, {900, 120}, "Eightway Garage", 72, TextAnchor::MiddleLeft);
+    Text* title = UiLabel("Title", bar, {0, 0.5f}, {60, 0}, {900, 120}, "Eightway Garage", 72, TextAnchor::MiddleLeft);
     title->fontStyle = FontStyle::Bold;
     title->rectTransform()->pivot = {0, 0.5f};
-    Label("Money", bar, {1, 0.5f}, {-60, 0}, {700, 120}, "Rp 1.234.567", 60, TextAnchor::MiddleRight,
+    UiLabel("Money", bar, {1, 0.5f}, {-60, 0}, {700, 120}, "Rp 1.234.567", 60, TextAnchor::MiddleRight,
           Color(1, 0.92f, 0.016f, 1))
         ->rectTransform()
         ->pivot = {1, 0.5f};
@@ -111,7 +95,7 @@ Canvas* BuildUiDemo() {
                         ->AddComponent<Image>();
         img->color = swatches[i];
     }
-    Label("Body", canvas, {0, 1}, {120, -460}, {520, 260},
+    UiLabel("Body", canvas, {0, 1}, {120, -460}, {520, 260},
           "Pick a colour for the rims, set the volume, and press the buttons to count.", 38, TextAnchor::UpperLeft,
           Color(0.85f, 0.9f, 0.95f, 1))
         ->rectTransform()
@@ -149,12 +133,12 @@ Canvas* BuildUiDemo() {
     slider->maxValue = 100;
     slider->wholeNumbers = true;
     slider->value = 65;
-    Label("Volume Label", canvas, {0.5f, 0}, {0, 380}, {900, 70}, "", 44);
+    UiLabel("Volume Label", canvas, {0.5f, 0}, {0, 380}, {900, 70}, "", 44);
 
     // Buttons and the click counter.
     MakeButton("Button Plus", canvas, {120, 80}, "Plus one", Color(0.1f, 0.7f, 0.35f, 1), ctl, "Plus");
     MakeButton("Button Reset", canvas, {480, 80}, "Reset", Color(0.85f, 0.25f, 0.25f, 1), ctl, "Reset");
-    Label("Clicks", canvas, {0, 0}, {860, 135}, {400, 80}, "", 48, TextAnchor::MiddleLeft)->rectTransform()->pivot = {
+    UiLabel("Clicks", canvas, {0, 0}, {860, 135}, {400, 80}, "", 48, TextAnchor::MiddleLeft)->rectTransform()->pivot = {
         0, 0.5f};
 
     // Colour picker on the right.

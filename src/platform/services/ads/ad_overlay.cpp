@@ -19,6 +19,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/register_ui.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_build.h"
 #include "platform/ui/ui_system.h"
 
 namespace ew {
@@ -53,7 +54,7 @@ bool AdOverlay::Visible() const { return panel_ && panel_->activeSelf(); }
 
 void AdOverlay::Build() {
     Component* root = transform();
-    RectTransform* panel = ViewKit::Stretch("Ad Panel", root);
+    RectTransform* panel = UiStretch("Ad Panel", root);
     panel_ = panel->gameObject();
     // Opaque enough to read as the ad owning the screen; catches every touch meant for the game.
     auto* backdrop = panel->gameObject()->AddComponent<Image>();
@@ -61,18 +62,18 @@ void AdOverlay::Build() {
 
     // "Ad" badge, top left, as phone ad networks mark their screens.
     Image* badge = kit_.Panel("Ad Badge", panel, {0, 1}, {48, -40}, {96, 56}, {0, 1}, 14, kAccent);
-    ViewKit::Label("Caption", badge, {0.5f, 0.5f}, {0, 0}, {96, 56}, "Ad", 34, TextAnchor::MiddleCenter, kInk, true);
+    UiLabel("Caption", badge, {0.5f, 0.5f}, {0, 0}, {96, 56}, "Ad", 34, TextAnchor::MiddleCenter, kInk, true);
 
     // The card.
     Image* card = kit_.Panel("Ad Card", panel, {0.5f, 0.5f}, {0, -10}, {1440, 780}, 56, kCard);
     // Art on the left: the vehicle's picture, or a drawn bus for a tip.
     Image* hero = kit_.Panel("Ad Hero", card, {0, 0.5f}, {40, 20}, {620, 620}, {0, 0.5f}, 40, kCardDeep);
     hero_ = hero->gameObject();
-    RectTransform* picRt = ViewKit::Stretch("Ad Picture", hero, 24);
+    RectTransform* picRt = UiStretch("Ad Picture", hero, 24);
     picture_ = picRt->gameObject()->AddComponent<Image>();
     picture_->preserveAspect = true;
     picture_->raycastTarget = false;
-    RectTransform* art = ViewKit::Element("Ad Art", hero, {0.5f, 0.5f}, {0, 10}, {480, 300});
+    RectTransform* art = UiElement("Ad Art", hero, {0.5f, 0.5f}, {0, 10}, {480, 300});
     art_ = art->gameObject();
     kit_.Panel("Glow", art, {0.5f, 0.5f}, {0, -10}, {520, 520}, 260, Color(0.16f, 0.28f, 0.52f, 1));
     kit_.Panel("Body", art, {0.5f, 0.5f}, {0, 20}, {460, 200}, 36, kAccent);
@@ -88,23 +89,23 @@ void AdOverlay::Build() {
 
     // Words on the right.
     const float textX = 720, textW = 660;
-    kicker_ = ViewKit::Label("Ad Kicker", card, {0, 1}, {textX, -70}, {textW, 50}, "", 34, TextAnchor::MiddleLeft,
+    kicker_ = UiLabel("Ad Kicker", card, {0, 1}, {textX, -70}, {textW, 50}, "", 34, TextAnchor::MiddleLeft,
                              kAccent, true);
     kicker_->rectTransform()->pivot = {0, 1};
-    title_ = ViewKit::Label("Ad Title", card, {0, 1}, {textX, -135}, {textW, 200}, "", 66, TextAnchor::UpperLeft,
+    title_ = UiLabel("Ad Title", card, {0, 1}, {textX, -135}, {textW, 200}, "", 66, TextAnchor::UpperLeft,
                             kWhite, true);
     title_->rectTransform()->pivot = {0, 1};
     title_->resizeTextForBestFit = true;
     title_->resizeTextMinSize = 40;
     title_->resizeTextMaxSize = 66;
-    body_ = ViewKit::Label("Ad Text", card, {0, 1}, {textX, -350}, {textW, 260}, "", 40, TextAnchor::UpperLeft,
+    body_ = UiLabel("Ad Text", card, {0, 1}, {textX, -350}, {textW, 260}, "", 40, TextAnchor::UpperLeft,
                            kSoft);
     body_->rectTransform()->pivot = {0, 1};
     body_->lineSpacing = 1.15f;
     body_->resizeTextForBestFit = true;
     body_->resizeTextMinSize = 28;
     body_->resizeTextMaxSize = 40;
-    ViewKit::Label("Brand", card, {0, 0}, {textX, 84}, {textW, 50}, "EIGHTWAY", 30, TextAnchor::MiddleLeft,
+    UiLabel("Brand", card, {0, 0}, {textX, 84}, {textW, 50}, "EIGHTWAY", 30, TextAnchor::MiddleLeft,
                    Color(0.55f, 0.65f, 0.82f, 1), true)
         ->rectTransform()
         ->pivot = {0, 0.5f};
@@ -117,7 +118,7 @@ void AdOverlay::Build() {
     progress_->fillOrigin = 0;
 
     // Countdown ring, top right.
-    RectTransform* cd = ViewKit::Element("Ad Countdown", panel, {1, 1}, {-48, -32}, {112, 112}, {1, 1});
+    RectTransform* cd = UiElement("Ad Countdown", panel, {1, 1}, {-48, -32}, {112, 112}, {1, 1});
     countdown_ = cd->gameObject();
     kit_.Panel("Ring Back", cd, {0.5f, 0.5f}, {0, 0}, {112, 112}, 56, Color(1, 1, 1, 0.18f));
     ring_ = kit_.Panel("Ring", cd, {0.5f, 0.5f}, {0, 0}, {112, 112}, 56, kAccent);
@@ -126,7 +127,7 @@ void AdOverlay::Build() {
     ring_->fillOrigin = 2;  // from the top, running down clockwise like a clock
     ring_->fillClockwise = true;
     kit_.Panel("Ring Hole", cd, {0.5f, 0.5f}, {0, 0}, {92, 92}, 46, Color(0.05f, 0.07f, 0.13f, 1));
-    countdownText_ = ViewKit::Label("Ad Countdown Text", cd, {0.5f, 0.5f}, {0, 0}, {112, 112}, "", 46,
+    countdownText_ = UiLabel("Ad Countdown Text", cd, {0.5f, 0.5f}, {0, 0}, {112, 112}, "", 46,
                                     TextAnchor::MiddleCenter, kWhite, true);
 
     // Close, in the same corner once allowed.
@@ -137,9 +138,9 @@ void AdOverlay::Build() {
     ViewKit::CloseMark(close_, 52, 9, kInk);
 
     // Rewarded kinds: how long until the reward, and leaving early.
-    RectTransform* row = ViewKit::Element("Ad Reward Row", panel, {1, 1}, {-180, -32}, {900, 112}, {1, 1});
+    RectTransform* row = UiElement("Ad Reward Row", panel, {1, 1}, {-180, -32}, {900, 112}, {1, 1});
     rewardRow_ = row->gameObject();
-    rewardStatus_ = ViewKit::Label("Ad Reward Status", row, {1, 0.5f}, {-440, 0}, {460, 112}, "", 34,
+    rewardStatus_ = UiLabel("Ad Reward Status", row, {1, 0.5f}, {-440, 0}, {460, 112}, "", 34,
                                    TextAnchor::MiddleRight, kSoft, true);
     rewardStatus_->rectTransform()->pivot = {1, 0.5f};
     Button* early = kit_.PillButton("Ad Close Early", row, {1, 0.5f}, {-210, 0}, {400, 84}, "Close without reward", 30,

@@ -21,6 +21,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/register_ui.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_build.h"
 #include "platform/ui/ui_system.h"
 
 namespace ew {
@@ -72,14 +73,14 @@ FileBrowserView* FileBrowserView::Install(World& world) {
 bool FileBrowserView::Visible() const { return panel_ && panel_->activeSelf(); }
 
 void FileBrowserView::Build() {
-    RectTransform* dim = ViewKit::Stretch("File Browser Panel", transform());
+    RectTransform* dim = UiStretch("File Browser Panel", transform());
     panel_ = dim->gameObject();
     dim->gameObject()->AddComponent<Image>()->color = Color(0.01f, 0.02f, 0.05f, 0.72f);  // keeps touches off the game
 
     Image* win = kit_.Panel("File Browser Window", dim, {0.5f, 0.5f}, {0, 0}, {kPanelW, kPanelH}, 44, kPanel);
 
     // Title and close.
-    title_ = ViewKit::Label("File Browser Title", win, {0, 1}, {44, -30}, {1400, 84}, "", 50, TextAnchor::MiddleLeft,
+    title_ = UiLabel("File Browser Title", win, {0, 1}, {44, -30}, {1400, 84}, "", 50, TextAnchor::MiddleLeft,
                             kWhite, true);
     title_->rectTransform()->pivot = {0, 1};
     Button* close = kit_.PillButton("File Browser Close", win, {1, 1}, {-30, -28}, {84, 84}, "", 1, kControl, kWhite,
@@ -89,7 +90,7 @@ void FileBrowserView::Build() {
     ViewKit::CloseMark(close, 38, 7, kWhite);
 
     // Places.
-    ViewKit::Label("Places", win, {0, 1}, {44, -140}, {340, 60}, "PLACES", 28, TextAnchor::MiddleLeft, kSoft, true)
+    UiLabel("Places", win, {0, 1}, {44, -140}, {340, 60}, "PLACES", 28, TextAnchor::MiddleLeft, kSoft, true)
         ->rectTransform()
         ->pivot = {0, 1};
     for (int i = 0; i < kMaxLinks; ++i) {
@@ -100,7 +101,7 @@ void FileBrowserView::Build() {
         l.go = b->gameObject();
         l.back = b->gameObject()->GetComponent<Image>();
         l.back->sprite = kit_.RoundedRect({360, 80}, 22);
-        l.name = ViewKit::Label("Name", b, {0, 0.5f}, {28, 0}, {310, 80}, "", 34, TextAnchor::MiddleLeft, kWhite, true);
+        l.name = UiLabel("Name", b, {0, 0.5f}, {28, 0}, {310, 80}, "", 34, TextAnchor::MiddleLeft, kWhite, true);
         l.name->rectTransform()->pivot = {0, 0.5f};
         links_.push_back(l);
     }
@@ -113,7 +114,7 @@ void FileBrowserView::Build() {
                           [this] { Up(); });
     up_->GetComponent<RectTransform>()->pivot = {0, 1};
     Image* pathBox = kit_.Panel("Path Box", win, {0, 1}, {kMainX + 192, -130}, {kMainW - 192, 84}, {0, 1}, 22, kWell);
-    path_ = ViewKit::Label("File Browser Path", pathBox, {0, 0.5f}, {28, 0}, {kMainW - 240, 84}, "", 32,
+    path_ = UiLabel("File Browser Path", pathBox, {0, 0.5f}, {28, 0}, {kMainW - 240, 84}, "", 32,
                            TextAnchor::MiddleLeft, kSoft);
     path_->rectTransform()->pivot = {0, 0.5f};
 
@@ -137,22 +138,22 @@ void FileBrowserView::Build() {
         r.go = back->gameObject();
         r.back = back;
         // Folder: a tabbed folder shape. File: a page with a coloured band.
-        RectTransform* icon = ViewKit::Element("Icon", back, {0, 0.5f}, {24, 0}, {60, 60}, {0, 0.5f});
+        RectTransform* icon = UiElement("Icon", back, {0, 0.5f}, {24, 0}, {60, 60}, {0, 0.5f});
         r.folderIcon = kit_.Panel("Folder", icon, {0.5f, 0.5f}, {0, -4}, {58, 42}, 8, kFolder);
         kit_.Panel("Tab", r.folderIcon.get(), {0, 1}, {0, 8}, {26, 14}, {0, 1}, 5, kFolder);
         r.fileIcon = kit_.Panel("File", icon, {0.5f, 0.5f}, {0, 0}, {44, 56}, 7, Color(0.9f, 0.93f, 0.98f, 1));
         kit_.Panel("Band", r.fileIcon.get(), {0.5f, 0}, {0, 8}, {32, 12}, {0.5f, 0}, 3, kAccent);
         for (Graphic* g : {static_cast<Graphic*>(r.folderIcon.get()), static_cast<Graphic*>(r.fileIcon.get())})
             g->raycastTarget = false;
-        r.name = ViewKit::Label("Name", back, {0, 0.5f}, {108, 0}, {kMainW - 330, kRowHeight}, "", 36,
+        r.name = UiLabel("Name", back, {0, 0.5f}, {108, 0}, {kMainW - 330, kRowHeight}, "", 36,
                                 TextAnchor::MiddleLeft, kWhite);
         r.name->rectTransform()->pivot = {0, 0.5f};
-        r.detail = ViewKit::Label("Detail", back, {1, 0.5f}, {-24, 0}, {160, kRowHeight}, "", 28,
+        r.detail = UiLabel("Detail", back, {1, 0.5f}, {-24, 0}, {160, kRowHeight}, "", 28,
                                   TextAnchor::MiddleRight, kSoft, true);
         r.detail->rectTransform()->pivot = {1, 0.5f};
         rows_.push_back(r);
     }
-    empty_ = ViewKit::Label("File Browser Empty", list, {0.5f, 0.5f}, {0, 0}, {kMainW - 80, 200}, "", 36,
+    empty_ = UiLabel("File Browser Empty", list, {0.5f, 0.5f}, {0, 0}, {kMainW - 80, 200}, "", 36,
                             TextAnchor::MiddleCenter, kSoft);
     kit_.Panel("Scroll Track", list, {1, 1}, {-12, -14}, {10, listH - 12}, {1, 1}, 5, Color(1, 1, 1, 0.06f))
         ->raycastTarget = false;
@@ -163,9 +164,9 @@ void FileBrowserView::Build() {
     Button* filter = kit_.PillButton("File Browser Filter", win, {0, 0}, {kMainX, 32}, {360, 88}, "", 1, kControl,
                                      kWhite, [this] { NextFilter(); });
     filter->GetComponent<RectTransform>()->pivot = {0, 0};
-    filterText_ = ViewKit::Label("Caption", filter, {0.5f, 0.5f}, {0, 0}, {330, 88}, "", 30, TextAnchor::MiddleCenter,
+    filterText_ = UiLabel("Caption", filter, {0.5f, 0.5f}, {0, 0}, {330, 88}, "", 30, TextAnchor::MiddleCenter,
                                  kWhite, true);
-    selection_ = ViewKit::Label("File Browser Selection", win, {0, 0}, {kMainX + 384, 76}, {kMainW - 384 - 528, 88}, "",
+    selection_ = UiLabel("File Browser Selection", win, {0, 0}, {kMainX + 384, 76}, {kMainW - 384 - 528, 88}, "",
                                 32, TextAnchor::MiddleLeft, kSoft);
     selection_->rectTransform()->pivot = {0, 0.5f};
     Button* cancel = kit_.PillButton("File Browser Cancel", win, {1, 0}, {-344, 32}, {200, 88}, "Cancel", 34,
