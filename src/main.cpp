@@ -9,6 +9,9 @@
 #include "platform/core/world.h"
 #include "platform/data/scene_manager.h"
 #include "platform/ui/script_runner.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_build.h"
 #include "platform/ui/ui_demo.h"
 #include "scene/register_scene.h"
 #include "scene/telemetry.h"
@@ -55,6 +58,11 @@ int main(int argc, char** argv) {
             ew::BuildUiDemo();
         } else if (scene == "RenderDemo") {
             renderDemo = ew::BuildRenderDemo(world);
+            auto* ui = new ew::GameObject("Caption Canvas");
+            ui->AddComponent<ew::Canvas>();
+            ew::UiLabel("Caption", ui->AddComponent<ew::RectTransform>(), {0.5f, 1}, {0, -60}, {1800, 90},
+                        "Terrain, 2,000 instanced props, 50 lit meshes and a route line", 48,
+                        ew::TextAnchor::MiddleCenter, ew::Color::white(), true);
         } else if (!ew::SceneManager::LoadScene(scene).isLoaded) {
             ew::Debug::LogError("The scene '{}' could not be started", scene);
             world.Quit(1);
