@@ -8,6 +8,7 @@
 #include "platform/app/quality_settings.h"
 #include "platform/app/screen_capture.h"
 #include "platform/core/log.h"
+#include "platform/input/input_system.h"
 #include "platform/core/screen.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
@@ -22,6 +23,13 @@ bool Window::Open(const std::string& title, int width, int height, bool vsync) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Debug::LogError("Window: cannot start SDL video: {}", SDL_GetError());
         return false;
+    }
+    // Game pads (connected ones arrive as device-added events) and the tilt sensor; a machine
+    // without them just plays with keys and touch.
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_SENSOR) == 0) {
+        if (InputSystem* in = InputSystem::Current()) in->OpenSensors();
+    } else {
+        Debug::LogWarning("Window: no game-pad or sensor support: {}", SDL_GetError());
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -64,6 +72,7 @@ void Window::Close() {
     window_ = nullptr;
     context_ = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_SENSOR);
 }
 
 void Window::UpdateSize() {

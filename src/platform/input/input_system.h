@@ -113,7 +113,12 @@ private:
     int PadSlot(int32_t instanceId) const;
     void OpenJoystick(int deviceIndex);
     void CloseJoystick(int32_t instanceId);
+
+public:
+    // Opens the device's accelerometer once SDL's sensor system runs (the window starts it).
     void OpenSensors();
+
+private:
 
     static inline InputSystem* current_ = nullptr;
     World* world_;
