@@ -78,12 +78,6 @@ std::optional<std::pair<vec3, vec3>> ColliderOf(const std::string& file) {
     return it->second;
 }
 
-// Lofted road surfaces come out facing down in the renderer's winding; turn them over.
-void FlipWinding(MeshBuilder& b) {
-    for (SubMesh& s : b.subMeshes)
-        for (size_t i = 0; i + 2 < s.indices.size(); i += 3) std::swap(s.indices[i + 1], s.indices[i + 2]);
-}
-
 std::string ChunkModel(int chunk, bool extras) {
     return "models/roads/chunk_" + std::to_string(chunk) + (extras ? "_extras" : "") + ".glb";
 }
@@ -188,9 +182,6 @@ Model BuildChunkRoads(const WorldModel& w, int chunk) {
         if (f.chunk == chunk) apron(f.position.x - 15, f.position.x + 15, WorldModel::HighwayZ(f.position.x) + hwHalf - 0.3f, f.position.z + 6);
     for (const Place& g : w.cargoPlaces)
         if (g.chunk == chunk) apron(g.position.x - 14, g.position.x + 14, WorldModel::HighwayZ(g.position.x) + hwHalf - 0.3f, g.position.z + 8);
-    FlipWinding(hwb);
-    FlipWinding(stb);
-    FlipWinding(ap);
     return m;
 }
 
@@ -204,8 +195,6 @@ Model ShowroomGround() {
     MeshBuilder& p = m.Mesh(m.Add("Forecourt", 0));
     p.SetUv({UvMode::Box, 0.06f});
     p.AddQuad({-30, 0.01f, -20}, {-30, 0.01f, 25}, {30, 0.01f, 25}, {30, 0.01f, -20}, paving);
-    FlipWinding(g);
-    FlipWinding(p);
     return m;
 }
 
@@ -221,12 +210,17 @@ Model BuildChunkExtras(const WorldModel& w, int chunk) {
         b.SetUv({UvMode::Box, 0.05f});
         float y = w.ferry.waterLevel, xa = w.ferry.waterX0 - 90, xb = w.ferry.waterX1 + 90;
         b.AddQuad({xa, y, -2500}, {xa, y, 2500}, {xb, y, 2500}, {xb, y, -2500}, wm);
-        FlipWinding(b);
         int pier = m.Mat(pal::Solid("Pier", 0.5f, 0.48f, 0.45f, 0.9f));
         MeshBuilder& d = m.Mesh(m.Add("Docks", 0));
+        // Each quay carries the last 40 m of the highway out to its end, where the ground has
+        // already dipped under the water, and stands on the water bed.
+        const float bed = w.ferry.waterLevel - 8.5f;
         for (const Place* p : {&w.ferry.westDock, &w.ferry.eastDock}) {
             float s = p == &w.ferry.westDock ? 1.0f : -1.0f;
-            d.AddBox({p->position.x - s * 6, p->position.y - 6, p->position.z}, {16, 12, 24}, pier, 0.1f);
+            float inland = p->position.x - s * 40, outer = p->position.x + s * 4;
+            float top = std::min({WorldModel::RoadHeight(inland), WorldModel::RoadHeight(p->position.x),
+                                  WorldModel::RoadHeight(outer)}) - 0.05f;
+            d.AddBox({(inland + outer) * 0.5f, (top + bed) * 0.5f, p->position.z}, {40 + 4, top - bed, 24}, pier, 0.1f);
         }
     }
     if (chunk == w.rail.chunk) {
@@ -238,7 +232,6 @@ Model BuildChunkExtras(const WorldModel& w, int chunk) {
         int bed = m.Mat(pal::Solid("Ballast", 0.45f, 0.42f, 0.4f, 1.0f));
         b.Loft(w.rail.railway, {{1.6f, 0.0f}, {2.6f, -0.35f}}, bed, false, 0.1f);
         b.Loft(w.rail.railway, {{-2.6f, -0.35f}, {-1.6f, 0.0f}}, bed, false, 0.1f);
-        FlipWinding(b);
     }
     return m;
 }
@@ -409,7 +402,7 @@ void BuildChunkScene(SceneKit& k, const WorldModel& w, int chunk) {
         // Children: 0 the ramp zone, 1 the ramp, 2 the deck zone, 3 the closing zone.
         GameObject* kapal = k.Obj("Kapal", nullptr, {dock.x + 44, f.waterLevel, dock.z}, 90);
         k.Zone("PintuKapal", "PintuKapal", kapal, {0, dock.y - f.waterLevel, -44}, 0, {10, 4, 8});
-        k.Obj("Ramp", kapal, {0, dock.y - f.waterLevel, -38});
+        k.Obj("Ramp", kapal, {-2, 1.9f, -35});  // the stern ramp's hinge, where the model's ramp turns
         k.Zone("Deck", "Kapal", kapal, {0, 1.9f, 0}, 0, {9, 4, 40});
         k.Zone("Hambatan", "Hambatan", kapal, {0, 1.9f, -30}, 0, {9, 4, 3});
         k.ModelAt("models/scenery/ferry.glb", kapal, vec3(0), 0, "Ferry Model");

@@ -132,7 +132,8 @@ WorldModel WorldModel::Build() {
     w.ferry.chunk = kFerryChunk;
     w.ferry.waterX0 = kFerryWest;
     w.ferry.waterX1 = kFerryEast;
-    w.ferry.waterLevel = 20;
+    // the ferry's car deck (1.9 m above the waterline) lies just below the lower quay
+    w.ferry.waterLevel = std::min(RoadHeight(kFerryWest), RoadHeight(kFerryEast)) - 2.2f;
     w.ferry.westDock = {"Dock West", {kFerryWest, RoadHeight(kFerryWest), HighwayZ(kFerryWest)}, 90, kFerryChunk};
     w.ferry.eastDock = {"Dock East", {kFerryEast, RoadHeight(kFerryEast), HighwayZ(kFerryEast)}, 270, kFerryChunk};
     w.ferry.route = route.id;
@@ -154,9 +155,12 @@ float WorldModel::DistanceToRoad(float x, float z, float* roadY) const {
     for (const Road& r : roads) {
         if (r.kind == "ferry") continue;
         if (r.kind == "highway") {  // gentle curves: the offset across is close enough
-            if (x < r.points.front().x - 1 || x > r.points.back().x + 1) continue;
-            float d = std::abs(z - HighwayZ(x)) - r.HalfWidth();
-            if (d < best) best = d, y = RoadHeight(x);
+            // past an end (the ferry quays) the distance runs from the end's edge, so the
+            // ground there still meets the road instead of jumping to open-country height
+            float xe = std::clamp(x, r.points.front().x, r.points.back().x);
+            float across = std::abs(z - HighwayZ(xe)) - r.HalfWidth();
+            float d = xe == x ? across : std::hypot(x - xe, std::max(0.0f, across));
+            if (d < best) best = d, y = RoadHeight(xe);
             continue;
         }
         for (size_t i = 0; i + 1 < r.points.size(); ++i) {

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -200,7 +201,10 @@ std::unique_ptr<Model> Model::Load(const std::string& fullPath, const std::strin
                 for (uint32_t i = 0; i < p.size(); ++i) idx.push_back(i);
             }
             idx.resize(idx.size() / 3 * 3);
-            // Mirroring x turns counter-clockwise glTF fronts into clockwise ones, as wanted here.
+            // Mirroring x with the change of handedness leaves the picture as it was, so glTF's
+            // counter-clockwise fronts would still be counter-clockwise on screen; this renderer's
+            // fronts are clockwise, so each triangle's winding is reversed.
+            for (size_t k = 0; k + 2 < idx.size(); k += 3) std::swap(idx[k + 1], idx[k + 2]);
             bool bad = false;
             for (auto& v : idx) {
                 if (v >= p.size()) bad = true;
