@@ -15,6 +15,12 @@ struct LeakCheckPause {
     LeakCheckPause() { __lsan_disable(); }
     ~LeakCheckPause() { __lsan_enable(); }
 };
+// Through SDL's offscreen driver (CI has no X server) Mesa leaves allocations behind in a
+// library it has already unloaded at exit, which the leak checker can neither name nor
+// suppress. This program holds only the GL drawing of the service views, so leak checking is
+// off here alone; address and undefined-behaviour checks stay on, and the headless service
+// tests keep leak checking.
+extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
 #else
 struct [[maybe_unused]] LeakCheckPause {
     LeakCheckPause() {}
