@@ -20,10 +20,13 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "player_vehicles.h"
+#include "play_hud.h"
+#include "scene/desktop_controls.h"
 #include "scene/game_manager.h"
 #include "scene/snd_player.h"
 #include "scene/spawn_manager.h"
 #include "scene_kit.h"
+#include "vehicle_wiring.h"
 #include "vehicle/vehicle_controller.h"
 #include "world/scene_lighting.h"
 
@@ -53,7 +56,8 @@ Mass MassOf(int style) {
     }
 }
 
-GameObject* VehicleTemplate(SceneKit& k, const VehicleSpec& s) {
+GameObject* VehicleTemplate(SceneKit& k, const VehicleSpec& s, int carId) {
+    const Model model = BuildPlayerVehicle(s);
     GameObject* root = k.Obj(s.name);
     root->SetTag("Player");
     Mass mass = MassOf(s.style);
@@ -82,7 +86,11 @@ GameObject* VehicleTemplate(SceneKit& k, const VehicleSpec& s) {
     const float omega = 2.0f * 3.14159265f * 1.4f;  // 1.4 Hz body bounce
     const float spring = sprung * omega * omega;
     for (const W& w : wheels) {
-        GameObject* wo = k.Obj(w.name, root, {w.side * track, s.wheelRadius + travel * 0.9f, w.z});
+        // The collider sits where the model's wheel is, so the wheel model follows it in place.
+        std::string part = std::string("Wheel_") + (w.name + 5);
+        float x = w.side * track;
+        if (int n = model.Find(part); n >= 0) x = model.node(n).position.x;
+        GameObject* wo = k.Obj(w.name, root, {x, s.wheelRadius + travel * 0.9f, w.z});
         auto* wc = wo->AddComponent<WheelCollider>();
         wc->radius = s.wheelRadius;
         wc->mass = light ? 30.0f : 110.0f;
@@ -97,7 +105,8 @@ GameObject* VehicleTemplate(SceneKit& k, const VehicleSpec& s) {
         vc->wheels.push_back(vw);
     }
     root->AddComponent<SpawnManager>();
-    k.ModelAt("models/vehicles/" + s.name + ".glb", root, glm::vec3(0), 0, "Model");
+    GameObject* modelObj = k.ModelAt("models/vehicles/" + s.name + ".glb", root, glm::vec3(0), 0, "Model");
+    WireVehicle(k, root, modelObj, *vc, s, model, carId);
     return root;
 }
 
@@ -183,9 +192,11 @@ Image* FadeImage(SceneKit& k, GameObject* canvas) {
 
 std::vector<GameObject*> BuildVehicleTemplates(SceneKit& k) {
     std::vector<GameObject*> out;
+    WriteLampMaterials(k);
+    int carId = 0;
     for (const VehicleSpec& s : PlayerVehicleSpecs()) {
         k.Begin("Template " + s.name);
-        GameObject* t = k.SaveTemplate(VehicleTemplate(k, s), "templates/vehicles/" + s.name + ".json");
+        GameObject* t = k.SaveTemplate(VehicleTemplate(k, s, carId++), "templates/vehicles/" + s.name + ".json");
         out.push_back(t);
     }
     return out;
@@ -205,6 +216,9 @@ void BuildPlayScene(SceneKit& k, const WorldModel& w, const std::vector<GameObje
     // Until a vehicle's own view record says otherwise: far and high enough for a 12 m bus.
     camCtl->Follow.distance = 17;
     camCtl->Follow.height = 6.5f;
+    // The orbit view starts from the rig's pitch; its pivot is the vehicle's ground point, so a
+    // level start would put the view under the road.
+    rig->transform()->SetLocalEulerAngles({20, 90, 0});
     GameObject* camObj = k.Obj("Camera", rig);
     camObj->SetTag("MainCamera");
     auto* cam = camObj->AddComponent<Camera>();
@@ -232,6 +246,9 @@ void BuildPlayScene(SceneKit& k, const WorldModel& w, const std::vector<GameObje
     auto* gm = controller->AddComponent<GameManager>();
     k.MakeButton(k.Ui("Home", top->gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {24, 0}, {170, 80}), kRed, "HOME", 34, gm,
                  "TombolHome");
+    WriteHudPictures(k);
+    BuildPlayHud(k, canvas, top->gameObject(), *gm, *camCtl);
+    controller->AddComponent<DesktopControls>()->gameManager = gm;
     Image* fade = FadeImage(k, canvas);
     // the continue panel, above the fade
     RectTransform* next = k.UiCentered("PanelLoadingMap", canvas, {0.5f, 0.5f}, {0, 0}, {900, 420});

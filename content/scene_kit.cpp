@@ -1,6 +1,7 @@
 #include "scene_kit.h"
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
@@ -82,6 +83,18 @@ GameObject* SceneKit::Zone(const std::string& name, const std::string& tag, Game
     return go;
 }
 
+bool SceneKit::WriteText(const std::string& relPath, const std::string& text) {
+    const fs::path full = root_ + "/" + relPath;
+    std::error_code ec;
+    fs::create_directories(full.parent_path(), ec);
+    std::ofstream out(full, std::ios::binary);
+    out << text;
+    if (out.good()) return true;
+    Debug::LogError("eightway-content: cannot write {}", full.string());
+    ++errors_;
+    return false;
+}
+
 bool SceneKit::Exists(const std::string& path) {
     if (fs::exists(root_ + "/" + path)) return true;
     Debug::LogError("eightway-content: a scene names '{}', which is not in the asset tree", path);
@@ -118,7 +131,7 @@ RectTransform* SceneKit::UiStretch(const std::string& name, GameObject* parent) 
     return Ui(name, parent, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
 }
 
-Image* SceneKit::Panel(RectTransform* rt, Color color) {
+ew::Image* SceneKit::Panel(RectTransform* rt, Color color) {
     auto* img = rt->gameObject()->AddComponent<Image>();
     img->color = color;
     return img;

@@ -54,6 +54,11 @@ public:
         return dynamic_cast<T*>(LoadAny(path));
     }
     int errors() const { return errors_; }
+    void CountError() { ++errors_; }
+    // Writes a generated text file (a material, an animator controller) into the asset tree.
+    bool WriteText(const std::string& relPath, const std::string& text);
+    // The file of an asset path, for writers that make their own files (HUD pictures).
+    std::string FullPath(const std::string& relPath) const { return root_ + "/" + relPath; }
 
     // ---- UI on a 1920 x 1080 reference canvas
     RectTransform* Ui(const std::string& name, GameObject* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot,
@@ -62,7 +67,7 @@ public:
         return Ui(name, parent, anchor, anchor, {0.5f, 0.5f}, pos, size);
     }
     RectTransform* UiStretch(const std::string& name, GameObject* parent);
-    Image* Panel(RectTransform* rt, Color color);
+    ew::Image* Panel(RectTransform* rt, Color color);
     Text* Label(RectTransform* rt, const std::string& text, int size, Color color = Color::white(),
                 TextAnchor align = TextAnchor::MiddleCenter, bool bold = false);
     // A coloured button with a caption; `method` on `target` is called with `arg` (none if empty).

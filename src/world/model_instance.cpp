@@ -6,6 +6,7 @@
 #include "platform/core/world.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/render/mesh_filter.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/model.h"
 
 namespace ew {
@@ -21,16 +22,60 @@ void ModelInstance::Awake() {
         Debug::LogError("ModelInstance on '{}': the model '{}' has no nodes", gameObject()->Name(), model->path);
         return;
     }
+    // Stand-ins are the children present before the copy is made.
+    std::vector<Transform*> standIns = transform()->Children();
     GameObject* copy = World::Get().Instantiate(tpl, transform(), false);
     instance_ = copy;
+    std::vector<Transform*> merged;
+    if (!standIns.empty()) {
+        const std::vector<Transform*> top = copy->transform()->Children();
+        for (Transform* node : top)
+            for (Transform* s : standIns)
+                if (s->gameObject()->Name() == node->gameObject()->Name()) {
+                    Merge(s, node, merged);
+                    break;
+                }
+    }
     if (!meshColliders) return;
-    for (MeshFilter* f : copy->GetComponentsInChildren<MeshFilter>(true)) {
+    std::vector<MeshFilter*> filters = copy->GetComponentsInChildren<MeshFilter>(true);
+    for (Transform* t : merged)
+        if (auto* f = t->gameObject()->GetComponent<MeshFilter>()) filters.push_back(f);
+    for (MeshFilter* f : filters) {
         const Mesh* m = f->mesh();
         if (!m || m->vertices.empty()) continue;
         auto* c = f->gameObject()->AddComponent<MeshCollider>();
         std::vector<uint32_t> tris = m->triangles();
         c->SetMesh(m->vertices, std::vector<int>(tris.begin(), tris.end()));
     }
+}
+
+void ModelInstance::Merge(Transform* standIn, Transform* node, std::vector<Transform*>& merged) {
+    GameObject* into = standIn->gameObject();
+    GameObject* from = node->gameObject();
+    if (auto* mf = from->GetComponent<MeshFilter>()) {
+        auto* dst = into->GetComponent<MeshFilter>();
+        if (!dst) dst = into->AddComponent<MeshFilter>();
+        dst->sharedMesh = mf->sharedMesh;
+    }
+    if (auto* mr = from->GetComponent<MeshRenderer>()) {
+        auto* dst = into->GetComponent<MeshRenderer>();
+        if (!dst) dst = into->AddComponent<MeshRenderer>();
+        if (dst->sharedMaterials.empty()) dst->sharedMaterials = mr->sharedMaterials;
+    }
+    merged.push_back(standIn);
+    // A copy of the list: children move away while it is walked.
+    const std::vector<Transform*> kids = node->Children();
+    for (Transform* c : kids) {
+        Transform* match = nullptr;
+        for (Transform* s : standIn->Children())
+            if (s->gameObject()->Name() == c->gameObject()->Name()) {
+                match = s;
+                break;
+            }
+        if (match) Merge(match, c, merged);
+        else c->SetParent(standIn, false);
+    }
+    World::Get().DestroyImmediate(from);
 }
 
 void ModelInstance::Reflect(TypeBuilder<ModelInstance>& t) {

@@ -3,12 +3,22 @@
 // child of this object, after the ones in the scene. Every copy shares the model's meshes and
 // materials, so repeated props draw instanced. With meshColliders on, each copied mesh also gets a static MeshCollider
 // (road surfaces).
+//
+// Objects a scene already has below this one stand in for model nodes of the same name and
+// place: a node under a stand-in merges into it (its mesh and materials go onto the stand-in,
+// its children are merged or moved below it) instead of being copied beside it. So a scene can
+// keep references to model parts (a vehicle's doors, lamps, wheels) as plain objects while the
+// meshes stay in the model file. A stand-in keeps its own pose, active state and components; a
+// renderer it already has keeps materials set on it and takes the model's only when it has none.
 #include "platform/core/component.h"
 #include "platform/core/reflect.h"
+
+#include <vector>
 
 namespace ew {
 
 class Model;
+class Transform;
 
 class ModelInstance : public Behaviour {
 public:
@@ -22,6 +32,7 @@ public:
     static void Reflect(TypeBuilder<ModelInstance>& t);
 
 private:
+    void Merge(Transform* standIn, Transform* node, std::vector<Transform*>& merged);
     Ref<GameObject> instance_;
 };
 
