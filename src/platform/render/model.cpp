@@ -269,6 +269,7 @@ std::unique_ptr<Model> Model::Load(const std::string& fullPath, const std::strin
         n.position = Vector3(-t.x, t.y, t.z);
         n.rotation = Quaternion(r.w, r.x, -r.y, -r.z);
         n.scale = s;
+        if (gn.extras.Has("active") && gn.extras.Get("active").IsBool()) n.active = gn.extras.Get("active").Get<bool>();
         if (gn.mesh >= 0 && gn.mesh < static_cast<int>(model->meshes.size())) {
             n.mesh = gn.mesh;
             for (int mat : meshMaterials[static_cast<size_t>(gn.mesh)])
@@ -300,6 +301,7 @@ GameObject* Model::GetTemplate() {
             auto* mr = go->AddComponent<MeshRenderer>();
             for (int m : n.materials) mr->sharedMaterials.emplace_back(m >= 0 ? materials[static_cast<size_t>(m)].get() : nullptr);
         }
+        if (!n.active) go->SetActive(false);
         made.push_back(go);
     }
     template_ = root;

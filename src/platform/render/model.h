@@ -28,6 +28,7 @@ public:
         Vector3 scale{1, 1, 1};
         int mesh = -1;
         std::vector<int> materials;  // per sub-mesh, -1 for the default material
+        bool active = true;          // "active": false in the node's extras (alternative parts)
     };
     std::vector<std::unique_ptr<Mesh>> meshes;
     std::vector<std::unique_ptr<Material>> materials;

@@ -82,10 +82,13 @@ std::string WriteModel() {
     mesh.name = "BodyMesh";
     mesh.primitives.push_back(prim);
     m.meshes.push_back(mesh);
-    tinygltf::Node body, wheel;
-    body.name = "Body", body.mesh = 0, body.children = {1};
+    tinygltf::Node body, wheel, spareRim;
+    body.name = "Body", body.mesh = 0, body.children = {1, 2};
     wheel.name = "Wheel", wheel.translation = {1, 0, 0};
-    m.nodes = {body, wheel};
+    // An alternative part the model ships switched off.
+    spareRim.name = "Rim2";
+    spareRim.extras = tinygltf::Value(tinygltf::Value::Object{{"active", tinygltf::Value(false)}});
+    m.nodes = {body, wheel, spareRim};
     tinygltf::Scene scene;
     scene.nodes = {0};
     m.scenes.push_back(scene);
@@ -121,6 +124,9 @@ TEST_F(ModelTest, NodesBecomeANamedTemplateThatInstantiateCopies) {
     ASSERT_TRUE(wheel);
     EXPECT_EQ(root->transform()->Find("Body/Wheel"), wheel);
     EXPECT_EQ(wheel->LocalPosition(), Vector3(-1, 0, 0));
+    ASSERT_TRUE(body->Find("Rim2"));
+    EXPECT_FALSE(body->Find("Rim2")->gameObject()->activeSelf()) << "parts marked inactive stay hidden";
+    EXPECT_TRUE(wheel->gameObject()->activeSelf());
     auto* mr = body->gameObject()->GetComponent<MeshRenderer>();
     ASSERT_TRUE(mr);
     ASSERT_TRUE(mr->sharedMaterial());
