@@ -42,7 +42,9 @@ void CameraMouseOrbit::Update(Transform* rig, Transform* target) {
 
     Lens lens;
     if (const Camera* cam = m_camera.get()) lens = {true, cam->nearClipPlane, cam->fieldOfView};
-    PlaceRig(rig, target->Position(), lens);
+    // Our vehicles stand with their origin on the road; the view turns about the body's middle so
+    // that its cast does not start in the road.
+    PlaceRig(rig, target->Position() + target->Up() * kPivotHeight, lens);
     ReadPointers(dt);
 }
 

@@ -20,6 +20,7 @@ public:
     static constexpr float kPinchGain = 100000.0f * 3.0f;
     static constexpr float kPinchRate = 1.5f;  // per second
     static constexpr float kEaseRate = 5;      // per second: spin-down and distance easing
+    static constexpr float kPivotHeight = 1.5f;  // m above the vehicle's origin
 
     float distance = 10;  // m, the distance the view eases toward
     float distanceMin = 3;

@@ -125,18 +125,23 @@ struct ClosestSweep : btCollisionWorld::ConvexResultCallback {
     const QueryFilter& filter;
     Collider* best = nullptr;
     btVector3 point, normal;
-    explicit ClosestSweep(const QueryFilter& f) : filter(f) {}
+    btVector3 direction{0, 0, 0};  // of the sweep, world space
+    ClosestSweep(const QueryFilter& f, const btVector3& dir) : filter(f), direction(dir) {}
     bool needsCollision(btBroadphaseProxy* p) const override {
         return filter.AcceptObject(static_cast<btCollisionObject*>(p->m_clientObject));
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        // A shape the sweep touches where it starts and moves away from is not in its way (a
+        // camera cast up from a vehicle standing on the road, a walker leaving the kerb).
+        if (r.m_hitFraction <= 0 && n.dot(direction) > 0) return m_closestHitFraction;
         Collider* c = filter.Accept(r.m_hitCollisionObject, ChildOf(r.m_hitCollisionObject, r.m_localShapeInfo));
         if (!c) return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         best = c;
-        normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                    : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        normal = n;
         point = r.m_hitPointLocal;
         return r.m_hitFraction;
     }
@@ -273,7 +278,7 @@ bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3
     QueryFilter f{this, layerMask, HitTriggers(q), ignoreBody ? impl_->RecOf(ignoreBody) : nullptr};
     btSphereShape sphere(radius);
     btTransform from(btQuaternion::getIdentity(), ToBt(origin)), to(btQuaternion::getIdentity(), ToBt(origin + dir * len));
-    ClosestSweep cb(f);
+    ClosestSweep cb(f, ToBt(dir));
     impl_->world->convexSweepTest(&sphere, from, to, cb, 0.0f);
     if (!cb.best) return false;
     FillHit(hit, cb.best, cb.point, cb.normal, cb.m_closestHitFraction * len);
@@ -294,7 +299,7 @@ bool PhysicsWorld::CapsuleCast(const Vector3& p1, const Vector3& p2, float radiu
     btCapsuleShape capsule(radius, between);
     Vector3 mid = (p1 + p2) * 0.5f;
     btTransform from(rot, ToBt(mid)), to(rot, ToBt(mid + dir * len));
-    ClosestSweep cb(f);
+    ClosestSweep cb(f, ToBt(dir));
     impl_->world->convexSweepTest(&capsule, from, to, cb, 0.0f);
     if (!cb.best) return false;
     FillHit(hit, cb.best, cb.point, cb.normal, cb.m_closestHitFraction * len);

@@ -90,6 +90,18 @@ TEST_F(Queries, SphereAndCapsuleSweepsStopAtFirstTouch) {
     EXPECT_NEAR(hit.distance, 9.0f, 0.3f);
 }
 
+TEST_F(Queries, SweepsLeavingWhatTheyTouchAtTheStartAreNotStoppedByIt) {
+    RaycastHit hit;
+    Box("Ground", {0, -0.5f, -50}, {20, 1, 20})->gameObject()->SetLayer(4);
+    physics->SyncTransforms();
+    // Resting on the ground and sweeping up and back, as the orbit camera does from a vehicle
+    // standing on the road: the ground is not in the way.
+    EXPECT_FALSE(Physics::SphereCast({0, 0.3f, -50}, 0.3f, Vec3::Normalized({0, 0.3f, -1}), hit, 8, 1 << 4));
+    // Sweeping down into it from the same start is stopped at once.
+    ASSERT_TRUE(Physics::SphereCast({0, 0.3f, -50}, 0.3f, Vec3::down, hit, 8, 1 << 4));
+    EXPECT_NEAR(hit.distance, 0.0f, 0.02f);
+}
+
 TEST_F(Queries, OverlapSphereUsesExactShapesMasksAndTriggerChoice) {
     auto names = [](std::vector<Collider*> v) {
         std::vector<std::string> out;
