@@ -9,22 +9,12 @@
 #include <fstream>
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-// Mesa keeps one-off allocations it cannot name; the GL work runs with the leak checker away.
-struct LeakCheckPause {
-    LeakCheckPause() { __lsan_disable(); }
-    ~LeakCheckPause() { __lsan_enable(); }
-};
 // Through SDL's offscreen driver (CI has no X server) Mesa leaves allocations behind in a
 // library it has already unloaded at exit, which the leak checker can neither name nor
 // suppress. This program holds only the GL drawing of the service views, so leak checking is
 // off here alone; address and undefined-behaviour checks stay on, and the headless service
 // tests keep leak checking.
 extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
-#else
-struct [[maybe_unused]] LeakCheckPause {
-    LeakCheckPause() {}
-};
 #endif
 
 #include "platform/render/graphics.h"
@@ -34,40 +24,15 @@ struct [[maybe_unused]] LeakCheckPause {
 #include "platform/services/files/file_browser_dialog.h"
 #include "platform/services/install_services.h"
 #include "platform/ui/image.h"
-#include "platform/ui/ui_fixture.h"
+#include "platform/ui/ui_gl_fixture.h"
 
 namespace ew {
 namespace {
 
 namespace fs = std::filesystem;
 
-class ServiceViewsRender : public test::UiFixture {
+class ServiceViewsRender : public test::UiGlFixture {
 public:
-    SDL_Window* window = nullptr;
-    SDL_GLContext gl = nullptr;
-    std::vector<uint8_t> px;
-    void SetUp() override {
-        LeakCheckPause pause;
-        if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        window = SDL_CreateWindow("views", 0, 0, 1280, 720, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        gl = SDL_GL_CreateContext(window);
-        ASSERT_NE(gl, nullptr) << SDL_GetError();
-        Graphics::SetContextReady(true);
-        Screen::width = 1280;
-        Screen::height = 720;
-    }
-    void TearDown() override {
-        LeakCheckPause pause;
-        world.reset();
-        Graphics::SetContextReady(false);
-        if (gl) SDL_GL_DeleteContext(gl);
-        if (window) SDL_DestroyWindow(window);
-    }
     // A bright game frame underneath, so the overlay's cover shows.
     void DrawGameBehind() {
         Canvas* game = MakeCanvas("Game", 0);
@@ -82,7 +47,6 @@ public:
         std::string out = std::string(EIGHTWAY_BINARY_DIR) + "/" + file;
         EXPECT_TRUE(stbi_write_png(out.c_str(), 1280, 720, 4, px.data(), 1280 * 4));
     }
-    const uint8_t* At(int x, int yUp) const { return &px[(static_cast<size_t>(720 - 1 - yUp) * 1280 + x) * 4]; }
 };
 
 TEST_F(ServiceViewsRender, HouseAdvertisementCoversTheGame) {

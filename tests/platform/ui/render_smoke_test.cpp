@@ -7,60 +7,15 @@
 
 #include <cstdlib>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-// Mesa keeps a few one-off allocations for the life of the process and unwinds without frame
-// pointers, so they cannot be suppressed by name: the GL work here runs with the leak checker
-// looking away. Every other UI test still runs under it.
-struct LeakCheckPause {
-    LeakCheckPause() { __lsan_disable(); }
-    ~LeakCheckPause() { __lsan_enable(); }
-};
-#else
-struct [[maybe_unused]] LeakCheckPause {
-    LeakCheckPause() {}  // user-provided, so an unused one is not an error
-};
-#endif
 
 #include "platform/render/graphics.h"
 #include "platform/ui/ui_demo.h"
-#include "ui_fixture.h"
+#include "ui_gl_fixture.h"
 
 namespace ew {
 namespace {
 
-class UiRender : public test::UiFixture {
-public:
-    SDL_Window* window = nullptr;
-    SDL_GLContext gl = nullptr;
-    void SetUp() override {
-        LeakCheckPause pause;
-        // Without an X server, SDL's offscreen driver still gives a GL context.
-        if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        window = SDL_CreateWindow("ui", 0, 0, 1280, 720, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        gl = SDL_GL_CreateContext(window);
-        ASSERT_NE(gl, nullptr) << SDL_GetError();
-        Graphics::SetContextReady(true);
-        Screen::width = 1280;
-        Screen::height = 720;
-    }
-    void TearDown() override {
-        LeakCheckPause pause;
-        world.reset();  // GL objects go while the context lives
-        Graphics::SetContextReady(false);
-        if (gl) SDL_GL_DeleteContext(gl);
-        if (window) SDL_DestroyWindow(window);
-        // SDL video stays up until exit: unloading the GL driver would hide the names of its
-        // own one-off allocations from the leak checker.
-    }
-    std::vector<uint8_t> px;
-    const uint8_t* At(int x, int yUp) const { return &px[((720 - 1 - yUp) * 1280 + x) * 4]; }
-};
+using UiRender = test::UiGlFixture;
 
 TEST_F(UiRender, DemoCanvasDrawsWhereTheLayoutSays) {
     BuildUiDemo();
