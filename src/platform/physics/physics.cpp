@@ -37,46 +37,6 @@ void FillHit(RaycastHit& hit, Collider* c, const btVector3& point, const btVecto
     hit.transform = hit.rigidbody ? hit.rigidbody->transform() : c->transform();
 }
 
-int ChildOf(const btCollisionObject* o, const btCollisionWorld::LocalShapeInfo* info) {
-    auto* oi = static_cast<const ObjectInfo*>(o->getUserPointer());
-    return oi && oi->body && info ? info->m_triangleIndex : -1;
-}
-
-struct ClosestRay : btCollisionWorld::RayResultCallback {
-    const QueryFilter& filter;
-    btVector3 from, to;
-    mutable Collider* best = nullptr;
-    mutable btVector3 point, normal;
-    ClosestRay(const QueryFilter& f, const btVector3& a, const btVector3& b) : filter(f), from(a), to(b) {}
-    bool needsCollision(btBroadphaseProxy* p) const override {
-        auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
-        if (!filter.AcceptObject(o)) return false;
-        auto* self = const_cast<ClosestRay*>(this);
-        return !AnalyticRay(o, from, to, [&](int child, float f, const btVector3& n) {
-            if (f >= self->m_closestHitFraction) return;
-            Collider* c = filter.Accept(o, child);
-            if (!c) return;
-            self->m_closestHitFraction = f;
-            self->m_collisionObject = o;
-            best = c;
-            normal = n;
-            point.setInterpolate3(from, to, f);
-        });
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
-        Collider* c = filter.Accept(r.m_collisionObject, ChildOf(r.m_collisionObject, r.m_localShapeInfo));
-        if (!c) return m_closestHitFraction;
-        m_closestHitFraction = r.m_hitFraction;
-        m_collisionObject = r.m_collisionObject;
-        best = c;
-        normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        point.setInterpolate3(from, to, r.m_hitFraction);
-        return r.m_hitFraction;
-    }
-};
-
 struct AllRays : btCollisionWorld::RayResultCallback {
     const QueryFilter& filter;
     btVector3 from, to;

@@ -10,41 +10,6 @@ namespace ew {
 
 namespace {
 
-struct WheelRay : btCollisionWorld::RayResultCallback {
-    const QueryFilter& filter;
-    btVector3 from, to;
-    mutable Collider* best = nullptr;
-    mutable btVector3 normal{0, 1, 0};
-    WheelRay(const QueryFilter& f, const btVector3& a, const btVector3& b) : filter(f), from(a), to(b) {}
-    bool needsCollision(btBroadphaseProxy* p) const override {
-        auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
-        if (!filter.AcceptObject(o)) return false;
-        auto* self = const_cast<WheelRay*>(this);
-        return !AnalyticRay(o, from, to, [&](int child, float f, const btVector3& n) {
-            if (f >= self->m_closestHitFraction) return;
-            Collider* c = filter.Accept(o, child);
-            if (!c) return;
-            self->m_closestHitFraction = f;
-            self->m_collisionObject = o;
-            best = c;
-            normal = n;
-        });
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
-        auto* oi = static_cast<const ObjectInfo*>(r.m_collisionObject->getUserPointer());
-        int child = oi && oi->body && r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        Collider* c = filter.Accept(r.m_collisionObject, child);
-        if (!c) return m_closestHitFraction;
-        m_closestHitFraction = r.m_hitFraction;
-        m_collisionObject = r.m_collisionObject;
-        best = c;
-        normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        return r.m_hitFraction;
-    }
-};
-
 float WheelInertia(const WheelCollider* w) {
     float r = std::max(0.05f, w->radius);
     return std::max(0.05f, 0.5f * std::max(0.1f, w->mass) * r * r);
@@ -100,7 +65,7 @@ void PhysicsWorldImpl::SimulateWheels(BodyRec& b, float dt) {
         const float inertia = WheelInertia(w);
         const btVector3 top = ToBt(w->transform()->TransformPoint(w->center));
         const float rayLen = travel + radius;
-        WheelRay ray(filter, top, top - up * rayLen);
+        ClosestRay ray(filter, top, top - up * rayLen);
         world->rayTest(top, top - up * rayLen, ray);
         wr->load = 0;
         wr->ground = nullptr;
