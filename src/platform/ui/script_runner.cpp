@@ -117,12 +117,13 @@ bool ScriptRunner::Parse(const std::string& text, std::vector<Command>& out, std
         } else if (cmd == "expect-scene") {
             ok = needText(K::ExpectScene, "scene name");
         } else if (cmd == "teleport") {
-            // teleport WHAT WHERE: an object (by name, else by tag) to another object's pose.
-            if (words.size() != 2) ok = bad("expected WHAT WHERE (object names or tags)");
+            // teleport WHAT WHERE: an object (by name, else by tag) to another object's pose; the
+            // second name may hold spaces.
+            if (words.size() < 2) ok = bad("expected WHAT WHERE (object names or tags)");
             c.kind = K::Teleport;
             if (ok) {
                 c.arg = words[0];
-                c.arg2 = words[1];
+                c.arg2 = JoinFrom(words, 1, words.size());
             }
         } else if (cmd == "quit") {
             if (!words.empty()) ok = bad("quit takes nothing");

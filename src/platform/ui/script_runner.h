@@ -14,7 +14,7 @@
 //   log TEXT
 //   expect-pref KEY VALUE   the stored value must equal VALUE (exit code 3 otherwise)
 //   expect-scene NAME       the scene must be loaded (exit code 3 otherwise)
-//   teleport WHAT WHERE     put an object (by name, else by tag) at another one's pose
+//   teleport WHAT WHERE     put an object (by name, else by tag) at another one's pose (WHERE may hold spaces)
 //   quit
 //
 // Errors (unknown command, bad arguments, a missing object) end the run with exit code 2 and

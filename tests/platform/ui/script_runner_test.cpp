@@ -123,9 +123,9 @@ TEST_F(Script, BadLinesAreRejectedBeforeAnythingRuns) {
 TEST_F(Script, TeleportMovesAnObjectFoundByNameOrTagToAnothersPose) {
     GameObject* bus = Make("Bus");
     bus->SetTag("Player");
-    GameObject* sensor = Make("SensorEast");
+    GameObject* sensor = Make("Sensor East");
     sensor->transform()->SetPositionAndRotation({3990, 1, 4}, Quat::Euler(0, 90, 0));
-    EXPECT_EQ(RunScript("teleport Player SensorEast\nquit\n"), 0);
+    EXPECT_EQ(RunScript("teleport Player Sensor East\nquit\n"), 0);
     EXPECT_NEAR(bus->transform()->Position().x, 3990, 1e-3f);
     EXPECT_NEAR(Quat::Angle(bus->transform()->Rotation(), sensor->transform()->Rotation()), 0, 0.01f);
 }
