@@ -28,6 +28,7 @@
 #include "scene/desktop_controls.h"
 #include "scene/game_manager.h"
 #include "scene/register_scene.h"
+#include "support/game_world.h"
 #include "support/test_world.h"
 #include "vehicle/car_input.h"
 #include "vehicle/engine_sound.h"
@@ -50,14 +51,7 @@ const std::string kRoot = std::string(EIGHTWAY_BINARY_DIR) + "/assets";
 class DrivingWiring : public test::TestWorld {
 public:
     DrivingWiring() {
-        EngineOptions o;
-        o.headless = true;
-        o.assets = kRoot;
-        o.memoryPrefs = true;
-        o.sound = false;
-        InstallEngine(*world, o);
-        RegisterGameTypes();
-        SceneManager::SetWaitForParse(true);
+        test::InstallHeadlessGame(*world, kRoot);
     }
     static std::vector<std::string> VehicleTemplates() {
         std::ifstream f(kRoot + "/manifest.json");

@@ -27,6 +27,7 @@
 #include "scene/register_scene.h"
 #include "scene/scene_loader.h"
 #include "scene/spawn_manager.h"
+#include "support/game_world.h"
 #include "support/test_world.h"
 #include "vehicle/vehicle_controller.h"
 #include "world/sign_text.h"
@@ -61,14 +62,7 @@ struct Highway {
 class SceneFiles : public test::TestWorld {
 public:
     SceneFiles() {
-        EngineOptions o;
-        o.headless = true;
-        o.assets = kRoot;
-        o.memoryPrefs = true;
-        o.sound = false;
-        InstallEngine(*world, o);
-        RegisterGameTypes();
-        SceneManager::SetWaitForParse(true);
+        test::InstallHeadlessGame(*world, kRoot);
     }
     // Loads a scene additively at once; fails the test on any error or warning while loading.
     Scene* Load(const std::string& name) {

@@ -13,6 +13,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "scene/register_scene.h"
+#include "support/game_world.h"
 #include "support/test_world.h"
 
 namespace ew {
@@ -31,8 +32,7 @@ public:
         std::filesystem::create_directories(assets / "scenes");
         std::ofstream(assets / "scenes" / "Play.scene.json")
             << R"({"format": "eightway-scene", "version": 1, "objects": [{"id": 1, "name": "Drive"}]})";
-        InstallEngine(*world, {true, assets.string(), {}, true, false});
-        RegisterGameTypes();
+        test::InstallHeadlessGame(*world, assets.string());
         Scene* s = world->CreateScene("Menu", false);
         world->SetActiveScene(s);
         auto* menuObj = new GameObject("Menu", s);

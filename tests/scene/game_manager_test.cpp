@@ -14,8 +14,7 @@ TEST_F(GameScene, FirstChunkIsTheCeilingOfTheOriginMarkersX) {
     for (auto& c : cases) {
         SCOPED_TRACE(c.x);
         world = std::make_unique<World>();
-        InstallEngine(*world, {true, assets.string(), {}, true, false});
-        RegisterGameTypes();
+        test::InstallHeadlessGame(*world, assets.string());
         WriteChunk(c.chunk);
         Build({c.x, 4100, 8100, 12100, 16100, 20100, 24100, 28100});
         Go();
@@ -62,8 +61,7 @@ TEST_F(GameScene, MissingRouteKeysAreWrittenAndUnknownWordsKeepTheSceneValues) {
     EXPECT_EQ(PlayerPrefs::GetString("Destination"), "Dua");
 
     world = std::make_unique<World>();
-    InstallEngine(*world, {true, assets.string(), {}, true, false});
-    RegisterGameTypes();
+    test::InstallHeadlessGame(*world, assets.string());
     PlayerPrefs::SetString("Origin", "Sembilan");
     PlayerPrefs::SetString("Destination", "Nol");
     Build({100, 200, 300, 400, 500, 600, 700, 800});
@@ -163,8 +161,7 @@ TEST_F(GameScene, EntryTableOffsetsByTrafficSide) {
         for (auto& c : cases) {
             SCOPED_TRACE(testing::Message() << "sensor " << c.sensor << " side " << static_cast<int>(side));
             world = std::make_unique<World>();
-            InstallEngine(*world, {true, assets.string(), {}, true, false});
-            RegisterGameTypes();
+            test::InstallHeadlessGame(*world, assets.string());
             Build({100, 200, 300, 400, 500, 600, 700, 800}, side);
             Go();
             ASSERT_TRUE(RunUntil([&] { return gm->Esquina.get() != nullptr; }));

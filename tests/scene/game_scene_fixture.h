@@ -17,6 +17,7 @@
 #include "scene/game_manager.h"
 #include "scene/register_scene.h"
 #include "scene/spawn_manager.h"
+#include "support/game_world.h"
 #include "support/test_world.h"
 #include "vehicle/game_input.h"
 
@@ -33,14 +34,7 @@ public:
         assets = std::filesystem::temp_directory_path() /
                  ("ew_game_scene_" + std::to_string(::getpid()) + "_" + std::to_string(counter_++));
         std::filesystem::create_directories(assets / "scenes");
-        EngineOptions o;
-        o.headless = true;
-        o.assets = assets.string();
-        o.memoryPrefs = true;
-        o.sound = false;
-        InstallEngine(*world, o);
-        RegisterGameTypes();
-        SceneManager::SetWaitForParse(true);
+        test::InstallHeadlessGame(*world, assets.string());
     }
     ~GameScene() override {
         world.reset();
