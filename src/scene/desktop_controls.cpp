@@ -3,6 +3,7 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
+#include "platform/input/key_code.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -18,6 +19,9 @@ namespace {
 bool Down(KeyCode a, KeyCode b = KeyCode::None) { return Input::GetKeyDown(a) || (b != KeyCode::None && Input::GetKeyDown(b)); }
 bool Up(KeyCode a, KeyCode b = KeyCode::None) { return Input::GetKeyUp(a) || (b != KeyCode::None && Input::GetKeyUp(b)); }
 bool Held(KeyCode a, KeyCode b = KeyCode::None) { return Input::GetKey(a) || (b != KeyCode::None && Input::GetKey(b)); }
+
+// Game-pad buttons, looked up by name once rather than every frame.
+KeyCode Pad(const char* name) { return KeyCodeFromName(name).value_or(KeyCode::None); }
 
 const char* const kHelp =
     "Throttle  W / Up          Brake, reverse  S / Down\n"
@@ -35,13 +39,15 @@ void DesktopControls::Start() {
 }
 
 void DesktopControls::Update() {
+    static const KeyCode kPadA = Pad("joystick button 0"), kPadY = Pad("joystick button 3"),
+                         kPadLeftTrigger = Pad("joystick button 6"), kPadRightTrigger = Pad("joystick button 7");
     if (Input::GetKeyDown(KeyCode::F1)) ToggleHelp();
 
     // Throttle and brake; holding the brake at a standstill-ish request reverses like the pedal.
-    if (Down(KeyCode::W, KeyCode::UpArrow) || Input::GetKeyDown("joystick button 7")) GameInput::accelAmount = 1;
-    if (Up(KeyCode::W, KeyCode::UpArrow) || Input::GetKeyUp("joystick button 7")) GameInput::accelAmount = 0;
-    if (Down(KeyCode::S, KeyCode::DownArrow) || Input::GetKeyDown("joystick button 6")) GameInput::brakeAmount = 1;
-    if (Up(KeyCode::S, KeyCode::DownArrow) || Input::GetKeyUp("joystick button 6")) {
+    if (Down(KeyCode::W, KeyCode::UpArrow) || Input::GetKeyDown(kPadRightTrigger)) GameInput::accelAmount = 1;
+    if (Up(KeyCode::W, KeyCode::UpArrow) || Input::GetKeyUp(kPadRightTrigger)) GameInput::accelAmount = 0;
+    if (Down(KeyCode::S, KeyCode::DownArrow) || Input::GetKeyDown(kPadLeftTrigger)) GameInput::brakeAmount = 1;
+    if (Up(KeyCode::S, KeyCode::DownArrow) || Input::GetKeyUp(kPadLeftTrigger)) {
         GameInput::brakeAmount = 0;
         if (reversing_) GameInput::accelAmount = 0;
         reversing_ = false;
@@ -52,8 +58,8 @@ void DesktopControls::Update() {
         GameInput::accelAmount = -1;
         reversing_ = true;
     }
-    if (Down(KeyCode::Space) || Input::GetKeyDown("joystick button 0")) GameInput::handbrakeAmount = 1;
-    if (Up(KeyCode::Space) || Input::GetKeyUp("joystick button 0")) GameInput::handbrakeAmount = 0;
+    if (Down(KeyCode::Space) || Input::GetKeyDown(kPadA)) GameInput::handbrakeAmount = 1;
+    if (Up(KeyCode::Space) || Input::GetKeyUp(kPadA)) GameInput::handbrakeAmount = 0;
 
     // Steering: the buttons' request and the on-screen wheel both follow the keys, so every
     // control mode steers from the keyboard; tilt mode reads the same keys through the input layer.
@@ -78,7 +84,7 @@ void DesktopControls::Update() {
     if (Down(KeyCode::Q)) gm->TombolLampuKiri();
     if (Down(KeyCode::E)) gm->TombolLampuKanan();
     if (Down(KeyCode::X)) gm->TombolLampuHazard();
-    if (Down(KeyCode::H) || Input::GetKeyDown("joystick button 3")) gm->TombolHorn();
+    if (Down(KeyCode::H) || Input::GetKeyDown(kPadY)) gm->TombolHorn();
     if (Down(KeyCode::J)) gm->TombolSpecialHorn();
     if (Down(KeyCode::V)) gm->TombolWiper();
     if (Down(KeyCode::B)) gm->TombolLampuStrobo();
