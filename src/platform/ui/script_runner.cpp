@@ -125,6 +125,13 @@ bool ScriptRunner::Parse(const std::string& text, std::vector<Command>& out, std
                 c.arg = words[0];
                 c.arg2 = JoinFrom(words, 1, words.size());
             }
+        } else if (cmd == "place") {
+            // The name may hold spaces; the last four words are the numbers.
+            if (words.size() < 5 || !ParseFloat(words[words.size() - 4], c.a) || !ParseFloat(words[words.size() - 3], c.b) ||
+                !ParseFloat(words[words.size() - 2], c.c) || !ParseFloat(words.back(), c.d))
+                ok = bad("expected WHAT X Y Z YAW");
+            c.kind = K::Place;
+            if (ok) c.arg = JoinFrom(words, 0, words.size() - 4);
         } else if (cmd == "quit") {
             if (!words.empty()) ok = bad("quit takes nothing");
             c.kind = K::Quit;
@@ -332,18 +339,22 @@ bool ScriptRunner::Run(const Command& c) {
                 Fail(c, kExitExpectationFailed, "expected the scene \"" + c.arg + "\" to be loaded");
             else Debug::Log("Script {}:{}: scene \"{}\" is loaded as expected", name_, c.line, c.arg);
             return true;
-        case K::Teleport: {
+        case K::Teleport:
+        case K::Place: {
             auto find = [](const std::string& n) {
                 GameObject* g = GameObject::Find(n);
                 return g ? g : GameObject::FindWithTag(n);
             };
             GameObject* what = find(c.arg);
-            GameObject* where = find(c.arg2);
+            GameObject* where = c.kind == K::Teleport ? find(c.arg2) : what;
             if (!what || !where) {
                 Fail(c, kExitScriptError, "no active object named or tagged '" + (what ? c.arg2 : c.arg) + "'");
                 return true;
             }
-            what->transform()->SetPositionAndRotation(where->transform()->Position(), where->transform()->Rotation());
+            if (c.kind == K::Place)
+                what->transform()->SetPositionAndRotation({c.a, c.b, c.c}, Quat::Euler(0, c.d, 0));
+            else
+                what->transform()->SetPositionAndRotation(where->transform()->Position(), where->transform()->Rotation());
             return true;
         }
         case K::Quit:

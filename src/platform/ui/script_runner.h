@@ -15,6 +15,7 @@
 //   expect-pref KEY VALUE   the stored value must equal VALUE (exit code 3 otherwise)
 //   expect-scene NAME       the scene must be loaded (exit code 3 otherwise)
 //   teleport WHAT WHERE     put an object (by name, else by tag) at another one's pose (WHERE may hold spaces)
+//   place WHAT X Y Z YAW    put an object at a world position, turned YAW degrees about up (WHAT may hold spaces)
 //   quit
 //
 // Errors (unknown command, bad arguments, a missing object) end the run with exit code 2 and
@@ -46,12 +47,12 @@ public:
 
     struct Command {
         enum class Kind { Wait, Frames, Click, Down, Up, Drag, Key, KeyDown, KeyUp, Tilt, Screenshot, Log,
-                          ExpectPref, ExpectScene, Teleport, Quit };
+                          ExpectPref, ExpectScene, Teleport, Place, Quit };
         Kind kind;
         int line = 0;
         std::string arg;   // name, path, text or key
         std::string arg2;  // expected value
-        float a = 0, b = 0, c = 0;
+        float a = 0, b = 0, c = 0, d = 0;
     };
     // Parses a whole script; false with `error` ("line N: ...") on the first bad line.
     static bool Parse(const std::string& text, std::vector<Command>& out, std::string& error);

@@ -109,6 +109,8 @@ TEST_F(Script, BadLinesAreRejectedBeforeAnythingRuns) {
         {"key hyperdrive\n", "line 1: unknown key 'hyperdrive'"},
         {"\n\nexpect-pref CarID\n", "line 3: expected KEY VALUE"},
         {"teleport Bus\n", "line 1: expected WHAT WHERE"},
+        {"place Bus 1 2 3\n", "line 1: expected WHAT X Y Z YAW"},
+        {"place Bus 1 2 north 90\n", "line 1: expected WHAT X Y Z YAW"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -128,6 +130,16 @@ TEST_F(Script, TeleportMovesAnObjectFoundByNameOrTagToAnothersPose) {
     EXPECT_EQ(RunScript("teleport Player Sensor East\nquit\n"), 0);
     EXPECT_NEAR(bus->transform()->Position().x, 3990, 1e-3f);
     EXPECT_NEAR(Quat::Angle(bus->transform()->Rotation(), sensor->transform()->Rotation()), 0, 0.01f);
+}
+
+TEST_F(Script, PlacePutsANamedObjectAtAWorldPoseAndFailsOnAnUnknownOne) {
+    GameObject* bus = Make("City Bus");
+    EXPECT_EQ(RunScript("place City Bus 2001.5 32 -14 180\nquit\n"), 0);
+    EXPECT_NEAR(glm::distance(bus->transform()->Position(), glm::vec3(2001.5f, 32, -14)), 0, 1e-3f);
+    EXPECT_NEAR(Quat::Angle(bus->transform()->Rotation(), Quat::Euler(0, 180, 0)), 0, 0.01f);
+    world->quitRequested = false;
+    EXPECT_EQ(RunScript("place Coach 0 0 0 0\nquit\n"), ScriptRunner::kExitScriptError);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "no active object named or tagged 'Coach'"));
 }
 
 TEST_F(Script, HoldsTwoControlsAndDragsASlider) {
