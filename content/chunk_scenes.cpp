@@ -15,6 +15,7 @@
 #include "scene/scene_loader.h"
 #include "scene_kit.h"
 #include "scenery_models.h"
+#include "traffic_cars.h"
 #include "world/sign_text.h"
 
 namespace ew::content {
@@ -60,16 +61,20 @@ float Ground(const WorldModel& w, int chunk, float x, float z) {
     return h;
 }
 
-// The box collider a scenery model asks for in its extras ("collider": centre and size).
+// The box collider a building or traffic car asks for in its extras ("collider": centre and size).
 std::optional<std::pair<vec3, vec3>> ColliderOf(const std::string& file) {
     static const std::map<std::string, std::pair<vec3, vec3>> table = [] {
         std::map<std::string, std::pair<vec3, vec3>> t;
+        auto v = [](const nlohmann::json& a) { return vec3(a[0].get<float>(), a[1].get<float>(), a[2].get<float>()); };
         for (const NamedModel& nm : SceneryModels()) {
             if (nm.file.rfind("house", 0) != 0 && nm.file.rfind("shop", 0) != 0 && nm.file.rfind("office", 0) != 0) continue;
             const nlohmann::json e = nm.build().node(0).extras;
             if (!e.is_object() || !e.contains("collider")) continue;
-            auto v = [](const nlohmann::json& a) { return vec3(a[0].get<float>(), a[1].get<float>(), a[2].get<float>()); };
             t[nm.file] = {v(e["collider"]["center"]), v(e["collider"]["size"])};
+        }
+        for (size_t i = 0; i < TrafficCarSpecs().size(); ++i) {
+            const nlohmann::json e = BuildTrafficCar(static_cast<int>(i)).node(0).extras;
+            t["Car" + std::to_string(i + 1)] = {v(e["collider"]["center"]), v(e["collider"]["size"])};
         }
         return t;
     }();
@@ -77,6 +82,9 @@ std::optional<std::pair<vec3, vec3>> ColliderOf(const std::string& file) {
     if (it == table.end()) return std::nullopt;
     return it->second;
 }
+
+// Car kinds that park in town: everything but the buses.
+constexpr int kParkedKinds[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 16, 17, 18, 19};
 
 std::string ChunkModel(int chunk, bool extras) {
     return "models/roads/chunk_" + std::to_string(chunk) + (extras ? "_extras" : "") + ".glb";
@@ -169,6 +177,33 @@ Model BuildChunkRoads(const WorldModel& w, int chunk) {
         std::vector<vec3> pts;
         for (float d = stHalf - 0.1f; d <= 250.0f; d += 25.0f) pts.push_back({cx + d, hy + 0.02f, sz});
         loft(stb, pts, stHalf, stMat, 1.0f / 24.0f);
+    }
+    // Parking lanes, kerbs and sidewalks along both streets, capped where they stop.
+    int parking = m.Mat(pal::Solid("ParkingLane", 0.24f, 0.24f, 0.25f, 0.9f));
+    int paving = m.Mat(pal::Textured("Sidewalk", "textures/paving.png", 0.85f));
+    MeshBuilder& sw = m.Mesh(m.Add("Sidewalks", 0));
+    for (const StreetSide& side : city.sides) {
+        std::vector<vec3> pts;
+        int steps = std::max(1, static_cast<int>(std::ceil(glm::distance(side.from, side.to) / 25.0f)));
+        for (int i = 0; i <= steps; ++i) pts.push_back(glm::mix(side.from, side.to, static_cast<float>(i) / steps) + vec3(0, 0.02f, 0));
+        auto mirrored = [&](std::vector<vec2> sec) {
+            if (side.side > 0) return sec;
+            for (vec2& p : sec) p.x = -p.x;
+            std::reverse(sec.begin(), sec.end());
+            return sec;
+        };
+        const float u0 = StreetSide::kParkFrom, u1 = StreetSide::kKerb, u2 = StreetSide::kWalkTo;
+        sw.Loft(pts, mirrored({{u0, 0.005f}, {u1, 0.005f}}), parking, false, 0.1f);
+        std::vector<vec2> walk = mirrored({{u1, 0.005f}, {u1, 0.15f}, {u2, 0.15f}, {u2 + 0.8f, -0.6f}});
+        sw.Loft(pts, walk, paving, false, 1.0f / 5.8f);
+        vec3 f = glm::normalize(side.to - side.from), r(f.z, 0, -f.x);
+        for (int end = 0; end < 2; ++end) {
+            vec3 at = end ? pts.back() : pts.front();
+            std::vector<vec3> cap;
+            for (vec2 p : walk) cap.push_back(at + r * p.x + vec3(0, p.y, 0));
+            cap.push_back(at + r * walk.front().x + vec3(0, -0.6f, 0));
+            sw.AddOriented(cap, end ? f : -f, paving);
+        }
     }
     // Aprons from the highway's kerb to the terminal bay, the fuel station and the cargo yard.
     MeshBuilder& ap = m.Mesh(m.Add("Aprons", 0));
@@ -362,12 +397,36 @@ void BuildChunkScene(SceneKit& k, const WorldModel& w, int chunk) {
         place({cx + d, 0, sz + 17}, 180, false);
         place({cx + d, 0, sz - 17}, 0, false);
     }
-    // street lamps and traffic lights
-    for (float d = 20; d < 300; d += 40)
-        for (float s : {-1.0f, 1.0f}) k.ModelAt("models/scenery/street_lamp.glb", cityRoot, {cx + 6.2f, hy, hz + s * d}, 270, "Street Lamp");
+    // Street lamps on the sidewalks, their heads over the parking lanes, and cars parked
+    // along both streets in the travel direction of their side (traffic keeps left).
+    GameObject* parked = k.Obj("Parked Cars", cityRoot);
+    const float lampAt = StreetSide::kKerb + 0.6f;
+    for (const StreetSide& side : city.sides) {
+        vec3 f = glm::normalize(side.to - side.from), r(f.z, 0, -f.x);
+        float len = glm::distance(side.from, side.to), fwdYaw = std::atan2(f.x, f.z) * 57.29578f;
+        float lampYaw = fwdYaw + (side.side > 0 ? -90.0f : 90.0f);  // the arm reaches back over the road
+        for (float d = side.side > 0 ? 10.0f : 30.0f; d < len - 5; d += 40)
+            k.ModelAt("models/scenery/street_lamp.glb", cityRoot, side.from + f * d + r * (side.side * lampAt), lampYaw, "Street Lamp");
+        float carYaw = side.side > 0 ? fwdYaw + 180 : fwdYaw;
+        for (float d = 14; d < len - 12;) {
+            if (rng.Unit() < 0.35f) {
+                d += rng.Range(6, 14);
+                continue;
+            }
+            const int kind = kParkedKinds[rng.Int(static_cast<int>(std::size(kParkedKinds)))];
+            const CarSpec& c = TrafficCarSpecs()[static_cast<size_t>(kind)];
+            if (d + c.length > len - 12) break;
+            vec3 p = side.from + f * (d + c.length * 0.5f) + r * (side.side * StreetSide::kParkAt);
+            std::string car = "Car" + std::to_string(kind + 1);
+            GameObject* g = k.ModelAt("models/traffic/" + car + ".glb", parked, p + vec3(0, 0.02f, 0), carYaw + rng.Range(-2, 2), car);
+            if (auto box = ColliderOf(car)) k.Box(g, box->first, box->second);
+            d += c.length + rng.Range(0.8f, 2.5f);
+        }
+    }
     for (int i = 0; i < 4; ++i) {
         float sx = (i & 1) ? 1.0f : -1.0f, sz2 = (i & 2) ? 1.0f : -1.0f;
-        k.ModelAt("models/scenery/traffic_light.glb", cityRoot, {cx + sx * 7, hy, hz + sz2 * 10}, sz2 > 0 ? 180.0f : 0.0f, "Traffic Light");
+        k.ModelAt("models/scenery/traffic_light.glb", cityRoot, {cx + sx * lampAt, hy + 0.15f, hz + sz2 * 11.5f}, sz2 > 0 ? 180.0f : 0.0f,
+                  "Traffic Light");
     }
     // city signs at both approaches, on the kerb side
     auto* cityMgr = k.Obj("CityManager", cityRoot)->AddComponent<CityManager>();

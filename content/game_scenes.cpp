@@ -295,8 +295,12 @@ void BuildMenuScene(SceneKit& k, const WorldModel& w, const std::vector<GameObje
     k.ModelAt("models/scenery/tree_2.glb", nullptr, {-14, 0, -6}, 30, "Tree");
     k.ModelAt("models/scenery/tree_1.glb", nullptr, {16, 0, -10}, 80, "Tree");
     k.ModelAt("models/scenery/street_lamp.glb", nullptr, {-8, 0, 4}, 90, "Street Lamp");
-    GameObject* camObj = k.Obj("Main Camera", nullptr, {-11, 3.4f, 12.5f}, 0);
-    camObj->transform()->SetLocalEulerAngles({9, 150, 0});
+    // A catalogue vehicle in another livery stands in the next bay, like a depot line-up.
+    for (size_t i = 0; i < ShowroomNeighbours().size(); ++i)
+        k.ModelAt(ParkedVehiclePath(ShowroomNeighbours()[i]), nullptr, {4.6f * static_cast<float>(i + 1), 0.02f, 3.0f * static_cast<float>(i + 1)},
+                  0, "Parked " + ShowroomNeighbours()[i].name);
+    GameObject* camObj = k.Obj("Main Camera", nullptr, {-10, 2.8f, 15}, 0);
+    camObj->transform()->SetLocalEulerAngles({4.8f, 134, 0});
     camObj->SetTag("MainCamera");
     camObj->AddComponent<Camera>()->fieldOfView = 45;
     camObj->AddComponent<AudioListener>();
@@ -333,7 +337,13 @@ void BuildMenuScene(SceneKit& k, const WorldModel& w, const std::vector<GameObje
         return p->gameObject();
     };
     GameObject* settings = simplePanel("CanvasSettings", "SETTINGS");
-    GameObject* garage = simplePanel("CanvasGarage", "GARAGE");
+    // The garage is a card in the corner: the vehicle on show keeps the screen.
+    RectTransform* garageCard = k.Ui("CanvasGarage", canvas, {1, 0}, {1, 0}, {1, 0}, {-30, 30}, {640, 330});
+    k.Panel(garageCard, kNavy);
+    k.Label(k.Ui("Title", garageCard->gameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {0, 80}), "GARAGE", 46, kAmber,
+            TextAnchor::MiddleCenter, true);
+    GameObject* garage = garageCard->gameObject();
+    garage->SetActive(false);
     GameObject* custom = simplePanel("CanvasCustom", "CUSTOMISE");
     // settings buttons: steering, graphics, traffic
     const char* settingRows[][4] = {{"Buttons", "Tilt", "Wheel", ""}, {"Low", "Medium", "High", ""}, {"Light", "Normal", "Heavy", ""}};
@@ -349,9 +359,9 @@ void BuildMenuScene(SceneKit& k, const WorldModel& w, const std::vector<GameObje
                               {40.0f + c * 250, -205.0f - r * 170}, {230, 90}),
                          kNavyLight, settingRows[r][c], 32, menu, settingMethods[r][c]);
     }
-    Text* vehicleName = k.Label(k.Ui("vehicleNameText", garage, {0, 0}, {1, 0}, {0.5f, 0}, {0, 260}, {0, 80}), "City Bus", 48,
+    Text* vehicleName = k.Label(k.Ui("vehicleNameText", garage, {0, 0}, {1, 0}, {0.5f, 0}, {0, 160}, {0, 80}), "City Bus", 48,
                                 Color::white(), TextAnchor::MiddleCenter, true);
-    k.MakeButton(k.Ui("Play", garage, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 60}, {420, 120}), kGreen, "DRIVE", 48, menu,
+    k.MakeButton(k.Ui("Play", garage, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 30}, {420, 110}), kGreen, "DRIVE", 48, menu,
                  "TombolMap");
 
     // ---- the route panel: origin, then destination

@@ -99,6 +99,7 @@ vec2 MeshBuilder::UvFor(vec3 p, vec3 n) const {
             // image v grows downwards: the top of the span maps to rect.y
             return {uv_.rect.x + tz * (uv_.rect.z - uv_.rect.x), uv_.rect.y + (1 - ty) * (uv_.rect.w - uv_.rect.y)};
         }
+        case UvMode::Point: return {uv_.rect.x, uv_.rect.y};
         case UvMode::Unit:
         case UvMode::Box:
         default: {
@@ -281,10 +282,13 @@ void MeshBuilder::ExtrudeProfileX(const std::vector<vec2>& profileIn, float widt
     UvMap saved = uv_;
     UvMap box;
     box.scale = saved.mode == UvMode::Box ? saved.scale : 0.5f;
+    UvMap roof;
+    roof.mode = UvMode::Point;
+    roof.rect = {(saved.rect.x + saved.rect.z) * 0.5f, saved.rect.y + 0.02f * (saved.rect.w - saved.rect.y), 0, 0};
     for (size_t i = 0; i < n; ++i) {
         size_t j = (i + 1) % n;
         vec3 hint(0, edgeOut[i].y, edgeOut[i].x);
-        uv_ = box;
+        uv_ = saved.mode == UvMode::SideZY && edgeOut[i].y > 0.5f ? roof : box;
         AddOriented({P3(-xin, prof[i]), P3(xin, prof[i]), P3(xin, prof[j]), P3(-xin, prof[j])}, hint, material);
         if (bevel > 0) {
             uv_ = saved;  // bevel strips continue the side picture

@@ -30,13 +30,14 @@ enum class UvMode {
     Box,      // metres along the face's two main axes (tiling textures)
     SideZY,   // u from z, v from y, scaled into `uvRect` (livery sides)
     Unit,     // 0..1 over each quad
+    Point,    // every vertex at (rect.x, rect.y): one spot's colour over the whole face
 };
 
 struct UvMap {
     UvMode mode = UvMode::Box;
     float scale = 1.0f;           // Box: texture repeats per metre
     vec2 zRange{0, 1}, yRange{0, 1};  // SideZY: the model span mapped onto the rectangle
-    glm::vec4 rect{0, 0, 1, 1};   // SideZY: u0, v0, u1, v1 (u0 > u1 mirrors)
+    glm::vec4 rect{0, 0, 1, 1};   // SideZY: u0, v0, u1, v1 (u0 > u1 mirrors); Point: u, v
 };
 
 class MeshBuilder {
@@ -68,7 +69,9 @@ public:
     // A low sphere (flat-shaded), squashed by `scale`.
     void AddSphere(vec3 c, vec3 scale, int rings, int segments, int material);
     // A side profile in (z, y) extruded across x from -width/2 to width/2, edges bevelled by `bevel`.
-    // Caps use the current UV map; the ring uses Box mapping.
+    // Caps use the current UV map; the ring uses Box mapping, except that with a side picture
+    // (SideZY) the upward faces take the colour of the picture's top band, so a roof is painted
+    // plainly instead of tiled with the side's stripes.
     void ExtrudeProfileX(const std::vector<vec2>& profileZY, float width, int material, float bevel = 0,
                          int capMaterial = -1);
     // A closed cross-section (x, y) swept along a path in the xz plane (roads, rails, kerbs).

@@ -30,6 +30,22 @@ const std::vector<VehicleSpec>& PlayerVehicleSpecs() {
     return specs;
 }
 
+const std::vector<VehicleSpec>& ShowroomNeighbours() {
+    static const std::vector<VehicleSpec> specs = [] {
+        std::vector<VehicleSpec> v;
+        for (auto [index, livery] : {std::pair{1, 25}}) {
+            VehicleSpec s = PlayerVehicleSpecs()[static_cast<size_t>(index)];
+            s.name += "-" + std::to_string(livery);
+            s.livery = livery;
+            v.push_back(s);
+        }
+        return v;
+    }();
+    return specs;
+}
+
+std::string ParkedVehiclePath(const VehicleSpec& s) { return "models/vehicles/" + s.name + ".glb"; }
+
 void BuildRim(MeshBuilder& m, int style, float r, float w, int metal, int dark, float side) {
     // side: +1 for wheels on the right (the face looks out along +x), -1 on the left
     float face = side * w * 0.42f;
@@ -421,7 +437,11 @@ Model BuildPlayerVehicle(const VehicleSpec& s) {
                        vec3(hw - 0.2f, H - 0.35f, c.zR - 0.01f), vec3(-hw + 0.2f, H - 0.35f, c.zR - 0.01f)},
                       vec3(0, 0, -1), c.glass);
     // destination sign, grille, number plates, underbody
-    if (s.style <= 3) b.AddBox(vec3(0, H - 0.22f, wsZ - rake + 0.03f), vec3(s.width * 0.7f, 0.2f, 0.03f), m.Mat(pal::Glow("SignLed", 1.0f, 0.6f, 0.1f)));
+    if (s.style <= 3) {
+        b.AddBox(vec3(0, H - 0.22f, wsZ - rake + 0.03f), vec3(s.width * 0.7f, 0.2f, 0.03f), m.Mat(pal::Glow("SignLed", 1.0f, 0.6f, 0.1f)));
+        // its housing, so the driver sees a dark box instead of the glowing back of the board
+        b.AddBox(vec3(0, H - 0.22f, wsZ - rake - 0.04f), vec3(s.width * 0.72f, 0.24f, 0.08f), c.plastic, 0.01f);
+    }
     b.AddBox(vec3(0, y0 + 0.55f, c.zF + 0.02f), vec3(s.width * 0.45f, 0.3f, 0.03f), c.trim, 0.01f);
     int plate = m.Mat(pal::Solid("Plate", 0.95f, 0.95f, 0.92f, 0.5f));
     b.AddBox(vec3(0, y0 + 0.25f, c.zF + 0.09f), vec3(0.52f, 0.12f, 0.02f), plate);

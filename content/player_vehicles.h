@@ -22,6 +22,10 @@ struct VehicleSpec {
 };
 
 const std::vector<VehicleSpec>& PlayerVehicleSpecs();
+// Catalogue vehicles in other liveries that stand parked beside the one on show in the
+// showroom; written to ParkedVehiclePath (their names carry the livery number).
+const std::vector<VehicleSpec>& ShowroomNeighbours();
+std::string ParkedVehiclePath(const VehicleSpec& vehicle);
 Model BuildPlayerVehicle(const VehicleSpec& vehicle);
 
 // One rim of the five styles as a mesh centred on the wheel, lying along x.

@@ -206,6 +206,22 @@ void WriteFacade(const std::string& path, int kind) {
     img.WritePng(path);
 }
 
+void WritePaving(const std::string& path, int) {
+    // 256 x 256, four by four slabs per tile; each slab a touch lighter or darker than the next
+    const int N = 256, slab = N / 4;
+    Image img(N, N);
+    for (int y = 0; y < N; ++y)
+        for (int x = 0; x < N; ++x) {
+            float tone = 0.6f + 0.05f * (static_cast<float>(Mix(static_cast<uint32_t>((x / slab) * 7 + (y / slab) * 131)) % 100) / 100.0f);
+            float n = TileFbm(x / 8.0f, y / 8.0f, N / 8, 3, 71);
+            float g = tone + 0.05f * n;
+            bool joint = x % slab < 2 || y % slab < 2;
+            if (joint) g *= 0.62f;
+            img.Set(x, y, Rgba(g, g * 0.98f, g * 0.94f, 1));
+        }
+    img.WritePng(path);
+}
+
 void WriteSign(const std::string& path, int kind) {
     const int N = 256;
     Image img(N, kind == 0 ? N : N / 2 + 16, Rgba(0, 0, 0, 0));
@@ -397,6 +413,7 @@ std::vector<TextureJob> TextureJobs(const std::vector<std::string>&) {
     for (int i = 0; i < 5; ++i) jobs.push_back({std::string("textures/sign_") + signs[i] + ".png", &WriteSign, i});
     jobs.push_back({"textures/water.png", &WriteWater, 0});
     jobs.push_back({"textures/rails.png", &WriteRails, 0});
+    jobs.push_back({"textures/paving.png", &WritePaving, 0});
     jobs.push_back({"ui/logo.png", &WriteLogo, 0});
     jobs.push_back({"ui/splash.png", &WriteSplash, 0});
     const char* icons[] = {"fuel", "headlamp", "indicator_left", "indicator_right", "horn", "door",

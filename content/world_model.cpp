@@ -85,7 +85,6 @@ WorldModel WorldModel::Build() {
         // traffic keeps left by default: eastbound lanes lie on the +z side, the kerb beyond them
         city.stop = {"Spawn" + std::to_string(n), {cx + 80, RoadHeight(cx + 80), HighwayZ(cx + 80) + 5.25f}, 90, n};
         city.terminal = {"Terminal " + city.name, {cx + 80, RoadHeight(cx + 80), HighwayZ(cx + 80) + 16.0f}, 90, n};
-        w.cities.push_back(city);
 
         // a main street across the highway (four-way) and a side street off it (three-way)
         Road main;
@@ -102,11 +101,20 @@ WorldModel WorldModel::Build() {
         side.kind = "street";
         float sz = hz + 150;
         for (int i = 0; i <= 10; ++i) side.points.push_back({cx + i * 25.0f, hy, sz});
+        // Sidewalks start clear of the highway's shoulder and leave the side street's mouth open.
+        const float start = 10, mouth = sz - hz - StreetSide::kParkFrom, mouthEnd = sz - hz + StreetSide::kParkFrom;
+        auto at = [&](float dz) { return vec3(cx, hy, hz + dz); };
+        for (int s : {-1, 1}) city.sides.push_back({at(-300), at(-start), s});
+        city.sides.push_back({at(start), at(300), -1});
+        city.sides.push_back({at(start), at(mouth), 1});
+        city.sides.push_back({at(mouthEnd), at(300), 1});
+        for (int s : {-1, 1}) city.sides.push_back({{cx + StreetSide::kWalkTo, hy, sz}, {cx + 250, hy, sz}, s});
         int hwId = cx < kFerryWest ? west : east;
         w.junctions.push_back({static_cast<int>(w.junctions.size()) + 1, "four-way", {cx, hy, hz}, {hwId, main.id}, n});
         w.junctions.push_back({static_cast<int>(w.junctions.size()) + 1, "three-way", {cx, hy, sz}, {main.id, side.id}, n});
         w.roads.push_back(main);
         w.roads.push_back(side);
+        w.cities.push_back(city);
 
         float fx = c.xMin + 3000;
         if (n == kFerryChunk) fx = c.xMin + 1700;
@@ -198,9 +206,12 @@ nlohmann::json WorldModel::ToJson() const {
     j["chunkWidth"] = kChunkWidth;
     for (auto& c : chunks)
         j["chunks"].push_back({{"number", c.number}, {"scene", c.scene}, {"xMin", c.xMin}, {"xMax", c.xMax}, {"city", c.city}});
-    for (auto& c : cities)
+    for (auto& c : cities) {
+        nlohmann::json sides = nlohmann::json::array();
+        for (auto& s : c.sides) sides.push_back({{"from", V(s.from)}, {"to", V(s.to)}, {"side", s.side}});
         j["cities"].push_back({{"number", c.number}, {"word", c.word}, {"name", c.name}, {"centre", V(c.centre)},
-                               {"stop", P(c.stop)}, {"terminal", P(c.terminal)}, {"chunk", c.chunk}});
+                               {"stop", P(c.stop)}, {"terminal", P(c.terminal)}, {"chunk", c.chunk}, {"streetSides", sides}});
+    }
     for (auto& r : roads) {
         nlohmann::json pts = nlohmann::json::array();
         for (auto& p : r.points) pts.push_back(V(p));

@@ -42,6 +42,16 @@ struct Place {
     int chunk = 0;
 };
 
+// One side of a city street from `from` to `to` (the carriageway's centre line): a parking
+// lane, then a raised sidewalk. `side` +1 is the right of the from→to direction, -1 the left;
+// offsets across are measured from the centre line.
+struct StreetSide {
+    static constexpr float kParkFrom = 4.5f, kKerb = 7.0f, kWalkTo = 11.5f;  // m
+    static constexpr float kParkAt = (kParkFrom + kKerb) * 0.5f;              // a parked car's centre
+    vec3 from{0}, to{0};
+    int side = 1;
+};
+
 struct City {
     int number = 0;        // 1..8
     std::string word;      // "Satu" ... "Delapan"
@@ -49,6 +59,7 @@ struct City {
     vec3 centre{0};
     Place stop;            // the terminal's stop; Spawn<N> stands here
     Place terminal;        // the terminal building
+    std::vector<StreetSide> sides;  // parking lanes and sidewalks of its streets
     int chunk = 0;
 };
 

@@ -306,5 +306,62 @@ TEST_F(SceneFiles, RoadMeshesLieOnTheHighwayAcrossTheWholeChunk) {
     }
 }
 
+// Parked cars stand wholly inside a parking lane of their street side (4.5 to 7 m from the
+// centre line), clear of each other, facing the way their side's traffic runs (keeping left),
+// with a solid collider so a bus cannot drive through them.
+TEST_F(SceneFiles, ParkedCarsStandInTheParkingLanesFacingTheirTraffic) {
+    std::ifstream f(kRoot + "/world/world.json");
+    auto w = nlohmann::json::parse(f, nullptr, false);
+    auto v3 = [](const nlohmann::json& a) { return Vector3(a[0].get<float>(), a[1].get<float>(), a[2].get<float>()); };
+    for (int n : {1, 5}) {
+        Scene* s = Load("Terrain " + std::to_string(n));
+        ASSERT_NE(s, nullptr);
+        const auto& sides = w["cities"][static_cast<size_t>(n - 1)]["streetSides"];
+        ASSERT_GE(sides.size(), 4u) << n;
+        GameObject* group = GameObject::Find("Parked Cars");
+        ASSERT_NE(group, nullptr) << n;
+        ASSERT_GE(group->transform()->ChildCount(), 40) << n;
+        struct Footprint {
+            int side;
+            float from, to;  // along the side
+        };
+        std::vector<Footprint> seen;
+        for (int i = 0; i < group->transform()->ChildCount(); ++i) {
+            GameObject* car = group->transform()->GetChild(i)->gameObject();
+            SCOPED_TRACE(std::string(car->Name()) + " #" + std::to_string(i) + " in chunk " + std::to_string(n));
+            auto* box = car->GetComponent<BoxCollider>();
+            ASSERT_NE(box, nullptr);
+            EXPECT_FALSE(box->isTrigger);
+            Vector3 p = car->transform()->Position(), fwd = car->transform()->Forward();
+            int found = -1;
+            float along = 0, across = 0;
+            for (size_t k = 0; k < sides.size(); ++k) {
+                Vector3 a = v3(sides[k]["from"]), b = v3(sides[k]["to"]);
+                Vector3 d = glm::normalize(b - a), r(d.z, 0, -d.x);
+                float t = glm::dot(p - a, d), u = glm::dot(p - a, r) * sides[k]["side"].get<float>();
+                if (t < 0 || t > glm::distance(a, b) || u < 0 || u > 12) continue;
+                found = static_cast<int>(k), along = t, across = u;
+                float half = box->size.x * 0.5f;
+                EXPECT_GE(across - half, 4.5f - 0.05f);
+                EXPECT_LE(across + half, 7.0f + 0.05f);
+                // keeping left: the right-hand side of a direction carries the opposite traffic
+                Vector3 travel = sides[k]["side"].get<int>() > 0 ? -d : d;
+                EXPECT_GT(glm::dot(fwd, travel), 0.99f);
+                break;
+            }
+            ASSERT_GE(found, 0) << "not beside any street";
+            float half = box->size.z * 0.5f;
+            for (const Footprint& o : seen) {
+                if (o.side != found) continue;
+                EXPECT_TRUE(along + half <= o.from || along - half >= o.to) << "overlaps another car";
+            }
+            seen.push_back({found, along - half, along + half});
+        }
+        SceneManager::UnloadSceneAsync(s->name());
+        Frame();
+    }
+}
+
+
 }  // namespace
 }  // namespace ew
