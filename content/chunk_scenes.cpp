@@ -357,14 +357,15 @@ void BuildChunkScene(SceneKit& k, const WorldModel& w, int chunk) {
         if (chunk == w.ferry.chunk && start > w.ferry.waterX0 - 500 - 0) continue;
         for (float x = start; x < start + 320; x += 8)
             for (float s : {-1.0f, 1.0f})
-                k.ModelAt("models/scenery/guardrail.glb", pembatas, hwPoint(x, s * 9.6f), hwYaw(x, true) - 90, "Guardrail");
+                // rails along the road, posts on the outer side
+                k.ModelAt("models/scenery/guardrail.glb", pembatas, hwPoint(x, s * 9.6f), hwYaw(x, true) + (s > 0 ? 180.0f : 0.0f), "Guardrail");
     }
     // World ends: a barrier across the road.
     if (chunk == 1 || chunk == WorldModel::kChunks) {
         float x = chunk == 1 ? ch.xMin - WorldModel::kOverhang + 20 : ch.xMax + WorldModel::kOverhang - 20;
-        GameObject* end = k.Obj("Road End", pembatas, hwPoint(x), hwYaw(x, true));
-        k.Box(end, {0, 1, 0}, {1, 2, 22});
-        for (float z = -10; z <= 10; z += 8) k.ModelAt("models/scenery/guardrail.glb", end, {0, 0, z}, 0, "Guardrail");
+        GameObject* end = k.Obj("Road End", pembatas, hwPoint(x), hwYaw(x, chunk != 1));
+        k.Box(end, {0, 1, 0}, {24, 2, 1});  // across the road
+        for (float across = -8; across <= 8; across += 8) k.ModelAt("models/scenery/guardrail.glb", end, {across, 0, 0}, 90, "Guardrail");
     }
 
     // ---- the city
