@@ -363,5 +363,42 @@ TEST_F(SceneFiles, ParkedCarsStandInTheParkingLanesFacingTheirTraffic) {
 }
 
 
+// Guardrails line the highway outside its lanes and run along it; the barrier at the world's
+// end spans the whole road.
+TEST_F(SceneFiles, GuardrailsRunAlongTheHighwayAndTheWorldEndBarrierSpansIt) {
+    Highway hw;
+    for (int n : {1, 8}) {
+        Scene* s = Load("Terrain " + std::to_string(n));
+        ASSERT_NE(s, nullptr);
+        Transform* pembatas = nullptr;
+        for (GameObject* r : s->GetRootGameObjects())
+            if (r->Name() == "Pembatas") pembatas = r->transform();
+        ASSERT_NE(pembatas, nullptr);
+        int rails = 0;
+        for (int i = 0; i < pembatas->ChildCount(); ++i) {
+            Transform* t = pembatas->GetChild(i);
+            if (t->gameObject()->Name() == "Road End") {
+                auto* box = t->GetComponent<BoxCollider>();
+                ASSERT_NE(box, nullptr);
+                Vector3 a = hw.At(t->Position().x - 5), b = hw.At(t->Position().x + 5);
+                Vector3 along = glm::normalize(Vector3(b.x - a.x, 0, b.z - a.z));
+                Vector3 across = t->Rotation() * Vector3(box->size.x, 0, 0);
+                EXPECT_LT(std::abs(glm::dot(glm::normalize(across), along)), 0.05f);
+                EXPECT_GE(box->size.x, 2 * (2 * 3.5f + 1)) << "narrower than the road";
+                continue;
+            }
+            ++rails;
+            Vector3 p = t->Position();
+            Vector3 a = hw.At(p.x - 4), b = hw.At(p.x + 4);
+            Vector3 along = glm::normalize(Vector3(b.x - a.x, 0, b.z - a.z));
+            EXPECT_GT(std::abs(glm::dot(t->Forward(), along)), 0.98f) << "rail at x " << p.x;
+            EXPECT_GT(std::abs(p.z - hw.At(p.x).z), 2 * 3.5f + 1) << "rail on the carriageway at x " << p.x;
+        }
+        EXPECT_GT(rails, 100) << n;
+        SceneManager::UnloadSceneAsync(s->name());
+        Frame();
+    }
+}
+
 }  // namespace
 }  // namespace ew
