@@ -363,7 +363,7 @@ void BuildChunkScene(SceneKit& k, const WorldModel& w, int chunk) {
     // World ends: a barrier across the road.
     if (chunk == 1 || chunk == WorldModel::kChunks) {
         float x = chunk == 1 ? ch.xMin - WorldModel::kOverhang + 20 : ch.xMax + WorldModel::kOverhang - 20;
-        GameObject* end = k.Obj("Road End", pembatas, hwPoint(x), hwYaw(x, chunk != 1));
+        GameObject* end = k.Obj("Road End", pembatas, hwPoint(x), hwYaw(x, true));
         k.Box(end, {0, 1, 0}, {24, 2, 1});  // across the road
         for (float across = -8; across <= 8; across += 8) k.ModelAt("models/scenery/guardrail.glb", end, {across, 0, 0}, 90, "Guardrail");
     }
