@@ -462,7 +462,7 @@ void BuildChunkScene(SceneKit& k, const WorldModel& w, int chunk) {
         // Children: 0 the ramp zone, 1 the ramp, 2 the deck zone, 3 the closing zone.
         GameObject* kapal = k.Obj("Kapal", nullptr, {dock.x + 44, f.waterLevel, dock.z}, 90);
         k.Zone("PintuKapal", "PintuKapal", kapal, {0, dock.y - f.waterLevel, -44}, 0, {10, 4, 8});
-        k.Obj("Ramp", kapal, {-2, 1.9f, -35});  // the stern ramp's hinge, where the model's ramp turns
+        k.ModelOn(k.Obj("Ramp", kapal, {-2, 1.9f, -35}), "models/scenery/ferry_ramp.glb");  // hinged at the stern edge
         k.Zone("Deck", "Kapal", kapal, {0, 1.9f, 0}, 0, {9, 4, 40});
         k.Zone("Hambatan", "Hambatan", kapal, {0, 1.9f, -30}, 0, {9, 4, 3});
         k.ModelAt("models/scenery/ferry.glb", kapal, vec3(0), 0, "Ferry Model");

@@ -60,10 +60,14 @@ GameObject* SceneKit::Obj(const std::string& name, GameObject* parent, glm::vec3
 GameObject* SceneKit::ModelAt(const std::string& modelPath, GameObject* parent, glm::vec3 pos, float yaw,
                               const std::string& name, bool meshColliders) {
     GameObject* go = Obj(name.empty() ? fs::path(modelPath).stem().string() : name, parent, pos, yaw);
+    ModelOn(go, modelPath, meshColliders);
+    return go;
+}
+
+void SceneKit::ModelOn(GameObject* go, const std::string& modelPath, bool meshColliders) {
     auto* mi = go->AddComponent<ModelInstance>();
     mi->model = ModelAsset(modelPath);
     mi->meshColliders = meshColliders;
-    return go;
 }
 
 BoxCollider* SceneKit::Box(GameObject* go, glm::vec3 center, glm::vec3 size, bool trigger) {

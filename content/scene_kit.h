@@ -41,6 +41,8 @@ public:
     // A model (asset path "models/....glb") under a new object named after it unless named.
     GameObject* ModelAt(const std::string& modelPath, GameObject* parent, glm::vec3 pos, float yaw = 0,
                         const std::string& name = "", bool meshColliders = false);
+    // The model on an existing object (its copy becomes the object's last child).
+    void ModelOn(GameObject* go, const std::string& modelPath, bool meshColliders = false);
     BoxCollider* Box(GameObject* go, glm::vec3 center, glm::vec3 size, bool trigger = false);
     // A trigger volume tagged `tag` with its box standing on the object's origin.
     GameObject* Zone(const std::string& name, const std::string& tag, GameObject* parent, glm::vec3 pos, float yaw,

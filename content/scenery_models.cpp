@@ -364,6 +364,22 @@ Model FuelStation() {
     return m;
 }
 
+// A car ramp hinged at the node's origin on the deck edge, reaching `dir` along z; it lowers
+// by turning about x.
+void FerryRampOn(Model& m, int node, float dir, int deck, int white) {
+    m.Mesh(node).AddBox(vec3(0, 0.1f, dir * 3.0f), vec3(10, 0.25f, 6), deck, 0.05f);
+    for (float x : {-5.0f, 5.0f}) m.Mesh(node).AddBox(vec3(x, 0.5f, dir * 3.0f), vec3(0.15f, 0.8f, 6), white);
+    m.node(node).extras = {{"hinge", "x"}, {"lowerDegrees", dir * 80}};
+}
+
+Model FerryRamp() {
+    Model m("FerryRamp");
+    int deck = m.Mat(pal::Solid("Deck", 0.3f, 0.32f, 0.3f, 0.9f));
+    int white = m.Mat(pal::Solid("ShipWhite", 0.93f, 0.93f, 0.9f, 0.5f));
+    FerryRampOn(m, m.Add("Ramp", 0), -1, deck, white);
+    return m;
+}
+
 Model Ferry() {
     Model m("Ferry");
     int hull = m.Mat(pal::Solid("HullBlue", 0.12f, 0.2f, 0.4f, 0.5f));
@@ -386,13 +402,9 @@ Model Ferry() {
     s.AddBox(vec3(4.68f, 8.7f, 5), vec3(0.05f, 0.9f, 9), glass);
     s.AddBox(vec3(4.72f, 5.5f, 0), vec3(0.05f, 1.0f, 38), glass);
     s.AddCylinder(vec3(6.5f, 10.8f, -2), vec3(0, 1, 0), 0.7f, 3.0f, 12, red);
-    for (auto [name, z, dir] : {std::tuple{"Ramp", 35.0f, 1.0f}, std::tuple{"RampBack", -35.0f, -1.0f}}) {
-        // hinged at the deck edge; lowers by turning about x
-        int r = m.Add(name, 0, vec3(-2, 1.9f, z));
-        m.Mesh(r).AddBox(vec3(0, 0.1f, dir * 3.0f), vec3(10, 0.25f, 6), deck, 0.05f);
-        for (float x : {-5.0f, 5.0f}) m.Mesh(r).AddBox(vec3(x, 0.5f, dir * 3.0f), vec3(0.15f, 0.8f, 6), white);
-        m.node(r).extras = {{"hinge", "x"}, {"lowerDegrees", dir * 80}};
-    }
+    // The bow ramp; the stern one, which the ferry code turns, is a model of its own
+    // (ferry_ramp) so the scene's ramp object can carry it.
+    FerryRampOn(m, m.Add("RampBack", 0, vec3(-2, 1.9f, 35)), 1, deck, white);
     m.Add("CarDeck", 0, vec3(-2, 1.95f, 0));
     m.Add("Horn", 0, vec3(6.5f, 11, 5));
     return m;
@@ -501,6 +513,7 @@ std::vector<NamedModel> SceneryModels() {
     v.push_back({"sign_stop", [] { return Sign("SignStopHere", "textures/sign_bus_stop.png", false); }});
     v.push_back({"sign_fuel", [] { return Sign("SignFuel", "textures/sign_fuel.png", false); }});
     v.push_back({"ferry", [] { return Ferry(); }});
+    v.push_back({"ferry_ramp", [] { return FerryRamp(); }});
     v.push_back({"train", [] { return Train(); }});
     v.push_back({"crossing_barrier", [] { return CrossingBarrier(); }});
     v.push_back({"cargo_crate", [] { return Crate(); }});

@@ -139,7 +139,8 @@ TEST(AssetTree, SceneryPartsNamedForTheirBehaviours) {
     };
     std::vector<Case> cases = {
         {"traffic_light", {"LampuMerah", "LampuHijau", "LampuKuning", "Head"}},
-        {"ferry", {"Ramp", "RampBack", "Hull", "CarDeck"}},
+        {"ferry", {"RampBack", "Hull", "CarDeck"}},
+        {"ferry_ramp", {"Ramp"}},
         {"crossing_barrier", {"Palang", "Bell", "Post"}},
         {"person_1", {"Hips", "Spine", "Head", "UpperArm_L", "LowerArm_L", "UpperArm_R", "LowerArm_R", "UpperLeg_L",
                       "LowerLeg_L", "UpperLeg_R", "LowerLeg_R"}},

@@ -400,5 +400,24 @@ TEST_F(SceneFiles, GuardrailsRunAlongTheHighwayAndTheWorldEndBarrierSpansIt) {
     }
 }
 
+// The ferry's children keep the order the ferry code reads (0 the ramp zone, 1 the ramp), and
+// the ramp object carries the ramp's mesh, so turning it moves what the player sees.
+TEST_F(SceneFiles, TheFerryRampObjectIsTheModelsRamp) {
+    Scene* s = Load("Terrain 5");
+    ASSERT_NE(s, nullptr);
+    GameObject* kapal = GameObject::Find("Kapal");
+    ASSERT_NE(kapal, nullptr);
+    ASSERT_GE(kapal->transform()->ChildCount(), 4);
+    EXPECT_EQ(kapal->transform()->GetChild(0)->gameObject()->tag(), "PintuKapal");
+    Transform* ramp = kapal->transform()->GetChild(1);
+    EXPECT_EQ(ramp->gameObject()->Name(), "Ramp");
+    EXPECT_FALSE(ramp->gameObject()->GetComponentsInChildren<MeshRenderer>(true).empty()) << "turning the ramp object moves no mesh";
+    // the ramp lies between its hinge and the ramp zone, on the quay side
+    Vector3 zone = kapal->transform()->GetChild(0)->Position();
+    EXPECT_LT(glm::distance(ramp->Position(), zone), 12.0f);
+    SceneManager::UnloadSceneAsync(s->name());
+    Frame();
+}
+
 }  // namespace
 }  // namespace ew
