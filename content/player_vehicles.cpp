@@ -107,6 +107,9 @@ struct Ctx {
     const VehicleSpec& s;
     int livery, glass, trim, rubber, chrome, steel, seat, plastic, head, tail, ind, strobe;
     float zF, zR;  // body front and rear
+    // What the cab lining leaves open: window bands (bottom, top) and door openings (side, rear z, front z).
+    std::vector<vec2> windowBands;
+    std::vector<vec3> doorways;
 };
 
 std::vector<vec2> SideProfile(const VehicleSpec& s, float zF, float zR) {
@@ -159,6 +162,10 @@ int Door(Ctx& c, const char* name, float side, float zFront, float zBack, float 
         d.AddBox(vec3(0, h * 0.85f, -len * 0.5f), vec3(0.05f, h * 0.3f, len - 0.1f), c.glass);
     }
     d.AddBox(vec3(side * 0.03f, h * 0.45f, -len + 0.12f), vec3(0.03f, 0.04f, 0.18f), c.chrome);  // handle
+    // the inside of the solid panel is trimmed, not painted
+    float panel = glassy ? 0.4f : h * 0.7f;
+    d.AddBox(vec3(-side * 0.032f, panel * 0.5f, -len * 0.5f), vec3(0.01f, panel - 0.02f, len - 0.04f), c.plastic);
+    c.doorways.push_back({side, zBack, zFront});
     c.m.node(n).extras = {{"hinge", "front"}, {"openYaw", side < 0 ? -80 : 80}};
     return n;
 }
@@ -299,6 +306,54 @@ void BodyKits(Ctx& c) {
     }
 }
 
+// Walls, ceiling and back wall inside the body, so the driver's view shows a cabin rather
+// than the world through the body's culled inner faces. Window bands and doorways stay open.
+void Lining(Ctx& c, int interior, float fy) {
+    const VehicleSpec& s = c.s;
+    const bool truck = s.style == 5;
+    const float hw = s.width * 0.5f - 0.05f;
+    const float ceil = truck ? s.floorY + 2.5f : s.height - 0.1f;
+    // the front slopes in under the roof; the truck has only its cab
+    const float frontGap[] = {0.4f, 0.85f, 0.4f, 1.15f, 1.5f, 0.4f};
+    const float z1 = c.zF - frontGap[s.style], z0 = truck ? c.zF - 2.3f : c.zR + 0.12f;
+    int lining = c.m.Mat(pal::Solid("Lining", 0.78f, 0.76f, 0.72f, 0.9f));
+    int roof = c.m.Mat(pal::Solid("Ceiling", 0.88f, 0.87f, 0.84f, 0.9f));
+    MeshBuilder& b = c.m.Mesh(c.m.Add("Lining", interior));
+    // heights between the window bands
+    std::vector<vec2> solid;
+    float y = fy;
+    for (vec2 band : c.windowBands) {
+        if (band.x > y) solid.push_back({y, band.x});
+        y = std::max(y, band.y);
+    }
+    if (ceil > y) solid.push_back({y, ceil});
+    for (float side : {-1.0f, 1.0f}) {
+        // z spans of this side between its doorways
+        std::vector<vec2> spans = {{z0, z1}};
+        for (vec3 d : c.doorways) {
+            if (d.x != side) continue;
+            std::vector<vec2> cut;
+            for (vec2 sp : spans) {
+                if (d.y > sp.x) cut.push_back({sp.x, std::min(sp.y, d.y)});
+                if (d.z < sp.y) cut.push_back({std::max(sp.x, d.z), sp.y});
+            }
+            spans = cut;
+        }
+        for (vec2 sp : spans)
+            for (vec2 h : solid)
+                if (sp.y - sp.x > 0.05f)
+                    b.AddOriented({vec3(side * hw, h.x, sp.x), vec3(side * hw, h.x, sp.y), vec3(side * hw, h.y, sp.y),
+                                   vec3(side * hw, h.y, sp.x)},
+                                  vec3(-side, 0, 0), lining);
+    }
+    b.AddOriented({vec3(-hw, ceil, z0), vec3(hw, ceil, z0), vec3(hw, ceil, z1), vec3(-hw, ceil, z1)}, vec3(0, -1, 0), roof);
+    // the back wall, open where the rear window is
+    std::vector<vec2> back = truck ? std::vector<vec2>{{fy, ceil}}
+                                   : std::vector<vec2>{{fy, s.height - 1.1f}, {s.height - 0.35f, ceil}};
+    for (vec2 h : back)
+        b.AddOriented({vec3(-hw, h.x, z0), vec3(hw, h.x, z0), vec3(hw, h.y, z0), vec3(-hw, h.y, z0)}, vec3(0, 0, 1), lining);
+}
+
 void Cab(Ctx& c) {
     const VehicleSpec& s = c.s;
     float hw = s.width * 0.5f, fy = s.floorY + 0.12f;
@@ -309,6 +364,7 @@ void Cab(Ctx& c) {
     int floor = c.m.Add("Floor", interior);
     float floorLen = (s.style == 5 ? 2.0f : c.zF - c.zR - 0.3f);
     c.m.Mesh(floor).AddBox(vec3(0, fy, c.zF - 0.15f - floorLen / 2), vec3(s.width - 0.1f, 0.04f, floorLen), c.plastic);
+    Lining(c, interior, fy);
     int dash = c.m.Add("Dashboard", interior);
     c.m.Mesh(dash).AddBox(vec3(0, fy + 0.85f, dashZ), vec3(s.width - 0.15f, 0.35f, 0.45f), c.plastic, 0.05f);
     c.m.Mesh(dash).AddBox(vec3(driverX, fy + 1.04f, dashZ - 0.1f), vec3(0.55f, 0.12f, 0.2f), c.trim, 0.02f);  // gauges
@@ -406,11 +462,14 @@ Model BuildPlayerVehicle(const VehicleSpec& s) {
     if (s.style == 2) {  // two decks of windows
         Windows(c, b, y0 + 1.15f, y0 + 2.0f, c.zR + 0.5f, c.zF - 1.4f, 6);
         Windows(c, b, H - 1.25f, H - 0.3f, c.zR + 0.5f, c.zF - 0.3f, 7);
+        c.windowBands = {{y0 + 1.15f, y0 + 2.0f}, {H - 1.25f, H - 0.3f}};
     } else if (s.style == 4) {
         Windows(c, b, y0 + 1.45f, H - 0.25f, c.zR + 0.4f, c.zF - 2.1f, 8);
+        c.windowBands = {{y0 + 1.45f, H - 0.25f}};
         wsBase = y0 + 1.35f, wsZ = c.zF - 1.45f;
     } else if (s.style == 5) {
         Windows(c, b, y0 + 1.45f, y0 + 2.3f, c.zF - 1.5f, c.zF - 0.35f, 1);
+        c.windowBands = {{y0 + 1.45f, y0 + 2.3f}};
         wsBase = y0 + 1.1f;
         // cargo box with its own picture mapping, and the load slot inside
         float bz0 = c.zR, bz1 = c.zF - 2.4f;
@@ -425,6 +484,7 @@ Model BuildPlayerVehicle(const VehicleSpec& s) {
         m.Add("LoadSlot", 0, vec3(0, y0 + 0.2f, (bz0 + bz1) / 2));
     } else {
         Windows(c, b, winY0, winY1, c.zR + 0.45f, c.zF - (s.style == 3 ? 1.2f : 0.6f), s.style == 3 ? 4 : 7);
+        c.windowBands = {{winY0, winY1}};
     }
     // windscreen and rear window
     float wsTop = s.style == 5 ? y0 + 2.3f : (s.style == 4 ? H - 0.15f : H - 0.35f);
