@@ -123,7 +123,19 @@ void MeshBuilder::AddPolygon(const std::vector<vec3>& pts, int material) {
     for (auto& p : pts) flat.push_back({glm::dot(p, v), glm::dot(p, u)});
     auto tri = Triangulate2D(flat);
     uint32_t base = static_cast<uint32_t>(vertices.size());
-    for (auto& p : pts) AddVertex(p, n, UvFor(p, n));
+    if (uv_.mode == UvMode::Unit) {
+        // the face's own metre mapping, stretched to 0..1 over the face
+        UvMap saved = uv_;
+        uv_ = UvMap{};
+        std::vector<vec2> uv;
+        vec2 lo(1e30f), hi(-1e30f);
+        for (auto& p : pts) uv.push_back(UvFor(p, n)), lo = glm::min(lo, uv.back()), hi = glm::max(hi, uv.back());
+        uv_ = saved;
+        vec2 span = glm::max(hi - lo, vec2(1e-6f));
+        for (size_t i = 0; i < pts.size(); ++i) AddVertex(pts[i], n, (uv[i] - lo) / span);
+    } else {
+        for (auto& p : pts) AddVertex(p, n, UvFor(p, n));
+    }
     SubMesh& s = Sub(material);
     for (size_t i = 0; i + 2 < tri.size(); i += 3) {
         uint32_t a = base + tri[i], b = base + tri[i + 1], c = base + tri[i + 2];

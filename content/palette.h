@@ -37,6 +37,7 @@ inline MaterialDef Plastic() { return Solid("Plastic", 0.18f, 0.18f, 0.2f, 0.7f)
 inline MaterialDef HeadLamp() { return Glow("LampFront", 1.0f, 0.97f, 0.85f); }
 inline MaterialDef TailLamp() { return Glow("LampRear", 0.85f, 0.05f, 0.04f); }
 inline MaterialDef Indicator() { return Glow("LampIndicator", 1.0f, 0.55f, 0.05f); }
-inline MaterialDef Strobe() { return Glow("LampStrobe", 0.2f, 0.45f, 1.0f); }
+// Unlit strobe lens, as the lamps switch shows it until the strobe is turned on.
+inline MaterialDef Strobe() { return Solid("LampStrobe", 0.25f, 0.3f, 0.45f, 0.2f); }
 
 }  // namespace ew::content::pal

@@ -206,16 +206,20 @@ void Lamps(Ctx& c) {
     c.m.Add("LampuJauh", lamps, vec3(0, y + 0.05f, c.zF + 0.1f));
     c.m.Add("LampuBelakang", lamps, vec3(0, y + 0.35f, c.zR - 0.1f));
     c.m.Add("Reting", lamps, vec3(0, y, 0));
-    int strobe = c.m.Add("StroboLamp", lamps);
-    int list = c.m.Add("StroboList", lamps);
+    // The roof light bar: one long lens whose faces each take a whole frame of the strobe
+    // sheet; the strip: small flashers either side of the grille. Both show the strobe
+    // materials; the housing stays black.
     float top = s.style == 5 ? s.floorY + 2.6f : s.height;
     float zs = s.style == 4 ? c.zF - 2.0f : (s.style == 5 ? c.zF - 0.6f : c.zF - 0.6f);
-    for (int i = 0; i < 4; ++i) {
-        float x = (i - 1.5f) * 0.35f;
-        int l = c.m.Add("Strobo" + std::to_string(i + 1), list, vec3(x, top + 0.06f, zs));
-        c.m.Mesh(l).AddBox(vec3(0), vec3(0.28f, 0.1f, 0.16f), i % 2 ? c.head : c.strobe, 0.02f);
-    }
-    c.m.Mesh(strobe).AddBox(vec3(0, top + 0.02f, zs), vec3(1.5f, 0.05f, 0.2f), c.trim, 0.01f);
+    c.m.Mesh(c.m.Add("StroboBase", lamps)).AddBox(vec3(0, top + 0.02f, zs), vec3(1.5f, 0.05f, 0.2f), c.trim, 0.01f);
+    MeshBuilder& bar = c.m.Mesh(c.m.Add("StroboLamp", lamps));
+    bar.SetUv({UvMode::Unit});
+    bar.AddBox(vec3(0, top + 0.1f, zs), vec3(1.4f, 0.11f, 0.16f), c.strobe, 0.02f);
+    MeshBuilder& strip = c.m.Mesh(c.m.Add("StroboList", lamps));
+    strip.SetUv({UvMode::Unit});
+    for (float sd : {-1.0f, 1.0f})
+        for (float dx : {0.0f, 0.16f})
+            strip.AddBox(vec3(sd * (s.width * 0.225f + 0.1f + dx), s.floorY + 0.55f, c.zF + 0.035f), vec3(0.12f, 0.07f, 0.02f), c.strobe);
     c.m.Add("Dummy", lamps);
 }
 

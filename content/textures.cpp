@@ -222,6 +222,28 @@ void WritePaving(const std::string& path, int) {
     img.WritePng(path);
 }
 
+void WriteStrobeSheet(const std::string& path, int) {
+    // 4 x 2 frames of 128 x 64 for the roof light bar, white on black (the strobe tints it).
+    // The bar's walk starts at the bottom row: left half, dark, right half, dark; then the top
+    // row: odd quarters, even quarters, all, dark.
+    const int FW = 128, FH = 64;
+    Image img(FW * 4, FH * 2, Rgba(0, 0, 0, 1));
+    const int frames[2][4] = {{0b0101, 0b1010, 0b1111, 0}, {0b0011, 0, 0b1100, 0}};  // [image row][column]: lit quarters
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 4; ++col)
+            for (int q = 0; q < 4; ++q) {
+                if (!(frames[row][col] & (1 << q))) continue;
+                float cx = col * FW + (q + 0.5f) * FW / 4.0f, cy = row * FH + FH * 0.5f;
+                for (int y = row * FH; y < (row + 1) * FH; ++y)
+                    for (int x = col * FW + q * FW / 4; x < col * FW + (q + 1) * FW / 4; ++x) {
+                        float d = std::hypot((x - cx) / (FW / 8.0f), (y - cy) / (FH / 2.0f));
+                        float k = std::clamp(1.25f - d, 0.0f, 1.0f);
+                        img.Set(x, y, Rgba(k, k, k, 1));
+                    }
+            }
+    img.WritePng(path);
+}
+
 void WriteSign(const std::string& path, int kind) {
     const int N = 256;
     Image img(N, kind == 0 ? N : N / 2 + 16, Rgba(0, 0, 0, 0));
@@ -414,6 +436,7 @@ std::vector<TextureJob> TextureJobs(const std::vector<std::string>&) {
     jobs.push_back({"textures/water.png", &WriteWater, 0});
     jobs.push_back({"textures/rails.png", &WriteRails, 0});
     jobs.push_back({"textures/paving.png", &WritePaving, 0});
+    jobs.push_back({"textures/strobe_sheet.png", &WriteStrobeSheet, 0});
     jobs.push_back({"ui/logo.png", &WriteLogo, 0});
     jobs.push_back({"ui/splash.png", &WriteSplash, 0});
     const char* icons[] = {"fuel", "headlamp", "indicator_left", "indicator_right", "horn", "door",

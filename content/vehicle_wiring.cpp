@@ -15,6 +15,7 @@
 #include "platform/render/light.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/texture2d.h"
 #include "player_vehicles.h"
 #include "scene_kit.h"
 #include "vehicle/car_input.h"
@@ -133,7 +134,10 @@ void WriteLampMaterials(SceneKit& k) {
     k.WriteText("materials/lamp_red.mat.json", LampMat({0.9f, 0.08f, 0.06f, 1}, {1.0f, 0.05f, 0.03f, 1}).dump(2));
     k.WriteText("materials/lamp_white.mat.json", LampMat({1, 1, 0.95f, 1}, {1, 0.97f, 0.85f, 1}).dump(2));
     k.WriteText("materials/strobe_off.mat.json", LampMat({0.25f, 0.3f, 0.45f, 1}, {0, 0, 0, 1}).dump(2));
-    k.WriteText("materials/strobe_on.mat.json", LampMat({0.3f, 0.5f, 1, 1}, {0.2f, 0.45f, 1, 1}).dump(2));
+    // the strobe shader draws like the standard one; ControlStrobo knows the bar is on by it
+    json on = LampMat({0.3f, 0.5f, 1, 1}, {0.2f, 0.45f, 1, 1});
+    on["shader"] = "Strobe";
+    k.WriteText("materials/strobe_on.mat.json", on.dump(2));
     k.WriteText("anims/wiper_left.controller", WiperController(-80));
     k.WriteText("anims/wiper_right.controller", WiperController(-80));
 }
@@ -183,6 +187,9 @@ void WireVehicle(SceneKit& k, GameObject* root, GameObject* modelObj, VehicleCon
     if (GameObject* bar = lamp->StroboLamp ? lamp->StroboLamp->gameObject() : nullptr) {
         auto* strobe = bar->AddComponent<StroboLamp>();
         strobe->SetEnabled(false);
+        // a steady walk, then a quick back-and-forth, over and over
+        auto* sheet = k.Load<Texture2D>("textures/strobe_sheet.png");
+        strobe->Animations = {{sheet, TOrder::Order, 4, 4, 2, 10}, {sheet, TOrder::PingPong, 6, 4, 2, 18}};
         auto* ctl = bar->AddComponent<ControlStrobo>();
         ctl->rend = lamp->StroboLamp.get();
         ctl->sapi = strobe;

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <set>
 #include <typeindex>
 
 #include "camera/camera_controller.h"
@@ -34,6 +35,7 @@
 #include "vehicle/engine_sound.h"
 #include "vehicle/setir.h"
 #include "vehicle/speedo_meter.h"
+#include "vehicle/strobo_lamp.h"
 #include "vehicle/transmisi.h"
 #include "vehicle/vehicle_audio.h"
 #include "vehicle/vehicle_camber.h"
@@ -101,6 +103,29 @@ TEST_F(DrivingWiring, VehicleTemplatesWakeWithEveryPartWiredToTheirModel) {
         // the switch turns the beams on and the lens to the lit material
         lamp->TombolLampuUtama();
         EXPECT_TRUE(lamp->LampuNyalaDepan->activeSelf());
+
+        // the strobe: both renderers carry meshes; switching it on starts the sheet walking on
+        // the bar, switching it off stops it
+        ASSERT_TRUE(lamp->StroboLamp && lamp->StroboList);
+        EXPECT_TRUE(HasMesh(lamp->StroboLamp.get()) && HasMesh(lamp->StroboList.get()));
+        auto* strobe = lamp->StroboLamp->gameObject()->GetComponent<StroboLamp>();
+        ASSERT_NE(strobe, nullptr);
+        ASSERT_FALSE(strobe->Animations.empty());
+        for (const TAnimation& a : strobe->Animations) EXPECT_TRUE(a.AnimTexture && a.FPS > 0 && a.PlayCount > 0);
+        EXPECT_FALSE(strobe->enabled());
+        lamp->TombolLampuStrobo();
+        Frame();
+        ASSERT_TRUE(strobe->enabled()) << "the on material's shader is not the one ControlStrobo waits for";
+        std::set<std::pair<float, float>> offsets;
+        for (int i = 0; i < 30; ++i) {
+            Frame();
+            Vector4 so = strobe->animatedMaterial()->GetVector("_EmissionMapScaleOffset");
+            offsets.insert({so.z, so.w});
+        }
+        EXPECT_GE(offsets.size(), 3u) << "the bar does not walk the sheet";
+        lamp->TombolLampuStrobo();
+        Frame();
+        EXPECT_FALSE(strobe->enabled());
 
         // doors and wipers are the model's parts, with meshes, under this vehicle
         auto* doors = v->GetComponent<VehicleDoors>();
