@@ -138,8 +138,8 @@ int main(int argc, char** argv) {
     }
     for (const auto& s : PlayerVehicleSpecs())
         jobs.push_back({"models/vehicles/" + s.name + ".glb", [s](const std::string& full) { return BuildPlayerVehicle(s).WriteGlb(full); }});
-    for (const auto& s : ShowroomNeighbours())
-        jobs.push_back({ParkedVehiclePath(s), [s](const std::string& full) { return BuildPlayerVehicle(s).WriteGlb(full); }});
+    jobs.push_back({ParkedVehiclePath(ShowroomNeighbour()),
+                    [](const std::string& full) { return BuildPlayerVehicle(ShowroomNeighbour()).WriteGlb(full); }});
     for (int i = 0; i < static_cast<int>(TrafficCarSpecs().size()); ++i)
         jobs.push_back({"models/traffic/Car" + std::to_string(i + 1) + ".glb",
                         [i](const std::string& full) { return BuildTrafficCar(i).WriteGlb(full); }});

@@ -30,18 +30,14 @@ const std::vector<VehicleSpec>& PlayerVehicleSpecs() {
     return specs;
 }
 
-const std::vector<VehicleSpec>& ShowroomNeighbours() {
-    static const std::vector<VehicleSpec> specs = [] {
-        std::vector<VehicleSpec> v;
-        for (auto [index, livery] : {std::pair{1, 25}}) {
-            VehicleSpec s = PlayerVehicleSpecs()[static_cast<size_t>(index)];
-            s.name += "-" + std::to_string(livery);
-            s.livery = livery;
-            v.push_back(s);
-        }
-        return v;
+const VehicleSpec& ShowroomNeighbour() {
+    static const VehicleSpec coach = [] {
+        VehicleSpec s = PlayerVehicleSpecs()[1];
+        s.livery = 25;
+        s.name += "-" + std::to_string(s.livery);
+        return s;
     }();
-    return specs;
+    return coach;
 }
 
 std::string ParkedVehiclePath(const VehicleSpec& s) { return "models/vehicles/" + s.name + ".glb"; }

@@ -22,9 +22,9 @@ struct VehicleSpec {
 };
 
 const std::vector<VehicleSpec>& PlayerVehicleSpecs();
-// Catalogue vehicles in other liveries that stand parked beside the one on show in the
-// showroom; written to ParkedVehiclePath (their names carry the livery number).
-const std::vector<VehicleSpec>& ShowroomNeighbours();
+// A catalogue vehicle in another livery that stands parked beside the one on show in the
+// showroom; written to ParkedVehiclePath (its name carries the livery number).
+const VehicleSpec& ShowroomNeighbour();
 std::string ParkedVehiclePath(const VehicleSpec& vehicle);
 Model BuildPlayerVehicle(const VehicleSpec& vehicle);
 
