@@ -408,6 +408,15 @@ void BuildChunkScene(SceneKit& k, const WorldModel& w, int chunk) {
         float lampYaw = fwdYaw + (side.side > 0 ? -90.0f : 90.0f);  // the arm reaches back over the road
         for (float d = side.side > 0 ? 10.0f : 30.0f; d < len - 5; d += 40)
             k.ModelAt("models/scenery/street_lamp.glb", cityRoot, side.from + f * d + r * (side.side * lampAt), lampYaw, "Street Lamp");
+        // A bus shelter on the long sides, between two lamps, with a bay kept clear before it.
+        float bay0 = -1, bay1 = -1;
+        if (len > 250) {
+            float at = side.side > 0 ? 110.0f : 90.0f;
+            vec3 toRoad = r * static_cast<float>(-side.side);
+            k.ModelAt("models/scenery/bus_stop.glb", cityRoot, side.from + f * at + r * (side.side * 9.6f) + vec3(0, 0.17f, 0),
+                      std::atan2(toRoad.x, toRoad.z) * 57.29578f, "Bus Shelter");
+            bay0 = at - 8, bay1 = at + 8;
+        }
         float carYaw = side.side > 0 ? fwdYaw + 180 : fwdYaw;
         for (float d = 14; d < len - 12;) {
             if (rng.Unit() < 0.35f) {
@@ -417,6 +426,10 @@ void BuildChunkScene(SceneKit& k, const WorldModel& w, int chunk) {
             const int kind = kParkedKinds[rng.Int(static_cast<int>(std::size(kParkedKinds)))];
             const CarSpec& c = TrafficCarSpecs()[static_cast<size_t>(kind)];
             if (d + c.length > len - 12) break;
+            if (d < bay1 && d + c.length > bay0) {
+                d = bay1;
+                continue;
+            }
             vec3 p = side.from + f * (d + c.length * 0.5f) + r * (side.side * StreetSide::kParkAt);
             std::string car = "Car" + std::to_string(kind + 1);
             GameObject* g = k.ModelAt("models/traffic/" + car + ".glb", parked, p + vec3(0, 0.02f, 0), carYaw + rng.Range(-2, 2), car);

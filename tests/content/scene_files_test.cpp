@@ -320,6 +320,10 @@ TEST_F(SceneFiles, ParkedCarsStandInTheParkingLanesFacingTheirTraffic) {
         ASSERT_GE(sides.size(), 4u) << n;
         GameObject* group = GameObject::Find("Parked Cars");
         ASSERT_NE(group, nullptr) << n;
+        std::vector<GameObject*> shelters;
+        for (Transform* t : group->transform()->Parent()->Children())
+            if (t->gameObject()->Name() == "Bus Shelter") shelters.push_back(t->gameObject());
+        EXPECT_GE(shelters.size(), 2u) << n;
         ASSERT_GE(group->transform()->ChildCount(), 40) << n;
         struct Footprint {
             int side;
@@ -350,6 +354,16 @@ TEST_F(SceneFiles, ParkedCarsStandInTheParkingLanesFacingTheirTraffic) {
                 break;
             }
             ASSERT_GE(found, 0) << "not beside any street";
+            {  // the bay before a shelter on this side stays clear (8 m either way of it)
+                Vector3 a = v3(sides[found]["from"]), d = glm::normalize(v3(sides[found]["to"]) - a), r(d.z, 0, -d.x);
+                float sd = sides[found]["side"].get<float>();
+                for (GameObject* shelter : shelters) {
+                    Vector3 q = shelter->transform()->Position() - a;
+                    float u = glm::dot(q, r) * sd;
+                    if (u < 7 || u > 12) continue;
+                    EXPECT_GE(std::abs(glm::dot(q, d) - along), 8.0f + box->size.z * 0.5f - 0.05f) << "parked in a bus bay";
+                }
+            }
             float half = box->size.z * 0.5f;
             for (const Footprint& o : seen) {
                 if (o.side != found) continue;
