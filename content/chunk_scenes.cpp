@@ -196,7 +196,7 @@ Model BuildChunkRoads(const WorldModel& w, int chunk) {
         sw.Loft(pts, mirrored({{u0, 0.005f}, {u1, 0.005f}}), parking, false, 0.1f);
         std::vector<vec2> walk = mirrored({{u1, 0.005f}, {u1, 0.15f}, {u2, 0.15f}, {u2 + 0.8f, -0.6f}});
         sw.Loft(pts, walk, paving, false, 1.0f / 5.8f);
-        vec3 f = glm::normalize(side.to - side.from), r(f.z, 0, -f.x);
+        const vec3 f = side.Along(), r = side.Right();
         for (int end = 0; end < 2; ++end) {
             vec3 at = end ? pts.back() : pts.front();
             std::vector<vec3> cap;
@@ -403,7 +403,7 @@ void BuildChunkScene(SceneKit& k, const WorldModel& w, int chunk) {
     GameObject* parked = k.Obj("Parked Cars", cityRoot);
     const float lampAt = StreetSide::kKerb + 0.6f;
     for (const StreetSide& side : city.sides) {
-        vec3 f = glm::normalize(side.to - side.from), r(f.z, 0, -f.x);
+        const vec3 f = side.Along(), r = side.Right();
         float len = glm::distance(side.from, side.to), fwdYaw = std::atan2(f.x, f.z) * 57.29578f;
         float lampYaw = fwdYaw + (side.side > 0 ? -90.0f : 90.0f);  // the arm reaches back over the road
         for (float d = side.side > 0 ? 10.0f : 30.0f; d < len - 5; d += 40)

@@ -50,6 +50,11 @@ struct StreetSide {
     static constexpr float kParkAt = (kParkFrom + kKerb) * 0.5f;              // a parked car's centre
     vec3 from{0}, to{0};
     int side = 1;
+    vec3 Along() const { return glm::normalize(to - from); }
+    vec3 Right() const {  // of the from→to direction; `side` +1 lies this way
+        vec3 f = Along();
+        return vec3(f.z, 0, -f.x);
+    }
 };
 
 struct City {
