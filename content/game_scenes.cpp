@@ -10,7 +10,6 @@
 #include "platform/audio/audio_source.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/physics/wheel_collider.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/ui/button.h"
@@ -83,26 +82,13 @@ GameObject* VehicleTemplate(SceneKit& k, const VehicleSpec& s, int carId) {
                              {"WheelRR", s.rearAxleZ, 1}};
     if (s.tagAxle) wheels.push_back({"WheelRL2", s.rearAxleZ - 1.35f, -1}), wheels.push_back({"WheelRR2", s.rearAxleZ - 1.35f, 1});
     const float sprung = mass.kg / static_cast<float>(wheels.size());
-    const float omega = 2.0f * 3.14159265f * 1.4f;  // 1.4 Hz body bounce
-    const float spring = sprung * omega * omega;
     for (const W& w : wheels) {
         // The collider sits where the model's wheel is, so the wheel model follows it in place.
         std::string part = std::string("Wheel_") + (w.name + 5);
         float x = w.side * track;
         if (int n = model.Find(part); n >= 0) x = model.node(n).position.x;
         GameObject* wo = k.Obj(w.name, root, {x, s.wheelRadius + travel * 0.9f, w.z});
-        auto* wc = wo->AddComponent<WheelCollider>();
-        wc->radius = s.wheelRadius;
-        wc->mass = light ? 30.0f : 110.0f;
-        wc->suspensionDistance = travel;
-        wc->suspensionSpring.spring = spring;
-        wc->suspensionSpring.damper = 2.0f * 0.45f * std::sqrt(spring * sprung);
-        wc->forceAppPointDistance = light ? 0.35f : 0.6f;
-        VehicleWheel vw;
-        vw.wheelCollider = wc;
-        vw.steer = w.z > 0;
-        vw.drive = vw.handbrake = w.z < 0;
-        vc->wheels.push_back(vw);
+        vc->wheels.push_back(AddVehicleWheel(wo, s.wheelRadius, travel, sprung, light, w.z > 0));
     }
     root->AddComponent<SpawnManager>();
     GameObject* modelObj = k.ModelAt("models/vehicles/" + s.name + ".glb", root, glm::vec3(0), 0, "Model");

@@ -268,9 +268,6 @@ GameObject* CreateDemoVehicle(DemoVehicle kind, const Vector3& position, const Q
     const float travel = bus ? 0.3f : 0.22f;
     const float track = bus ? 1.05f : 0.9f;
     const float front = bus ? 3.9f : 2.3f, rear = bus ? -2.9f : -1.9f;
-    const float sprungPerWheel = body->mass / 4.0f;  // kg
-    const float omega = 2.0f * Mathf::PI * 1.4f;    // 1.4 Hz body bounce
-    const float spring = sprungPerWheel * omega * omega;
     auto* vc = root->AddComponent<VehicleController>();
     vc->settings = bus ? VehicleSettings::CityBus() : VehicleSettings::Minibus();
     const char* names[4] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
@@ -278,21 +275,26 @@ GameObject* CreateDemoVehicle(DemoVehicle kind, const Vector3& position, const Q
         auto* wo = new GameObject(names[i]);
         wo->transform()->SetParent(root->transform(), false);
         wo->transform()->SetLocalPosition({i % 2 == 0 ? -track : track, radius + travel * 0.9f, i < 2 ? front : rear});
-        auto* w = wo->AddComponent<WheelCollider>();
-        w->radius = radius;
-        w->mass = bus ? 110.0f : 30.0f;
-        w->suspensionDistance = travel;
-        w->suspensionSpring.spring = spring;
-        w->suspensionSpring.damper = 2.0f * 0.45f * std::sqrt(spring * sprungPerWheel);
-        w->forceAppPointDistance = bus ? 0.6f : 0.35f;
-        VehicleWheel vw;
-        vw.wheelCollider = w;
-        vw.steer = i < 2;
-        vw.drive = i >= 2;
-        vw.handbrake = i >= 2;
-        vc->wheels.push_back(vw);
+        vc->wheels.push_back(AddVehicleWheel(wo, radius, travel, body->mass / 4.0f, !bus, i < 2));
     }
     return root;
+}
+
+VehicleWheel AddVehicleWheel(GameObject* wheelObject, float radius, float travel, float sprungMass, bool light, bool front) {
+    const float omega = 2.0f * Mathf::PI * 1.4f;  // 1.4 Hz body bounce
+    const float spring = sprungMass * omega * omega;
+    auto* w = wheelObject->AddComponent<WheelCollider>();
+    w->radius = radius;
+    w->mass = light ? 30.0f : 110.0f;
+    w->suspensionDistance = travel;
+    w->suspensionSpring.spring = spring;
+    w->suspensionSpring.damper = 2.0f * 0.45f * std::sqrt(spring * sprungMass);
+    w->forceAppPointDistance = light ? 0.35f : 0.6f;
+    VehicleWheel vw;
+    vw.wheelCollider = w;
+    vw.steer = front;
+    vw.drive = vw.handbrake = !front;
+    return vw;
 }
 
 int RunVehicleDemo(World& world, int frames, double frameTime) {

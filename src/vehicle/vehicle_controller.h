@@ -115,6 +115,11 @@ private:
     std::vector<VehicleWheelState> wheelState_;
 };
 
+// Puts a wheel collider on `wheelObject` tuned for a 1.4 Hz body bounce of `sprungMass` kg on
+// this wheel; front wheels steer, rear wheels drive and hold the handbrake. `light` picks the
+// minibus's wheel mass and force point.
+VehicleWheel AddVehicleWheel(GameObject* wheelObject, float radius, float travel, float sprungMass, bool light, bool front);
+
 // A vehicle built in code for tests and the physics demo: body, colliders, wheels, controller,
 // and a trigger volume child named "Volume". The object's origin is at road level.
 enum class DemoVehicle { CityBus, Minibus };
