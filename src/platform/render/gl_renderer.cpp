@@ -253,6 +253,7 @@ void GlRenderer::CollectItems(const std::vector<Renderer*>& renderers, const Vec
     transparent_.clear();
     casters_.clear();
     matrices_.clear();
+    // At most one matrix per renderer: reserved up front, the items' pointers into it stay valid.
     matrices_.reserve(renderers.size());
     for (Renderer* r : renderers) {
         auto* mr = dynamic_cast<MeshRenderer*>(r);
@@ -261,15 +262,7 @@ void GlRenderer::CollectItems(const std::vector<Renderer*>& renderers, const Vec
         if (!mesh || mesh->vertices.empty()) continue;
         if (shadowCasters && !mr->castShadows) continue;
         matrices_.push_back(mr->transform()->LocalToWorldMatrix());
-    }
-    size_t mi = 0;
-    for (Renderer* r : renderers) {
-        auto* mr = dynamic_cast<MeshRenderer*>(r);
-        if (!mr) continue;
-        Mesh* mesh = mr->DrawnMesh();
-        if (!mesh || mesh->vertices.empty()) continue;
-        if (shadowCasters && !mr->castShadows) continue;
-        const Matrix4x4* model = &matrices_[mi++];
+        const Matrix4x4* model = &matrices_.back();
         float dist = Vec3::SqrMagnitude(Vector3((*model)[3]) - camPos);
         for (int s = 0; s < std::max(1, mesh->subMeshCount()); ++s) {
             if (mesh->GetTriangles(s).empty()) continue;
