@@ -6,7 +6,7 @@
 #include "platform/core/world.h"
 #include "platform/physics/rigidbody.h"
 #include "scene/keuangan.h"
-#include "camera/camera_controller.h"
+#include "common/camera_view.h"
 #include "vehicle/vehicle_audio.h"
 #include "vehicle/vehicle_controller.h"
 #include "vehicle/vehicle_lamp.h"
@@ -53,9 +53,9 @@ nlohmann::json Telemetry::Sample() const {
                           {"hazard", lamp->isHazard}, {"strobe", lamp->isStrobo}};
     }
     if (GameObject* rig = GameObject::Find("MainCamera"))
-        if (auto* cam = rig->GetComponent<CameraController>()) {
+        if (auto* cam = rig->GetComponent<CameraViewSource>()) {
             static const char* const kModes[] = {"Driver", "Follow", "Orbit", "Cinematic"};
-            j["camera"] = kModes[static_cast<int>(cam->mode) & 3];
+            j["camera"] = kModes[cam->CurrentView() & 3];
         }
     j["money"] = Keuangan::currency;
     for (auto& [name, value] : fields_) j[name] = value();
