@@ -24,7 +24,12 @@ struct StringHash {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
-using Value = std::variant<int, float, std::string>;
+// Unreadable: a key that is there with a value of another type or out of range. It is
+// present (HasKey), typed reads give their default, and the next write replaces it.
+struct Unreadable {
+    bool operator==(const Unreadable&) const = default;
+};
+using Value = std::variant<int, float, std::string, Unreadable>;
 
 struct Store {
     sqlite3* db = nullptr;
@@ -135,8 +140,12 @@ OpenResult TryOpen(Store& s, const std::string& path, const PlayerPrefsSettings&
             const unsigned char* t = sqlite3_column_text(st, 2);
             s.mirror[key] = std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(st, 2)));
         } else {
-            // Kept in the file (a later write replaces it), read as absent.
-            Debug::LogError("PlayerPrefs: the stored value of '{}' has the wrong type; it reads as absent", key);
+            // Kept in the file and still present: a caller that takes an absent key for a
+            // fresh install must not start over (and wipe the store) over one bad value.
+            s.mirror[key] = Unreadable{};
+            Debug::LogWarning("PlayerPrefs: the stored value of '{}' is of another type or out of range; it reads as "
+                              "the default until it is written again",
+                              key);
         }
     }
     sqlite3_finalize(st);
@@ -214,9 +223,8 @@ void Write(std::string_view key, Value v) {
         sqlite3_bind_int(st, 2, static_cast<int>(v.index()));
         if (auto* i = std::get_if<int>(&v)) sqlite3_bind_int(st, 3, *i);
         else if (auto* f = std::get_if<float>(&v)) sqlite3_bind_double(st, 3, *f);
-        else {
-            const std::string& str = std::get<std::string>(v);
-            sqlite3_bind_text(st, 3, str.data(), static_cast<int>(str.size()), SQLITE_TRANSIENT);
+        else if (auto* str = std::get_if<std::string>(&v)) {
+            sqlite3_bind_text(st, 3, str->data(), static_cast<int>(str->size()), SQLITE_TRANSIENT);
         }
         Step(s, st, key);
     }
