@@ -64,6 +64,10 @@ bool IsDamageCode(int rc) {
 
 OpenResult Classify(int rc) { return IsDamageCode(rc) ? OpenResult::Damaged : OpenResult::Unwritable; }
 
+// Reading our own table: a plain SQL error there ("no such column") means the file's schema is
+// not ours to use, which is damage, not a place that cannot be written.
+OpenResult ClassifyRead(int rc) { return (rc & 0xff) == SQLITE_ERROR ? OpenResult::Damaged : Classify(rc); }
+
 // Runs a statement that yields at most one text/int column; `out` gets the first row's value.
 int Exec1(sqlite3* db, const char* sql, std::string* out = nullptr) {
     sqlite3_stmt* st = nullptr;
@@ -83,7 +87,7 @@ OpenResult TryOpen(Store& s, const std::string& path, const PlayerPrefsSettings&
     auto fail = [&](int rc, std::string what) {
         why = what + ": " + (s.db ? sqlite3_errmsg(s.db) : sqlite3_errstr(rc));
         CloseDb(s);
-        return Classify(rc);
+        return what == "read" || what == "prepare" ? ClassifyRead(rc) : Classify(rc);
     };
     int rc = sqlite3_open_v2(path.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return fail(rc, "open");
@@ -151,8 +155,8 @@ OpenResult TryOpen(Store& s, const std::string& path, const PlayerPrefsSettings&
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE) return fail(rc, "read");
     const char* sql[] = {
-        "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
-        "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
+        ("INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+         "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"),
         "DELETE FROM prefs WHERE key = ?1", "DELETE FROM prefs"};
     sqlite3_stmt** out[] = {&s.upsert, &s.remove, &s.removeAll};
     for (int i = 0; i < 3; ++i)

@@ -186,6 +186,22 @@ TEST_F(Prefs, DamagedOrForeignFileIsMovedAsideAndAFreshStoreStarts) {
              std::fwrite(junk.data(), 1, junk.size(), fp);
              std::fclose(fp);
          }},
+        // Ours by its mark, but the table is not the one this game reads: it could hold nothing,
+        // and running in memory instead would lose every later write, run after run.
+        {"our store without the value column",
+         [](const std::string& f) {
+             sqlite3* db;
+             sqlite3_open(f.c_str(), &db);
+             sqlite3_exec(db, "ALTER TABLE prefs DROP COLUMN value", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         }},
+        {"our store without its table",
+         [](const std::string& f) {
+             sqlite3* db;
+             sqlite3_open(f.c_str(), &db);
+             sqlite3_exec(db, "ALTER TABLE prefs RENAME TO old", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
