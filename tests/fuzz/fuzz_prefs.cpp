@@ -28,7 +28,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         ew::PlayerPrefs::Close();
         std::exit(0);
     }
-    g_dir = fs::temp_directory_path() / ("ew-fuzz-prefs-" + std::to_string(getpid()));
+    // In memory when the machine has a RAM disk: the store syncs every write.
+    std::error_code ec;
+    const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+    g_dir = base / ("ew-fuzz-prefs-" + std::to_string(getpid()));
     fs::create_directories(g_dir);
     return 0;
 }
@@ -40,7 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    if (!ew::PlayerPrefs::Open(file)) {  // a writable folder always gives a store
+    ew::PlayerPrefsSettings fast;
+    fast.synchronous = "OFF";  // the same reading and checking, without waiting for the disk
+    if (!ew::PlayerPrefs::Open(file, fast)) {  // a writable folder always gives a store
         for (const ew::LogLine& l : quiet.Lines()) fprintf(stderr, "%s\n", l.text.c_str());
         __builtin_trap();
     }

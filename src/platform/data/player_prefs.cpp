@@ -64,8 +64,9 @@ bool IsDamageCode(int rc) {
 
 OpenResult Classify(int rc) { return IsDamageCode(rc) ? OpenResult::Damaged : OpenResult::Unwritable; }
 
-// Reading our own table: a plain SQL error there ("no such column") means the file's schema is
-// not ours to use, which is damage, not a place that cannot be written.
+// Reading what the file holds: a plain SQL error there ("unsupported file format", "no such
+// column") means its contents are not ours to use, which is damage, not a place that cannot
+// be written.
 OpenResult ClassifyRead(int rc) { return (rc & 0xff) == SQLITE_ERROR ? OpenResult::Damaged : Classify(rc); }
 
 // Runs a statement that yields at most one text/int column; `out` gets the first row's value.
@@ -87,7 +88,8 @@ OpenResult TryOpen(Store& s, const std::string& path, const PlayerPrefsSettings&
     auto fail = [&](int rc, std::string what) {
         why = what + ": " + (s.db ? sqlite3_errmsg(s.db) : sqlite3_errstr(rc));
         CloseDb(s);
-        return what == "read" || what == "prepare" ? ClassifyRead(rc) : Classify(rc);
+        const bool reading = what == "header" || what == "schema" || what == "check" || what == "read" || what == "prepare";
+        return reading ? ClassifyRead(rc) : Classify(rc);
     };
     int rc = sqlite3_open_v2(path.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return fail(rc, "open");

@@ -195,6 +195,13 @@ TEST_F(Prefs, DamagedOrForeignFileIsMovedAsideAndAFreshStoreStarts) {
              sqlite3_exec(db, "ALTER TABLE prefs DROP COLUMN value", nullptr, nullptr, nullptr);
              sqlite3_close(db);
          }},
+        {"a schema format number no version knows",
+         [](const std::string& f) {
+             std::FILE* fp = std::fopen(f.c_str(), "r+b");
+             std::fseek(fp, 44, SEEK_SET);  // the header's schema format, 1..4
+             std::fwrite("\xff\xff\xff\xff", 1, 4, fp);
+             std::fclose(fp);
+         }},
         {"our store without its table",
          [](const std::string& f) {
              sqlite3* db;
