@@ -1,6 +1,7 @@
 #include "platform/data/player_prefs.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -99,6 +100,13 @@ OpenResult TryOpen(Store& s, const std::string& path, const PlayerPrefsSettings&
     std::string appId, tables;
     if ((rc = Exec1(s.db, "PRAGMA application_id", &appId)) != SQLITE_OK) return fail(rc, "header");
     if ((rc = Exec1(s.db, "SELECT count(*) FROM sqlite_schema", &tables)) != SQLITE_OK) return fail(rc, "schema");
+    // A file we may write that still opened for reading only says so in its header (a write
+    // version no library knows): it could never take a write, so it is damage.
+    if (sqlite3_db_readonly(s.db, "main") == 1 && ::access(path.c_str(), W_OK) == 0) {
+        why = "its header allows reading only";
+        CloseDb(s);
+        return OpenResult::Damaged;
+    }
     bool ours = std::atoi(appId.c_str()) == kApplicationId;
     if (!ours && tables != "0") {
         why = "it is not a preference store of this game";

@@ -202,6 +202,13 @@ TEST_F(Prefs, DamagedOrForeignFileIsMovedAsideAndAFreshStoreStarts) {
              std::fwrite("\xff\xff\xff\xff", 1, 4, fp);
              std::fclose(fp);
          }},
+        {"a write version no library knows",
+         [](const std::string& f) {
+             std::FILE* fp = std::fopen(f.c_str(), "r+b");
+             std::fseek(fp, 18, SEEK_SET);  // the header's write version, 1 or 2
+             std::fwrite("\x0a", 1, 1, fp);
+             std::fclose(fp);
+         }},
         {"our store without its table",
          [](const std::string& f) {
              sqlite3* db;
