@@ -15,6 +15,7 @@
 #include "scene/pickup_manager.h"
 #include "scene/spawn_manager.h"
 #include "platform/ui/canvas_group.h"
+#include "vehicle/game_input.h"
 #include "vehicle/vehicle_audio.h"
 #include "vehicle/vehicle_controller.h"
 #include "vehicle/vehicle_doors.h"
@@ -39,6 +40,8 @@ Transform* GameManager::SpawnOf(int city) const {
 }
 
 void GameManager::Awake() {
+    // The requests are process-wide: whatever was held when the last scene was left is let go.
+    GameInput::ZeroAll();
     // 1.
     if (CanvasLoading) CanvasLoading->SetActive(true);
     // 2.
