@@ -12,6 +12,7 @@
 #include "scene/kapal_manager.h"
 #include "scene/penumpang_manager.h"
 #include "scene/pickup_manager.h"
+#include "scene/player_notice.h"
 #include "scene/game_manager.h"
 #include "scene/register_waypoints.h"
 #include "scene/scene_loader.h"
@@ -38,6 +39,7 @@ void RegisterSceneTypes() {
     TypeRegistry::Register<PickupManager>("PickupManager");
     TypeRegistry::Register<PenumpangManager>("PenumpangManager");
     TypeRegistry::Register<KapalManager>("KapalManager");
+    TypeRegistry::Register<PlayerNotice>("PlayerNotice");
     RegisterWaypointTypes();
 }
 

@@ -1,5 +1,6 @@
 // Game-scene start-up and chunk streaming, headless, on a scene built in code.
 #include "game_scene_fixture.h"
+#include "scene/player_notice.h"
 
 namespace ew {
 namespace {
@@ -107,6 +108,38 @@ TEST_F(GameScene, RequestsHeldWhenTheLastSceneWasLeftAreLetGo) {
     EXPECT_EQ(GameInput::steerAmount, 0);
     EXPECT_EQ(GameInput::brakeAmount, 0);
     EXPECT_EQ(GameInput::handbrakeAmount, 0);
+}
+
+TEST_F(GameScene, WithoutAnyVehicleTemplateThePlayerIsToldAndTakenBackToTheMenu) {
+    WriteChunk(1);
+    std::ofstream(assets / "scenes" / "Menu.scene.json")
+        << R"({"format": "eightway-scene", "version": 1, "objects": [{"id": 1, "name": "Showroom"}]})";
+    Build({100, 200, 300, 400, 500, 600, 700, 800});
+    gm->Vehicle[0] = nullptr;  // the default template failed to load
+    Go();
+    EXPECT_EQ(Player(), nullptr);
+    EXPECT_FALSE(log.Contains("vehicle 0 is used")) << "vehicle 0 is not there to be used";
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "no vehicle is placed, back to the menu"));
+    EXPECT_NE(PlayerNotice::Current().find("could not be loaded"), std::string::npos);
+    ASSERT_TRUE(RunUntil([&] { return Loaded("Menu"); }, 600));
+    EXPECT_FALSE(Loaded("Play"));
+    EXPECT_NE(PlayerNotice::Current().find("could not be loaded"), std::string::npos) << "read in the menu";
+    Seconds(PlayerNotice::kSeconds);
+    EXPECT_EQ(PlayerNotice::Current(), "");
+}
+
+TEST_F(GameScene, AStoredVehicleIsPlacedEvenWhenTheDefaultTemplateIsMissing) {
+    WriteChunk(1);
+    PlayerPrefs::SetInt("CarID", 1);
+    Build({100, 200, 300, 400, 500, 600, 700, 800});
+    auto* coach = new GameObject("Coach", world->templateScene());
+    coach->SetTag("Player");
+    coach->AddComponent<SpawnManager>();
+    gm->Vehicle = {nullptr, coach};
+    Go();
+    ASSERT_NE(Player(), nullptr);
+    EXPECT_EQ(Player()->Name(), "Coach");
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 
 // The whole chunk change: the east sensor, the fade and the continue panel, the next chunk,
