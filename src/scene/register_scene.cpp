@@ -12,7 +12,9 @@
 #include "scene/kapal_manager.h"
 #include "scene/penumpang_manager.h"
 #include "scene/pickup_manager.h"
+#include "scene/deep_water.h"
 #include "scene/player_notice.h"
+#include "scene/vehicle_recovery.h"
 #include "scene/game_manager.h"
 #include "scene/register_waypoints.h"
 #include "scene/scene_loader.h"
@@ -40,6 +42,8 @@ void RegisterSceneTypes() {
     TypeRegistry::Register<PenumpangManager>("PenumpangManager");
     TypeRegistry::Register<KapalManager>("KapalManager");
     TypeRegistry::Register<PlayerNotice>("PlayerNotice");
+    TypeRegistry::Register<DeepWater>("DeepWater");
+    TypeRegistry::Register<VehicleRecovery>("VehicleRecovery");
     RegisterWaypointTypes();
 }
 
