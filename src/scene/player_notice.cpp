@@ -40,7 +40,7 @@ void PlayerNotice::Show(const std::string& text, float seconds) {
     PlayerNotice* n = Get();
     if (n->label_) n->label_->text = text;
     if (n->banner_) n->banner_->SetActive(true);
-    n->until_ = Time::unscaledTimeAsDouble + seconds;
+    n->until_ = Time::timeAsDouble + seconds;
 }
 
 std::string PlayerNotice::Current() {
@@ -51,7 +51,7 @@ std::string PlayerNotice::Current() {
 }
 
 void PlayerNotice::Update() {
-    if (banner_ && banner_->activeSelf() && Time::unscaledTimeAsDouble >= until_) banner_->SetActive(false);
+    if (banner_ && banner_->activeSelf() && Time::timeAsDouble >= until_) banner_->SetActive(false);
 }
 
 void PlayerNotice::Reflect(TypeBuilder<PlayerNotice>&) {}

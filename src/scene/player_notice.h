@@ -2,7 +2,8 @@
 // A short message to the player in a banner near the top of the screen, for when the game had
 // to do something on its own (put a fallen vehicle back on the road, go back to the menu). The
 // banner lives in the DontDestroyOnLoad scene, so a message given just before a scene change is
-// still read after it. It runs on real time: an advertisement stopping game time does not eat it.
+// still read after it. It counts game time, so an advertisement on show (game time stopped)
+// does not use up the time the message is shown for.
 //
 // Object names (for tests and scripts): "Player Notice", "Player Notice Text".
 #include <string>
