@@ -106,7 +106,7 @@ void GameManager::PlaceVehicle() {
         Debug::LogError("GameManager: neither \"CarID\" {} nor the default vehicle 0 has a template ({} listed); "
                         "no vehicle is placed, back to the menu",
                         stored, Vehicle.size());
-        PlayerNotice::Show("Your vehicle could not be loaded. Back to the menu: please choose a vehicle again.");
+        PlayerNotice::Show("Your vehicle could not be loaded. Please choose another one.");
         StartCoroutine(KeSceneAwal());
         return;
     }
