@@ -21,6 +21,7 @@
 #include "player_vehicles.h"
 #include "play_hud.h"
 #include "scene/desktop_controls.h"
+#include "scene/vehicle_recovery.h"
 #include "scene/game_manager.h"
 #include "common/snd_player.h"
 #include "scene/spawn_manager.h"
@@ -235,6 +236,7 @@ void BuildPlayScene(SceneKit& k, const WorldModel& w, const std::vector<GameObje
     WriteHudPictures(k);
     BuildPlayHud(k, canvas, top->gameObject(), *gm, *camCtl);
     controller->AddComponent<DesktopControls>()->gameManager = gm;
+    controller->AddComponent<VehicleRecovery>()->gameManager = gm;
     Image* fade = FadeImage(k, canvas);
     // the continue panel, above the fade
     RectTransform* next = k.UiCentered("PanelLoadingMap", canvas, {0.5f, 0.5f}, {0, 0}, {900, 420});
