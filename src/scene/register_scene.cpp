@@ -2,6 +2,7 @@
 
 #include "camera/register_camera.h"
 #include "frontend/register_frontend.h"
+#include "media/register_media.h"
 #include "navigation/register_navigation.h"
 #include "platform/core/reflect.h"
 #include "scene/city_manager.h"
@@ -49,6 +50,7 @@ void RegisterGameTypes() {
     RegisterNavigationTypes();
     RegisterWorldTypes();
     RegisterFrontendTypes();
+    RegisterMediaTypes();
     RegisterCameraTypes();
 }
 
