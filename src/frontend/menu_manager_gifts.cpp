@@ -91,7 +91,13 @@ void MenuManager::HandleUserEarnedReward(const Reward& args) {
     }
 }
 
-void MenuManager::HandleRewardedAdClosed() { RequestRewarded(); }
+void MenuManager::HandleRewardedAdClosed() {
+    // The reward, if earned, came before the close: a flag still set is for a view that
+    // earned nothing, and must not turn a later livery view into money.
+    RewardedMoney = false;
+    RewardedLivery = false;
+    RequestRewarded();
+}
 
 void MenuManager::HandleRewardedAdFailedToPresent() {
     // Nothing came on screen (not loaded yet, or no connection): say so, and let a later
