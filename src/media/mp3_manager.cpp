@@ -51,6 +51,7 @@ std::string MP3Manager::getTargetDir() const {
 
 void MP3Manager::LoadSongList(const std::string& dirIN) {
     songs.clear();
+    unplayable_.clear();  // listed again: a mended file gets another chance
     if (dirIN.empty()) return;
     std::error_code ec;
     for (fs::directory_iterator it(dirIN, ec), end; !ec && it != end; it.increment(ec)) {
@@ -61,8 +62,16 @@ void MP3Manager::LoadSongList(const std::string& dirIN) {
         if (ext == ".mp3") songs.push_back(it->path().string());
     }
     if (ec) Debug::LogWarning("MP3Manager: cannot list '{}': {}", dirIN, ec.message());
-    // The file system's own order means nothing to a player (hash order on most disks).
-    std::sort(songs.begin(), songs.end());
+    // The file system's own order means nothing to a player (hash order on most disks): by
+    // name, whatever the case.
+    auto lower = [](std::string t) {
+        std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return t;
+    };
+    std::sort(songs.begin(), songs.end(), [&](const std::string& a, const std::string& b) {
+        const std::string la = lower(a), lb = lower(b);
+        return la != lb ? la < lb : a < b;
+    });
     if (songs.empty()) Debug::Log("no songs found in dir: " + dirIN);
 }
 
@@ -131,13 +140,17 @@ Coroutine MP3Manager::PlayMP3(std::string url) {
     std::string path = url;
     if (path.rfind("file://", 0) == 0) path.erase(0, 7);
     std::string error;
-    std::unique_ptr<AudioDecoder> probe = url.empty() ? nullptr : AudioDecoder::Open(path, error);
+    const bool knownBad = unplayable_.count(url) > 0;
+    std::unique_ptr<AudioDecoder> probe = url.empty() || knownBad ? nullptr : AudioDecoder::Open(path, error);
     if (probe && (probe->frames() <= 0 || probe->rate() <= 0)) {
         probe.reset();
         error = "no audio in it";
     }
     if (!probe) {
-        Debug::LogWarning("MP3Manager: cannot play '{}': {}; skipped", url, url.empty() ? "no file chosen" : error);
+        if (!knownBad) {  // one line per file, not one per time round the list
+            Debug::LogWarning("MP3Manager: cannot play '{}': {}; skipped", url, url.empty() ? "no file chosen" : error);
+            unplayable_.insert(url);
+        }
         // Skip to the next file, but stop once every file of the list has failed in a row.
         if (++failedInARow_ < songs.size()) NextSong();
         else failedInARow_ = 0;

@@ -11,6 +11,7 @@
 // Scene wiring: `audioSource` on an object of its own (2-D, not looping, playOnAwake off); the
 // three labels; the panel's buttons call Play, Pause, Stop, NextSong, PreSong and TombolFolder.
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,7 @@ public:
     Ref<Text> FilePath;  // the current file's full path; what Play plays
     Ref<Text> FileDir;   // the music folder
     std::string targetFile;
-    std::vector<std::string> songs;  // full paths, sorted by name
+    std::vector<std::string> songs;  // full paths, by name whatever the case
     int currentSong_index = 0;
 
     void Start() override;
@@ -70,6 +71,7 @@ private:
     int generation_ = 0;  // Stop cancels every advance scheduled before it
     bool paused_ = false;
     size_t failedInARow_ = 0;  // files skipped since one last played
+    std::set<std::string> unplayable_;  // logged once, then skipped quietly
 };
 
 }  // namespace ew
