@@ -4,6 +4,7 @@
 #include "frontend/gdpr.h"
 #include "frontend/gift_manager.h"
 #include "frontend/map_manager.h"
+#include "frontend/panel_switch.h"
 #include "frontend/splash_screen.h"
 #include "frontend/menu_manager.h"
 #include "platform/core/reflect.h"
@@ -17,6 +18,7 @@ void RegisterFrontendTypes() {
     TypeRegistry::Register<AppOpenShow>("AppOpenShow");
     TypeRegistry::Register<SplashScreen>("SplashScreen");
     TypeRegistry::Register<GiftManager>("GiftManager");
+    TypeRegistry::Register<PanelSwitch>("PanelSwitch");
 }
 
 }  // namespace ew
