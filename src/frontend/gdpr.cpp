@@ -7,7 +7,7 @@
 #include "platform/data/player_prefs.h"
 #include "platform/services/http/web_request.h"
 #include "platform/services/settings/settings.h"
-#include "scene/snd_player.h"
+#include "common/snd_player.h"
 
 namespace ew {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/ui/text.h"
-#include "scene/snd_player.h"
+#include "common/snd_player.h"
 
 namespace ew {
 

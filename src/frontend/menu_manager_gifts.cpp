@@ -15,7 +15,7 @@
 #include "platform/services/ads/ad_types.h"
 #include "platform/ui/text.h"
 #include "scene/keuangan.h"
-#include "scene/snd_player.h"
+#include "common/snd_player.h"
 
 namespace ew {
 

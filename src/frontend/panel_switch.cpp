@@ -1,6 +1,6 @@
 #include "frontend/panel_switch.h"
 
-#include "scene/snd_player.h"
+#include "common/snd_player.h"
 
 namespace ew {
 

@@ -11,7 +11,7 @@
 #include "platform/services/files/file_browser.h"
 #include "platform/services/files/file_browser_dialog.h"
 #include "platform/ui/text.h"
-#include "scene/snd_player.h"
+#include "common/snd_player.h"
 
 namespace ew {
 
