@@ -11,7 +11,10 @@ void AppOpenShow::Awake() {
     if (firstOpen) AppOpenAdManager::Instance().LoadAd();
     World::Get().DontDestroyOnLoad(gameObject());
     if (!instance) instance = gameObject();
-    else if (instance.get() != gameObject()) Object::Destroy(gameObject());
+    else if (instance.get() != gameObject()) {
+        gameObject()->SetActive(false);  // not even one frame of a second splash
+        Object::Destroy(gameObject());
+    }
 }
 
 void AppOpenShow::Start() { StartCoroutine(ScreenFadeOut(1.5f)); }

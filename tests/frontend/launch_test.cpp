@@ -276,8 +276,9 @@ TEST_F(Splash, ASecondSplashRemovesItselfAndTheFirstOutlivesItsScene) {
     world->ActivateScene(scene);
     Frame();
     Scene* next = world->CreateScene("Menu again", false);
-    MakeSplash(next);
+    AppOpenShow* second = MakeSplash(next);
     world->ActivateScene(next);
+    EXPECT_FALSE(second->gameObject()->activeSelf()) << "hidden at once, not drawn for a frame";
     Frames(2);
     int splashes = 0;
     for (GameObject* g : world->dontDestroyScene()->GetRootGameObjects())
