@@ -5,12 +5,15 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include "frontend/app_open_ad_manager.h"
 #include "frontend/app_open_show.h"
 #include "frontend/gdpr.h"
 #include "frontend/menu_manager.h"
 #include "frontend/splash_screen.h"
+#include "platform/app/application.h"
 #include "platform/data/player_prefs.h"
 #include "platform/services/ads/ad_network.h"
 #include "platform/services/settings/settings.h"
@@ -179,6 +182,25 @@ TEST_F(Launch, TheMenuOpensWithinTheTimeOutWhenTheServerIsSilent) {
     EXPECT_GE(waited, 400ms);
     EXPECT_LT(waited, 2s);
     EXPECT_TRUE(g->PanelPrivacy->activeSelf()) << "no answer counts as inside the area";
+}
+
+TEST_F(Launch, ThePolicyButtonOpensThePageOfTheSettings) {
+    const auto dir = assets / "opener";
+    std::filesystem::create_directories(dir);
+    const auto script = dir / "open.sh", out = dir / "url.txt";
+    std::ofstream(script) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << out.string() << "'\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    Settings s = Settings::Get();
+    s.urls.privacyPolicy = "https://studio.example/privacy?lang=en";
+    Settings::Set(s);
+    Application::urlOpener = script.string();
+    Consent(true)->TombolPrivacyPolicy();
+    for (int i = 0; i < 200 && !std::filesystem::exists(out); ++i) std::this_thread::sleep_for(10ms);
+    std::this_thread::sleep_for(20ms);
+    Application::urlOpener = "xdg-open";
+    std::string opened;
+    std::getline(std::ifstream(out), opened);
+    EXPECT_EQ(opened, "https://studio.example/privacy?lang=en");
 }
 
 TEST_F(Launch, AnAppOpenAdvertisementIsValidForFourHours) {
