@@ -90,6 +90,7 @@ TEST_F(Launch, TheConsentQueryAgainstALocalServer) {
     server.routes["/out"] = {200, R"({"is_request_in_eea_or_unknown": false})"};
     server.routes["/in"] = {200, R"({"is_request_in_eea_or_unknown":true})"};
     server.routes["/none"] = {200, R"({"vendors": []})"};
+    server.routes["/cut"] = {200, R"({"is_request_in_eea_or_unknown":)"};
     server.routes["/broken"] = {500, R"({"is_request_in_eea_or_unknown": false})"};
     server.Start();
     int refusedPort;
@@ -106,6 +107,7 @@ TEST_F(Launch, TheConsentQueryAgainstALocalServer) {
         {server.Url("/out"), false, false},
         {server.Url("/in"), true, false},
         {server.Url("/none"), true, false},
+        {server.Url("/cut"), true, false},  // the answer ends after the colon
         {server.Url("/broken"), true, true},  // an error status, whatever its text says
         {"http://127.0.0.1:" + std::to_string(refusedPort) + "/getconfig/pubvendors", true, true},
         {server.Url("/silent"), true, true},  // read and never answered
