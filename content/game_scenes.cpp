@@ -4,6 +4,7 @@
 
 #include "camera/camera_controller.h"
 #include "frontend/map_manager.h"
+#include "launch_screens.h"
 #include "frontend/menu_manager.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_listener.h"
@@ -235,6 +236,7 @@ void BuildPlayScene(SceneKit& k, const WorldModel& w, const std::vector<GameObje
                  "TombolHome");
     WriteHudPictures(k);
     BuildPlayHud(k, canvas, top->gameObject(), *gm, *camCtl);
+    BuildHudMusic(k, top->gameObject());
     controller->AddComponent<DesktopControls>()->gameManager = gm;
     controller->AddComponent<VehicleRecovery>()->gameManager = gm;
     Image* fade = FadeImage(k, canvas);
@@ -400,6 +402,9 @@ void BuildMenuScene(SceneKit& k, const WorldModel& w, const std::vector<GameObje
     loading->SetActive(false);
     k.Obj("EventSystem")->AddComponent<EventSystem>();
     MakeSndPlayer(k);
+    BuildGiftCorner(k, top->gameObject(), *menu);
+    BuildMenuMusic(k, top->gameObject());
+    BuildLaunchScreens(k, *menu);
 
     menu->CanvasSettings = settings;
     menu->CanvasGarage = garage;

@@ -27,10 +27,8 @@ void MenuManager::Awake() {
 }
 
 void MenuManager::Start() {
-    // The consent check (launch screens), the livery restore and the gift countdown join this
-    // sequence in their place when those screens exist.
-    if (PlayerPrefs::HasKey("counter")) counter = PlayerPrefs::GetInt("counter", counter);
-    if (giftNumber) giftNumber->text = std::to_string(counter);
+    // The livery restore joins this sequence in its place when liveries exist.
+    StartLaunch();  // the consent check, then the stored gifts
     StartCoroutine(ScreenFadeOut(0.3f));
     Application::targetFrameRate = 60;
     QualitySettings::SetQualityLevel(3);
@@ -66,6 +64,7 @@ void MenuManager::Update() {
     if (giftButton) giftButton->SetActive(counter != 0);
     if (tampilJam) tampilJam->SetActive(counter == 0);
     if (giftNumber) giftNumber->text = std::to_string(counter);
+    getSecondsLeft();
     if (DeveloperOptions::enabled && Input::GetKeyDown(KeyCode::H)) {
         PlayerPrefs::DeleteAll();
         Debug::Log("PlayerPrefs deleted");
