@@ -1,6 +1,7 @@
 #include "scene/desktop_controls.h"
 
 #include "platform/core/log.h"
+#include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/input/key_code.h"
@@ -11,7 +12,8 @@
 #include "platform/ui/ui_build.h"
 #include "scene/game_manager.h"
 #include "vehicle/game_input.h"
-#include "vehicle/setir.h"
+#include "vehicle/keyboard_steer.h"
+#include "vehicle/transmisi.h"
 
 namespace ew {
 
@@ -29,6 +31,7 @@ const char* const kHelp =
     "Headlamps  L     High beam  K     Indicators  Q / E\n"
     "Hazard  X     Horn  H     Special horn  J\n"
     "Wipers  V     Strobe  B     Doors  1 2 3 4\n"
+    "Gears P R N D  5 6 7 8     Parking brake  Z\n"
     "Camera  C     Help  F1\n"
     "Game pad: triggers, stick, A handbrake, Y horn";
 }  // namespace
@@ -36,7 +39,15 @@ const char* const kHelp =
 void DesktopControls::Start() {
     if (!gameManager)
         if (GameObject* gc = GameObject::FindWithTag("GameController")) gameManager = gc->GetComponent<GameManager>();
+    if (!transmisi)
+        for (GameObject* root : gameObject()->scene()->GetRootGameObjects())
+            if (Transmisi* t = root->GetComponentInChildren<Transmisi>(true)) {
+                transmisi = t;
+                break;
+            }
 }
+
+void DesktopControls::OnDestroy() { KeyboardSteer::request = 0; }
 
 void DesktopControls::Update() {
     static const KeyCode kPadA = Pad("joystick button 0"), kPadY = Pad("joystick button 3"),
@@ -64,19 +75,19 @@ void DesktopControls::Update() {
     if (Down(KeyCode::Space) || Input::GetKeyDown(kPadA)) GameInput::handbrakeAmount = 1;
     if (Up(KeyCode::Space) || Input::GetKeyUp(kPadA)) GameInput::handbrakeAmount = 0;
 
-    // Steering: the buttons' request and the on-screen wheel both follow the keys, so every
-    // control mode steers from the keyboard; tilt mode reads the same keys through the input layer.
+    // Steering: the player's CarInput eases toward the keys' request by speed (KeyboardSteer) in
+    // the wheel and buttons modes; tilt mode reads the same keys through the input layer.
     float dir = (Held(KeyCode::D, KeyCode::RightArrow) ? 1.0f : 0.0f) - (Held(KeyCode::A, KeyCode::LeftArrow) ? 1.0f : 0.0f);
     float axis = Input::GetAxisRaw("Horizontal");
     if (dir == 0 && std::abs(axis) > 0.2f) dir = axis;
-    if (dir != 0) {
-        steeringByKeys_ = true;
-        GameInput::steerAmount = dir;
-        Setir::wheelAngle = Mathf::Clamp(Setir::wheelAngle + dir * wheelTurnSpeed * Time::deltaTime,
-                                         -std::abs(Setir::maxAngle), std::abs(Setir::maxAngle));
-    } else if (steeringByKeys_) {
-        steeringByKeys_ = false;
-        GameInput::steerAmount = 0;  // the wheel returns to centre by itself
+    KeyboardSteer::request = dir;
+
+    if (Transmisi* t = transmisi.get()) {
+        if (Down(KeyCode::Alpha5)) t->buttonP();
+        if (Down(KeyCode::Alpha6)) t->buttonR();
+        if (Down(KeyCode::Alpha7)) t->buttonN();
+        if (Down(KeyCode::Alpha8)) t->buttonD();
+        if (Down(KeyCode::Z)) t->tombolHandbrake();
     }
 
     GameManager* gm = gameManager.get();
@@ -121,7 +132,7 @@ void DesktopControls::BuildHelp() {
 void DesktopControls::Reflect(TypeBuilder<DesktopControls>& t) {
     t.Field("gameManager", &DesktopControls::gameManager)
         .Field("helpPanel", &DesktopControls::helpPanel)
-        .Field("wheelTurnSpeed", &DesktopControls::wheelTurnSpeed)
+        .Field("transmisi", &DesktopControls::transmisi)
         .Method("ToggleHelp", &DesktopControls::ToggleHelp);
 }
 

@@ -8,6 +8,7 @@
 //   Q / E                         indicators        X                            hazard lights
 //   H, pad Y                      horn              J                            special horn
 //   V                             wipers            B                            strobe
+//   5 6 7 8                       gears P R N D     Z                            parking brake
 //   1 2 3 4                       doors             C, pad buttons               camera (the camera reads them)
 //   F1                            this help
 //
@@ -20,22 +21,23 @@
 namespace ew {
 
 class GameManager;
+class Transmisi;
 
 class DesktopControls : public Behaviour {
 public:
     Ref<GameManager> gameManager;  // found by the "GameController" tag when not set
     Ref<GameObject> helpPanel;     // made on first use when not set
-    float wheelTurnSpeed = 900;    // degrees of the on-screen wheel per second while a steering key is held
+    Ref<Transmisi> transmisi;      // the gear selector; found in the scene when not set
 
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
     void ToggleHelp();
 
     static void Reflect(TypeBuilder<DesktopControls>& t);
 
 private:
     void BuildHelp();
-    bool steeringByKeys_ = false;
     bool reversing_ = false;
 };
 

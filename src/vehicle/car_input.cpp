@@ -5,6 +5,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/math.h"
+#include "platform/core/time.h"
 #include "platform/data/player_prefs.h"
 #include "platform/input/input.h"
 #include "vehicle/game_input.h"
@@ -30,6 +31,16 @@ void CarInput::GetInput() {
     } else {
         Steer = Setir::GetInput();
     }
+    // Keys steer in the wheel and buttons modes; tilt mode keeps the input layer's own keys.
+    const VehicleController* c = carController.get();
+    keys_.Step(KeyboardSteer::request, c ? c->speed() * 3.6f : 0.0f, Time::fixedDeltaTime);
+    // The step that brings it back to centre still applies, so the wheel is left at 0.
+    const bool keysActive = keys_.active();
+    if (mode != "Tilt" && (keysActive || keysSteered_)) {
+        Steer = keys_.value;
+        if (mode != "Tombol") Setir::wheelAngle = keys_.value * std::abs(Setir::maxAngle);  // the wheel shows it
+    }
+    keysSteered_ = keysActive;
     Accell = Mathf::MoveTowards(Accell, GameInput::accelAmount, kAccelStep);
     Brake = Mathf::MoveTowards(Brake, GameInput::brakeAmount, kBrakeStep);
     Handbrake = Mathf::MoveTowards(Handbrake, GameInput::handbrakeAmount, kHandbrakeStep);

@@ -2,12 +2,14 @@
 // Turns the driver's requests into the vehicle's four inputs, once per physics step, ramping
 // each toward its request by a fixed amount per step. The stored control mode ("Setir" key:
 // "Tombol", "Tilt", anything else = on-screen wheel) chooses where steering comes from; it is
-// read every step so a change in the menu applies at once.
+// read every step so a change in the menu applies at once. Held steering keys (KeyboardSteer)
+// take over the wheel and buttons modes until the steer is back at centre.
 //
 // Scene wiring: put it on the player's vehicle root, beside VehicleController (found there
 // before the first frame; nothing to set).
 #include "platform/core/component.h"
 #include "platform/core/reflect.h"
+#include "vehicle/keyboard_steer.h"
 
 namespace ew {
 
@@ -37,7 +39,11 @@ public:
 
     static void Reflect(TypeBuilder<CarInput>& t);
 
+    const KeyboardSteer& keyboard() const { return keys_; }
+
 private:
+    KeyboardSteer keys_;
+    bool keysSteered_ = false;
     bool reportedMissing_ = false;
 };
 

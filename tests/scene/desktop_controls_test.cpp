@@ -1,11 +1,17 @@
 // Keyboard play feeds the same requests, wheel and HUD buttons as touch.
+#include <map>
+#include <string>
+
 #include "game_scene_fixture.h"
 #include "platform/input/input.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/shader.h"
 #include "scene/desktop_controls.h"
+#include "platform/ui/image.h"
+#include "vehicle/keyboard_steer.h"
 #include "vehicle/setir.h"
+#include "vehicle/transmisi.h"
 #include "vehicle/vehicle_lamp.h"
 
 namespace ew {
@@ -76,16 +82,57 @@ TEST_F(Keys, BrakeAndReverseKeysLightTheRearLamps) {
     EXPECT_EQ(Rear(), mati.get());
 }
 
-TEST_F(Keys, SteeringKeysTurnTheWheelAndTheButtonsRequest) {
-    Input::PressKey(KeyCode::D);
-    Frames(10);
-    EXPECT_GT(Setir::wheelAngle, 0);
-    EXPECT_EQ(GameInput::steerAmount, 1);
-    Frames(60);
-    EXPECT_FLOAT_EQ(Setir::wheelAngle, Setir::maxAngle) << "clamped at full lock";
-    Input::ReleaseKey(KeyCode::D);
-    Frame();
-    EXPECT_EQ(GameInput::steerAmount, 0);
+// The keys ask KeyboardSteer for a direction (the vehicle eases toward it by speed); the HUD's
+// own requests are left to the HUD.
+TEST_F(Keys, SteeringKeysRequestADirectionAndLeaveTheButtonsAlone) {
+    GameInput::steerAmount = 0.3f;  // a steering button held on the HUD
+    struct Step {
+        KeyCode key;
+        bool press;
+        float request;
+    } steps[] = {
+        {KeyCode::D, true, 1},          {KeyCode::A, true, 0},   // both: they cancel
+        {KeyCode::D, false, -1},        {KeyCode::A, false, 0},
+        {KeyCode::RightArrow, true, 1}, {KeyCode::RightArrow, false, 0},
+    };
+    for (const Step& s : steps) {
+        if (s.press) Input::PressKey(s.key);
+        else Input::ReleaseKey(s.key);
+        Frame();
+        EXPECT_EQ(KeyboardSteer::request, s.request);
+    }
+    EXPECT_FLOAT_EQ(GameInput::steerAmount, 0.3f);
+}
+
+TEST_F(Keys, GearAndParkingBrakeKeysWorkTheSelector) {
+    auto* trans = controller->AddComponent<Transmisi>();
+    keys->transmisi = trans;
+    struct Case {
+        KeyCode key;
+        const char* label;
+        bool park;
+    } cases[] = {{KeyCode::Alpha5, "P", true}, {KeyCode::Alpha6, "R", false}, {KeyCode::Alpha7, "N", false},
+                 {KeyCode::Alpha8, "D", false}, {KeyCode::Alpha5, "P", true}};
+    std::map<std::string, GameObject*> labels;
+    for (const char* n : {"P", "R", "N", "D"}) {
+        labels[n] = new GameObject(std::string("Gear") + n, world->templateScene());
+        labels[n]->AddComponent<Image>();
+    }
+    trans->persenelengP = labels["P"];
+    trans->persenelengR = labels["R"];
+    trans->persenelengN = labels["N"];
+    trans->persenelengD = labels["D"];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Tap(c.key);
+        EXPECT_EQ(trans->RemStatus, c.park);
+        for (auto& [name, g] : labels)
+            EXPECT_EQ(g->GetComponent<Image>()->color == Transmisi::kSelectedTint, name == c.label) << name;
+    }
+    Tap(KeyCode::Z);
+    EXPECT_TRUE(trans->isHandbrake);
+    Tap(KeyCode::Z);
+    EXPECT_FALSE(trans->isHandbrake);
 }
 
 TEST_F(Keys, LampKeysPressTheHudButtonsAndF1ShowsTheLayout) {
