@@ -18,6 +18,7 @@
 #include "scenery_models.h"
 #include "traffic_cars.h"
 #include "world/sign_text.h"
+#include "world/soft_ground.h"
 
 namespace ew::content {
 
@@ -300,6 +301,7 @@ void BuildChunkScene(SceneKit& k, const WorldModel& w, int chunk) {
     }
     terrain->AddComponent<Terrain>()->heightmapPixelError = 2;  // coarse far patches must not cover the road
     terrain->AddComponent<TerrainCollider>();
+    terrain->AddComponent<SoftGround>();  // grass, dirt and sand: off the road the bus slows
     // The ground's edges are walls nobody sees: without the continue button pressed at a sensor,
     // or past the last road end, a vehicle stops here instead of driving off the ground.
     {

@@ -6,6 +6,7 @@
 #include "world/model_instance.h"
 #include "world/scene_lighting.h"
 #include "world/sign_text.h"
+#include "world/soft_ground.h"
 #include "world/terrain_generator.h"
 
 namespace ew {
@@ -20,6 +21,7 @@ void RegisterWorldTypes() {
     TypeRegistry::Register<ChunkTerrain>("ChunkTerrain");
     TypeRegistry::Register<SceneLighting>("SceneLighting");
     TypeRegistry::Register<SignText>("SignText");
+    TypeRegistry::Register<SoftGround>("SoftGround");
 }
 
 }  // namespace ew
