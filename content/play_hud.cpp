@@ -6,6 +6,7 @@
 #include <string>
 
 #include "camera/camera_controller.h"
+#include "gauge_readouts.h"
 #include "image.h"
 #include "platform/render/texture2d.h"
 #include "platform/ui/button.h"
@@ -47,7 +48,7 @@ void Dir(float deg, float& dx, float& dy) {
 }
 
 void WriteDial(const std::string& path, float maxValue, int majorStep, int minorPerMajor, int labelStep, float redFrom,
-               const char* unit) {
+               const char* unit, bool unitAbove = false) {
     const int N = 512;
     const float c = N / 2.0f;
     Picture img(N, N, Rgba(0, 0, 0, 0));
@@ -71,7 +72,8 @@ void WriteDial(const std::string& path, float maxValue, int majorStep, int minor
         }
     }
     int w = Picture::TextWidth(unit, 3);
-    img.Text(static_cast<int>(c - w / 2.0f), static_cast<int>(c + 110), unit, 3, Rgba(0.6f, 0.7f, 0.85f, 1));
+    // Above the pivot when the space under it holds a read-out (the tachometer's gear).
+    img.Text(static_cast<int>(c - w / 2.0f), static_cast<int>(unitAbove ? c - 130 : c + 110), unit, 3, Rgba(0.6f, 0.7f, 0.85f, 1));
     img.WritePng(path);
 }
 
@@ -219,7 +221,7 @@ void WriteHudPictures(SceneKit& k) {
     std::error_code ec;
     std::filesystem::create_directories(k.FullPath("ui/hud"), ec);
     WriteDial(k.FullPath("ui/hud/speedometer.png"), kMaxSpeed, 20, 4, 20, 1e9f, "km/h");
-    WriteDial(k.FullPath("ui/hud/tachometer.png"), kMaxRpm, 500, 5, 1000, 2500, "x1000 rpm");
+    WriteDial(k.FullPath("ui/hud/tachometer.png"), kMaxRpm, 500, 5, 1000, 2500, "x1000 rpm", true);
     WriteNeedle(k.FullPath("ui/hud/needle.png"));
     WriteWheel(k.FullPath("ui/hud/steering_wheel.png"));
     WritePedal(k.FullPath("ui/hud/pedal_accel.png"), false);
@@ -353,10 +355,7 @@ void BuildPlayHud(SceneKit& k, GameObject* canvas, GameObject* topBar, GameManag
     auto [speedDial, speedNeedle] = dial("Speedometer", "speedometer", 170, 320);
     speedo->needleRPM = tachoNeedle;
     speedo->needleSpeed = speedNeedle;
-    speedo->RPMText = k.Label(k.Ui("RPM", tacho->gameObject(), {0, 0}, {1, 0}, {0.5f, 0}, {0, 40}, {0, 40}), "0", 28,
-                              {0.8f, 0.88f, 1, 1}, TextAnchor::MiddleCenter, true);
-    speedo->GearText = k.Label(k.Ui("Gear", speedDial->gameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 46}, {90, 60}), "N",
-                               48, kAmber, TextAnchor::MiddleCenter, true);
+    BuildGaugeReadouts(k, *speedo, tacho, 280, speedDial, 320);
     // the tell-tales between the dials
     RectTransform* tell = k.Ui("Indicators", cluster->gameObject(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -4}, {380, 60});
     auto tale = [&](const std::string& name, const std::string& icon, float x) {

@@ -1,6 +1,7 @@
 #include "vehicle/register_vehicle_systems.h"
 
 #include "platform/core/reflect.h"
+#include "vehicle/digital_speed.h"
 #include "vehicle/engine_sound.h"
 #include "vehicle/speedo_meter.h"
 #include "vehicle/transmisi.h"
@@ -14,6 +15,7 @@ void RegisterVehicleSystemsTypes() {
     TypeRegistry::Register<VehicleAudio>("VehicleAudio");
     TypeRegistry::Register<Transmisi>("Transmisi");
     TypeRegistry::Register<SpeedoMeter>("SpeedoMeter");
+    TypeRegistry::Register<DigitalSpeed>("DigitalSpeed");
     TypeRegistry::Register<EngineSound>("EngineSound");
     RegisterVehicleLampTypes();
 }
