@@ -106,8 +106,10 @@ vec2 MeshBuilder::UvFor(vec3 p, vec3 n) const {
             vec3 a = glm::abs(n);
             float s = uv_.scale;
             if (a.y >= a.x && a.y >= a.z) return {p.x * s, p.z * s};
-            if (a.x >= a.z) return {p.z * s * (n.x > 0 ? -1.0f : 1.0f), -p.y * s};
-            return {p.x * s * (n.z > 0 ? 1.0f : -1.0f), -p.y * s};
+            // u grows to the right of someone facing the face (the written file mirrors x, so
+            // in this frame the right of a viewer facing +z is -x), so lettering reads forwards.
+            if (a.x >= a.z) return {p.z * s * (n.x > 0 ? 1.0f : -1.0f), -p.y * s};
+            return {p.x * s * (n.z > 0 ? -1.0f : 1.0f), -p.y * s};
         }
     }
 }
@@ -294,6 +296,8 @@ void MeshBuilder::ExtrudeProfileX(const std::vector<vec2>& profileIn, float widt
     UvMap saved = uv_;
     UvMap box;
     box.scale = saved.mode == UvMode::Box ? saved.scale : 0.5f;
+    UvMap rightSide = saved;  // the right side mirrors u so the picture reads front-to-back on both sides
+    std::swap(rightSide.rect.x, rightSide.rect.z);
     UvMap roof;
     roof.mode = UvMode::Point;
     roof.rect = {(saved.rect.x + saved.rect.z) * 0.5f, saved.rect.y + 0.02f * (saved.rect.w - saved.rect.y), 0, 0};
@@ -303,9 +307,11 @@ void MeshBuilder::ExtrudeProfileX(const std::vector<vec2>& profileIn, float widt
         uv_ = saved.mode == UvMode::SideZY && edgeOut[i].y > 0.5f ? roof : box;
         AddOriented({P3(-xin, prof[i]), P3(xin, prof[i]), P3(xin, prof[j]), P3(-xin, prof[j])}, hint, material);
         if (bevel > 0) {
-            uv_ = saved;  // bevel strips continue the side picture
+            // bevel strips continue the side picture, mirrored on the right like the side itself
+            uv_ = saved.mode == UvMode::SideZY ? rightSide : saved;
             AddOriented({P3(xin, prof[i]), P3(hw, inset[i]), P3(hw, inset[j]), P3(xin, prof[j])}, hint + vec3(1, 0, 0),
                         capMaterial);
+            uv_ = saved;
             AddOriented({P3(-xin, prof[i]), P3(-hw, inset[i]), P3(-hw, inset[j]), P3(-xin, prof[j])},
                         hint + vec3(-1, 0, 0), capMaterial);
         }
@@ -317,10 +323,7 @@ void MeshBuilder::ExtrudeProfileX(const std::vector<vec2>& profileIn, float widt
         left.push_back(P3(-hw, inset[i]));
     }
     if (uv_.mode == UvMode::SideZY) {
-        // the right side mirrors u so the picture reads front-to-back on both sides
-        UvMap r = uv_;
-        std::swap(r.rect.x, r.rect.z);
-        uv_ = r;
+        uv_ = rightSide;
         AddOriented(right, vec3(1, 0, 0), capMaterial);
         uv_ = saved;
         AddOriented(left, vec3(-1, 0, 0), capMaterial);
