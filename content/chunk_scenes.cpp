@@ -18,6 +18,7 @@
 #include "scenery_models.h"
 #include "traffic_cars.h"
 #include "world/sign_text.h"
+#include "vehicle/city_ambience_zone.h"
 #include "world/soft_ground.h"
 
 namespace ew::content {
@@ -388,6 +389,7 @@ void BuildChunkScene(SceneKit& k, const WorldModel& w, int chunk) {
 
     // ---- the city
     GameObject* cityRoot = k.Obj("City " + city.name);
+    k.Obj("City Ambience", cityRoot, city.centre)->AddComponent<CityAmbienceZone>();  // the bustle heard near it
     float cx = city.centre.x, hz = city.centre.z, hy = city.centre.y;
     // terminal and stop
     GameObject* terminalObj = k.ModelAt("models/scenery/bus_terminal.glb", cityRoot, city.terminal.position, 180, "Terminal " + city.name);

@@ -1,5 +1,7 @@
 #include "sounds.h"
 
+#include "road_sounds.h"
+
 #include <sndfile.h>
 
 #include <algorithm>
@@ -372,6 +374,10 @@ std::vector<SoundJob> SoundJobs() {
         {"sounds/error.wav", false, &Error},
         {"sounds/rail_bell_loop.wav", true, &RailBell},
         {"sounds/ferry_horn.wav", false, &FerryHorn},
+        {"sounds/tyre_roll_loop.wav", true, &TyreRoll},
+        {"sounds/wind_loop.wav", true, &Wind},
+        {"sounds/city_ambience_loop.wav", true, &CityAmbience},
+        {"sounds/birds_loop.wav", true, &Birds},
     };
 }
 

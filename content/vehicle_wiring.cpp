@@ -17,6 +17,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/texture2d.h"
 #include "player_vehicles.h"
+#include "road_sound_wiring.h"
 #include "scene_kit.h"
 #include "vehicle/car_input.h"
 #include "vehicle/control_strobo.h"
@@ -264,6 +265,7 @@ void WireVehicle(SceneKit& k, GameObject* root, GameObject* modelObj, VehicleCon
     GameObject* skidObj = k.Obj("SkidAudio", root, {0, 0.3f, 0});
     audio->wheels.skidAudioSource = Source(skidObj, k.Load<AudioClip>("sounds/tyre_skid_loop.wav"), true, true, 0);
     if (GameObject* w = wipers->SuaraWiper.get()) Source(w, k.Load<AudioClip>("sounds/wiper_loop.wav"), true, true, 0.5f);
+    WireRoadSounds(k, root, es);
 }
 
 }  // namespace ew::content

@@ -1,8 +1,10 @@
 #include "vehicle/register_vehicle_systems.h"
 
 #include "platform/core/reflect.h"
+#include "vehicle/city_ambience_zone.h"
 #include "vehicle/digital_speed.h"
 #include "vehicle/engine_sound.h"
+#include "vehicle/road_sounds.h"
 #include "vehicle/speedo_meter.h"
 #include "vehicle/transmisi.h"
 #include "vehicle/vehicle_audio.h"
@@ -16,6 +18,8 @@ void RegisterVehicleSystemsTypes() {
     TypeRegistry::Register<Transmisi>("Transmisi");
     TypeRegistry::Register<SpeedoMeter>("SpeedoMeter");
     TypeRegistry::Register<DigitalSpeed>("DigitalSpeed");
+    TypeRegistry::Register<RoadSounds>("RoadSounds");
+    TypeRegistry::Register<CityAmbienceZone>("CityAmbienceZone");
     TypeRegistry::Register<EngineSound>("EngineSound");
     RegisterVehicleLampTypes();
 }

@@ -264,7 +264,8 @@ TEST(AssetTree, SoundsAreShapedAndLoopsJoin) {
         {"impact", false, 0.3, 2},            {"tyre_skid_loop", true, 0.5, 3},     {"wiper_loop", true, 0.5, 3},
         {"ui_click", false, 0.01, 0.3},       {"ui_beep", false, 0.05, 0.5},        {"fuel_warning", false, 0.3, 2},
         {"purchase", false, 0.3, 2},          {"error", false, 0.2, 1},             {"rail_bell_loop", true, 0.5, 3},
-        {"ferry_horn", false, 2, 6},
+        {"ferry_horn", false, 2, 6},          {"tyre_roll_loop", true, 2, 4},       {"wind_loop", true, 4, 8},
+        {"city_ambience_loop", true, 6, 10},  {"birds_loop", true, 6, 10},
     };
     for (auto& c : cases) {
         SF_INFO info{};
