@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
     cli.add_option("--telemetry", telemetry, "Write a JSON line per second of game time to this file");
     cli.add_flag("--developer", ew::DeveloperOptions::enabled, "Developer keys: H in the menu deletes the whole store");
     cli.add_flag("--no-sound", [&](int64_t) { engine.sound = false; }, "Silent audio output");
+    cli.add_option("--capture-audio", engine.captureAudio, "Mix the sound in memory at the game's pace and write it to this WAV file");
     CLI11_PARSE(cli, argc, argv);
     engine.headless = app.headless;
     // A fixed frame time asks for the same run every time, scene loads included.

@@ -45,6 +45,10 @@ void InstallEngine(World& world, const EngineOptions& o) {
     world.AddService<PhysicsWorld>(world);
     AudioSystemOptions audio;
     audio.output = o.sound && !o.headless ? AudioSystemOptions::Output::Device : AudioSystemOptions::Output::Null;
+    if (!o.captureAudio.empty()) {
+        audio.output = AudioSystemOptions::Output::Loopback;
+        audio.captureWav = o.captureAudio;
+    }
     world.AddService<AudioSystem>(world, audio);
     world.AddService<AnimationSystem>(world);
     UiSystem::Install(world);

@@ -15,6 +15,7 @@ struct EngineOptions {
     std::string prefs;      // preference store file; empty: the user's data folder
     bool memoryPrefs = false;  // tests: a store that never touches the disk
     bool sound = true;      // false: the silent audio output
+    std::string captureAudio;  // a WAV file: the mix is rendered in memory (no device) and written there
 };
 
 // Registers every platform type and loader (idempotent).
