@@ -94,7 +94,7 @@ void GameManager::Awake() {
 }
 
 void GameManager::Start() {
-    // The wage of the trip is worked out here too once the trip's finish exists.
+    HitungGaji();
     if (IndRetingKiri) originalColor = IndRetingKiri->color;
     StartCoroutine(ScreenFadeOut(0.5f));
     if (!player) return;
@@ -216,6 +216,7 @@ void GameManager::Reflect(TypeBuilder<GameManager>& t) {
         .Method("PilihKemudi", &GameManager::PilihKemudi)
         .Method("PilihGraphic", &GameManager::PilihGraphic)
         .Method("PilihTraffic", &GameManager::PilihTraffic);
+    ReflectTrip(t);
 }
 
 }  // namespace ew

@@ -8,10 +8,12 @@
 #include "scene/content_manager.h"
 #include "scene/desktop_controls.h"
 #include "scene/find_tag.h"
+#include "scene/finish_manager.h"
 #include "scene/fuel_manager.h"
 #include "scene/kapal_manager.h"
 #include "scene/penumpang_manager.h"
 #include "scene/pickup_manager.h"
+#include "scene/penumpang_mover.h"
 #include "scene/game_manager.h"
 #include "scene/register_waypoints.h"
 #include "scene/scene_loader.h"
@@ -38,6 +40,8 @@ void RegisterSceneTypes() {
     TypeRegistry::Register<PickupManager>("PickupManager");
     TypeRegistry::Register<PenumpangManager>("PenumpangManager");
     TypeRegistry::Register<KapalManager>("KapalManager");
+    TypeRegistry::Register<PenumpangMover>("PenumpangMover");
+    TypeRegistry::Register<FinishManager>("FinishManager");
     RegisterWaypointTypes();
 }
 
