@@ -374,7 +374,7 @@ void BuildChunkScene(SceneKit& k, const WorldModel& w, int chunk) {
     // terminal and stop
     GameObject* terminalObj = k.ModelAt("models/scenery/bus_terminal.glb", cityRoot, city.terminal.position, 180, "Terminal " + city.name);
     k.Box(terminalObj, {0, 3.2f, -9}, {30, 6.4f, 10});
-    k.Zone("Penumpang", "Penumpang", cityRoot, city.stop.position, city.stop.yaw, {4, 4, 16});
+    // The stop's passengers and their zone come with the game scene's stop at the origin only.
     k.ModelAt("models/scenery/sign_stop.glb", cityRoot, city.stop.position + vec3(14, 0, 3.2f), 180, "Stop Sign");
     // buildings along both streets, facing them
     const char* houses[] = {"house_1", "house_2", "house_3", "shop_1", "shop_2"};

@@ -16,6 +16,7 @@
 #include "platform/ui/text.h"
 #include "scene/game_manager.h"
 #include "scene_kit.h"
+#include "trip_content.h"
 #include "vehicle/color_img.h"
 #include "vehicle/game_input.h"
 #include "vehicle/setir.h"
@@ -437,20 +438,11 @@ void BuildPlayHud(SceneKit& k, GameObject* canvas, GameObject* topBar, GameManag
         return b->gameObject();
     };
     gm.ButtonFuel = context("ButtonFuel", "fuel", "REFUEL", 40, nullptr);
-    gm.ButtonPickup = context("ButtonPickup", "passenger", "LOAD", 40, nullptr);
-    gm.ButtonBukaPintu = context("ButtonBukaPintu", "door", "OPEN DOOR", 40, "BukaPintuKiri");
     gm.ButtonKapal = context("ButtonKapal", "map_pin", "BOARD", 40, nullptr);
     gm.ButtonPintuKapal = context("ButtonPintuKapal", "map_pin", "RAMP", 40, nullptr);
 
-    // ---- the finish panel
-    RectTransform* finish = k.UiCentered("PanelFinish", canvas, {0.5f, 0.5f}, {0, 0}, {900, 420});
-    k.Panel(finish, {0.06f, 0.10f, 0.18f, 0.94f});
-    k.Label(k.UiCentered("Title", finish->gameObject(), {0.5f, 1}, {0, -80}, {820, 90}), "Destination reached", 56, kAmber,
-            TextAnchor::MiddleCenter, true);
-    k.MakeButton(k.UiCentered("FinishMenu", finish->gameObject(), {0.5f, 0}, {0, 90}, {420, 110}), {0.12f, 0.68f, 0.36f, 1}, "MENU",
-                 44, &gm, "TombolHome");
-    finish->gameObject()->SetActive(false);
-    gm.PanelFinish = finish->gameObject();
+    // ---- the trip: board and load, teleport, the finish panel, shop and connection panels
+    BuildTripHud(k, canvas, topBar, kontrol->gameObject(), gm);
 }
 
 }  // namespace ew::content

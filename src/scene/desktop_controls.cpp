@@ -30,6 +30,8 @@ const char* const kHelp =
     "Hazard  X     Horn  H     Special horn  J\n"
     "Wipers  V     Strobe  B     Doors  1 2 3 4\n"
     "Camera  C     Help  F1\n"
+    "Board passengers  G     Load cargo  U\n"
+    "At the finish: collect  Enter     wage x3 for an ad  Y\n"
     "Game pad: triggers, stick, A handbrake, Y horn";
 }  // namespace
 
@@ -94,6 +96,12 @@ void DesktopControls::Update() {
     if (Down(KeyCode::Alpha4)) gm->BukaPintuBawah();
     if (Down(KeyCode::S, KeyCode::DownArrow)) gm->TombolLampuRem();
     if (Up(KeyCode::S, KeyCode::DownArrow)) gm->TombolLampuRemMati();
+    // The trip's keys act only while their button is on screen, as a touch would.
+    auto shown = [](const Ref<GameObject>& g) { return g && g->activeInHierarchy(); };
+    if (Down(KeyCode::G) && shown(gm->ButtonBukaPintu)) gm->AngkutPenumpang();
+    if (Down(KeyCode::U) && shown(gm->ButtonPickup)) gm->PickupBarang();
+    if (Down(KeyCode::Return, KeyCode::KeypadEnter) && shown(gm->PanelFinish)) gm->TombolFinishNo();
+    if (Down(KeyCode::Y) && shown(gm->PanelFinish)) gm->TombolFinishYes();
 }
 
 void DesktopControls::ToggleHelp() {

@@ -40,6 +40,14 @@ void PenumpangManager::AngkutPenumpang() {
     }
 }
 
+int PenumpangManager::Seated() const {
+    int n = 0;
+    for (const auto& p : daftarPenumpang)
+        if (p)
+            if (auto* m = p->GetComponent<WaypointMover>(); m && m->waypointsHolder && m->currentWaypoint < 0) ++n;
+    return n;
+}
+
 void PenumpangManager::Reflect(TypeBuilder<PenumpangManager>& t) {
     t.Field("Penumpang", &PenumpangManager::Penumpang)
         .Field("Parent", &PenumpangManager::Parent)

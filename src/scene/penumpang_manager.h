@@ -28,6 +28,8 @@ public:
 
     // Releases the passengers of the present stop.
     void AngkutPenumpang();
+    // Passengers of the last stop whose walk to their seat is over.
+    int Seated() const;
 
     void OnTriggerStay(Collider* other) override;
     void OnTriggerExit(Collider* other) override;

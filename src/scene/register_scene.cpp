@@ -14,6 +14,7 @@
 #include "scene/penumpang_manager.h"
 #include "scene/pickup_manager.h"
 #include "scene/penumpang_mover.h"
+#include "scene/panel_switch.h"
 #include "scene/game_manager.h"
 #include "scene/register_waypoints.h"
 #include "scene/scene_loader.h"
@@ -42,6 +43,7 @@ void RegisterSceneTypes() {
     TypeRegistry::Register<KapalManager>("KapalManager");
     TypeRegistry::Register<PenumpangMover>("PenumpangMover");
     TypeRegistry::Register<FinishManager>("FinishManager");
+    TypeRegistry::Register<PanelSwitch>("PanelSwitch");
     RegisterWaypointTypes();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/core/world.h"
 #include "platform/physics/rigidbody.h"
 #include "scene/keuangan.h"
+#include "scene/telemetry_trip.h"
 #include "camera/camera_controller.h"
 #include "vehicle/vehicle_audio.h"
 #include "vehicle/vehicle_controller.h"
@@ -58,6 +59,7 @@ nlohmann::json Telemetry::Sample() const {
             j["camera"] = kModes[static_cast<int>(cam->mode) & 3];
         }
     j["money"] = Keuangan::currency;
+    AddTripTelemetry(j);
     for (auto& [name, value] : fields_) j[name] = value();
     return j;
 }
