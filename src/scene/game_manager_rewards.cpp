@@ -38,12 +38,12 @@ void GameManager::HandleUserEarnedReward(const Reward& reward) {
         rewardedfuelunlimited = false;
     }
     if (rewardedFinish) {
+        rewardedFinish = false;  // before the scene change, which takes this controller away
         if (!TripPaid()) {
             TotalGaji = 3 * TotalGaji;
             PayWage();
             SceneManager::LoadScene("Menu");
         }
-        rewardedFinish = false;
     }
 }
 
