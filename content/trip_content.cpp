@@ -240,6 +240,7 @@ GameObject* StopTemplate(SceneKit& k, const std::string& name, float side) {
         mover->loopingType = LoopingType::Once;
         mover->movementSpeed = 1.4f;             // a brisk walk, m/s
         mover->waypointActivationDistance = 0.12f;  // close enough to land on the seat
+        mover->dynamicWaypointsUpdate = true;        // the seats move with the vehicle, even a creeping one
         mover->SetEnabled(false);                // boarding switches it on
         auto* anim = p->AddComponent<Animator>();
         anim->controller = k.Load<AnimatorController>("anims/passenger_" + std::to_string(v + 1) + ".controller");
