@@ -15,9 +15,9 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "frontend/panel_switch.h"
 #include "scene/finish_manager.h"
 #include "scene/game_manager.h"
-#include "scene/panel_switch.h"
 #include "scene/penumpang_manager.h"
 #include "scene/penumpang_mover.h"
 #include "scene/pickup_manager.h"
@@ -338,25 +338,25 @@ void BuildTripHud(SceneKit& k, GameObject* canvas, GameObject* topBar, GameObjec
     auto* teleportSwitch = choice->gameObject()->AddComponent<PanelSwitch>();
     teleportSwitch->panel = choice->gameObject();
     AlsoCall(ModalButton(k, choice, "TeleportPay", -290, 260, kGreen, "PAY 200", &gm, "teleportPlayerPay"), teleportSwitch,
-             "Close");
-    AlsoCall(ModalButton(k, choice, "TeleportAd", 0, 260, kBlue, "WATCH AD", &gm, "TombolTeleport"), teleportSwitch, "Close");
-    ModalButton(k, choice, "TeleportCancel", 290, 260, kGrey, "CANCEL", teleportSwitch, "Close");
+             "Hide");
+    AlsoCall(ModalButton(k, choice, "TeleportAd", 0, 260, kBlue, "WATCH AD", &gm, "TombolTeleport"), teleportSwitch, "Hide");
+    ModalButton(k, choice, "TeleportCancel", 290, 260, kGrey, "CANCEL", teleportSwitch, "Hide");
     k.MakeButton(k.Ui("ButtonTeleport", topBar, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {212, 0}, {160, 80}), kGrey, "TELEPORT", 26,
-                 teleportSwitch, "Open");
+                 teleportSwitch, "Show");
 
     // ---- short of money, and no advertisement to show
     RectTransform* shop = Modal(k, canvas, "Shop", "Not enough money",
                                 "A teleport costs 200. Finish a trip for your wage, or watch an advertisement.");
     auto* shopSwitch = shop->gameObject()->AddComponent<PanelSwitch>();
     shopSwitch->panel = shop->gameObject();
-    AlsoCall(ModalButton(k, shop, "ShopWatchAd", -170, 300, kBlue, "WATCH AD", &gm, "TombolTeleport"), shopSwitch, "Close");
-    ModalButton(k, shop, "ShopClose", 170, 300, kGrey, "CLOSE", shopSwitch, "Close");
+    AlsoCall(ModalButton(k, shop, "ShopWatchAd", -170, 300, kBlue, "WATCH AD", &gm, "TombolTeleport"), shopSwitch, "Hide");
+    ModalButton(k, shop, "ShopClose", 170, 300, kGrey, "CLOSE", shopSwitch, "Hide");
     gm.Shop = shop->gameObject();
     RectTransform* warn = Modal(k, canvas, "WarningConnection", "No advertisement",
                                 "None is available right now. Check the connection and try again.");
     auto* warnSwitch = warn->gameObject()->AddComponent<PanelSwitch>();
     warnSwitch->panel = warn->gameObject();
-    ModalButton(k, warn, "WarningClose", 0, 300, kGrey, "OK", warnSwitch, "Close");
+    ModalButton(k, warn, "WarningClose", 0, 300, kGrey, "OK", warnSwitch, "Hide");
     gm.WarningConnection = warn->gameObject();
 }
 

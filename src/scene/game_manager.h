@@ -183,6 +183,9 @@ private:
     void UnlimitedFuelReward();
     bool PayWage();
     bool tripPaid_ = false;
+    // Places Vehicle[CarID] (vehicle 0 when that has none) at Spawnpoint; with neither, tells
+    // the player and goes back to the menu.
+    void PlaceVehicle();
 };
 
 }  // namespace ew

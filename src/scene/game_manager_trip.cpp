@@ -10,7 +10,7 @@
 #include "scene/keuangan.h"
 #include "scene/penumpang_manager.h"
 #include "scene/pickup_manager.h"
-#include "scene/snd_player.h"
+#include "common/snd_player.h"
 #include "vehicle/game_input.h"
 #include "vehicle/vehicle_doors.h"
 
