@@ -260,8 +260,8 @@ GameObject* StopTemplate(SceneKit& k, const std::string& name, float side) {
 GameObject* FinishTemplate(SceneKit& k) {
     GameObject* root = k.Obj("Finish");
     k.Zone("Finish Zone", "Finish", root, glm::vec3(0), 0, {8, 4, 18});
-    // The sign stands on the kerb side ahead of the stop and says what the place is.
-    GameObject* sign = k.ModelAt("models/scenery/sign_city.glb", root, {-6.5f, 0.2f, 9}, 90, "Finish Sign");
+    // The sign stands on the kerb ahead of the stop, facing the arriving driver.
+    GameObject* sign = k.ModelAt("models/scenery/sign_city.glb", root, {-6.0f, 0.2f, 12}, 180, "Finish Sign");
     auto* text = sign->AddComponent<SignText>();
     text->text = "FINISH";
     text->backColor = {0.70f, 0.08f, 0.08f, 1};
@@ -298,9 +298,10 @@ void AddTripParts(SceneKit& k, GameObject* root, const VehicleSpec& s, const Mod
         Point(k, path, "Seat", seat, "Sit");
     }
 
-    // The load slot: on the roof rack of a bus, in the box of the truck. It always holds one child.
+    // The load slot: in the truck's box, where its model has one; on a bus's roof rack, where
+    // the load shows (a crate does not fit the buses' low luggage bays). It always holds one child.
     glm::vec3 slotAt{0, s.height + 0.02f, (s.frontAxleZ + s.rearAxleZ) * 0.5f};
-    if (int n = model.Find("LoadSlot"); n >= 0) slotAt = model.node(n).position;
+    if (int n = model.Find("LoadSlot"); n >= 0 && c.truck) slotAt = model.node(n).position;
     GameObject* slot = k.Obj("Load Slot", root, slotAt, 0);
     k.Obj("Empty Load", slot);
     root->AddComponent<PickupManager>()->pickupPoint = slot->transform();

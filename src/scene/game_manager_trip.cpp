@@ -22,8 +22,17 @@ void Show(Ref<GameObject>& g) {
 }
 }  // namespace
 
+namespace {
+// The stored city number; a store that has the city's word but not its number (the game scene
+// started without the route panel) goes by the word, as the start-up does.
+int CityNumber(const char* idKey, const char* wordKey) {
+    if (PlayerPrefs::HasKey(idKey)) return PlayerPrefs::GetInt(idKey);
+    return GameManager::CityNumberOfWord(PlayerPrefs::GetString(wordKey));
+}
+}  // namespace
+
 void GameManager::HitungGaji() {
-    TotalGaji = std::abs(PlayerPrefs::GetInt("OriginID") - PlayerPrefs::GetInt("DestinationID")) * kGajiPerKota;
+    TotalGaji = std::abs(CityNumber("OriginID", "Origin") - CityNumber("DestinationID", "Destination")) * kGajiPerKota;
     if (gaji) gaji->text = std::to_string(TotalGaji);
 }
 

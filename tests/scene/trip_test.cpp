@@ -157,6 +157,17 @@ TEST_P(TripWage, IsFiveHundredPerCityBetweenTheTwoAndShowsBeforeTheFirstFrame) {
     EXPECT_EQ(gm->TotalGaji, c.wage);
     EXPECT_EQ(gm->gaji->text, std::to_string(c.wage));
 }
+TEST_F(Trip, WithoutTheCityNumbersTheWageFollowsTheStoredCityWords) {
+    // A store with the route's words only (the game scene started without the route panel).
+    PlayerPrefs::SetString("Origin", "Dua");
+    PlayerPrefs::SetString("Destination", "Enam");
+    WriteChunk(1);
+    Build({100, 200, 300, 400, 500, 600, 700, 800});
+    Go();
+    Frame();
+    EXPECT_EQ(gm->TotalGaji, 2000);
+}
+
 INSTANTIATE_TEST_SUITE_P(CityPairs, TripWage,
                          ::testing::Values(WageCase{3, 7, 2000}, WageCase{7, 3, 2000}, WageCase{1, 8, 3500},
                                            WageCase{1, 2, 500}, WageCase{4, 4, 0}));
