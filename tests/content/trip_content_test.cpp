@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <array>
 #include <functional>
 #include <set>
 
@@ -15,6 +16,7 @@
 #include "platform/physics/box_collider.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_filter.h"
+#include "platform/ui/rect_transform.h"
 #include "scene/finish_manager.h"
 #include "scene/game_manager.h"
 #include "scene/penumpang_manager.h"
@@ -183,6 +185,62 @@ TEST_P(Boarding, EveryPassengerSitsOnASeatOfTheVehicle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllVehicles, Boarding, ::testing::Range(0, 6));
+
+}  // namespace
+}  // namespace ew
+
+namespace ew {
+namespace {
+
+// Where the trip's HUD sits at 1280 x 720: board and load in the context slot beside the
+// camera row, teleport in the top bar beside HOME, the panels centred.
+TEST_F(TripContent, TheTripButtonsAndPanelsSitInTheirPlacesAt1280x720) {
+    SceneManager::LoadScene("Play");
+    Frames(3);
+    GameManager* gm = GameObject::FindWithTag("GameController")->GetComponent<GameManager>();
+    Transform* canvas = GameObject::Find("Canvas")->transform();
+    Vector3 c[4];
+    canvas->GetComponent<RectTransform>()->GetWorldCorners(c);
+    const float w = c[2].x - c[0].x, h = c[2].y - c[0].y;
+    ASSERT_GT(w, 0);
+    // The element's box in 1280 x 720 pixels, y from the top.
+    auto box = [&](GameObject* go) {
+        Vector3 e[4];
+        go->GetComponent<RectTransform>()->GetWorldCorners(e);
+        auto px = [&](float x) { return (x - c[0].x) / w * 1280; };
+        auto py = [&](float y) { return (c[2].y - y) / h * 720; };
+        return std::array<float, 4>{px(e[0].x), py(e[1].y), px(e[2].x), py(e[0].y)};  // left, top, right, bottom
+    };
+    struct Slot {
+        GameObject* go;
+        float left, top, right, bottom;
+    };
+    GameObject* teleport = GameObject::Find("ButtonTeleport");
+    ASSERT_TRUE(gm->ButtonBukaPintu && gm->ButtonPickup && teleport);
+    // Everything on screen at once, laid out: the controller would hide what is out of reach.
+    gm->SetEnabled(false);
+    for (GameObject* g : {gm->ButtonBukaPintu.get(), gm->ButtonPickup.get(), gm->PanelFinish.get(), gm->Shop.get(),
+                          gm->WarningConnection.get()})
+        g->SetActive(true);
+    Frames(2);
+    for (const Slot& s : {Slot{gm->ButtonBukaPintu.get(), 900, 175, 1040, 245}, Slot{gm->ButtonPickup.get(), 900, 175, 1040, 245},
+                          Slot{teleport, 140, 0, 250, 72}}) {
+        auto b = box(s.go);
+        SCOPED_TRACE(std::string(s.go->Name()));
+        EXPECT_GE(b[0], s.left - 0.5f);
+        EXPECT_GE(b[1], s.top - 0.5f);
+        EXPECT_LE(b[2], s.right + 0.5f);
+        EXPECT_LE(b[3], s.bottom + 0.5f);
+    }
+    auto a = box(gm->ButtonBukaPintu.get()), l = box(gm->ButtonPickup.get());
+    EXPECT_LE(a[2], l[0]) << "board and load side by side, not on top of each other";
+    for (GameObject* panel : {gm->PanelFinish.get(), gm->Shop.get(), gm->WarningConnection.get()}) {
+        auto b = box(panel);
+        EXPECT_GT(b[2] - b[0], 400) << panel->Name();
+        EXPECT_NEAR((b[0] + b[2]) / 2, 640, 1) << panel->Name();
+        EXPECT_NEAR((b[1] + b[3]) / 2, 360, 1) << panel->Name();
+    }
+}
 
 }  // namespace
 }  // namespace ew
