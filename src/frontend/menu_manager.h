@@ -2,6 +2,7 @@
 // The menu scene's controller: panels, stored settings, links, the wallet label and the
 // change to the game scene. Members are spread over one source file per concern.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ namespace ew {
 
 class Text;
 class Image;
+class Material;
+class Texture2D;
+class ColorPicker;
 
 class MenuManager : public Behaviour {
 public:
@@ -38,6 +42,44 @@ public:
     Ref<GameObject> giftButton, giftPanel, warningPanel;
     Ref<Text> giftNumber;
     int counter = 2;
+
+    // ---- garage, livery and settings display (menu_manager_garage.cpp, menu_manager_livery.cpp)
+    // Parallel to vehicles: body material, rims material and default body texture of each.
+    std::vector<Ref<Material>> vehicleMaterial, vehicleRims;
+    std::vector<Ref<Texture2D>> vehicleLivery;
+    Ref<ColorPicker> picker;
+    Ref<GameObject> LiveryShop;
+    int LiveryNumber = 0;
+    bool RewardedLivery = false;
+    Ref<GameObject> ownedMark;     // shown with Play for an owned vehicle
+    Ref<GameObject> hapusConfirm;  // asks before Hapus wipes the store
+    // The settings buttons' "chosen" marks, in button order: Tombol/Tilt/Setir, Low/Medium/High.
+    std::vector<Ref<GameObject>> steeringChoices, graphicChoices, trafficChoices;
+
+    void NextCar();
+    void PrevCar();
+    void BuyCar();
+    void TotalBayar(int amount);
+    void SelectCar();
+    void AskHapus();     // shows hapusConfirm
+    void CancelHapus();  // hides it
+    void Hapus();        // wipes the store (after the confirmation)
+    void PasangLivery(int nomor);
+    void BeliLivery();
+    void AdsLivery();
+    // The livery side of a rewarded advertisement: grants the previewed livery when one was asked
+    // for (RewardedLivery). True when it granted. The menu's reward handler calls it.
+    bool GrantRewardedLivery();
+    void ResetLivery();
+    void CariGambarBody();
+    void StartPaint();
+    void ManagemenLivery();
+    void ShowSettingChoices();
+    // The vehicle in the showroom (the object tagged "Player"), or null.
+    static GameObject* ShowroomVehicle();
+    // Applies a picked gallery picture to the vehicle on show (the picker's completion).
+    void OnGalleryPicked(const std::optional<std::string>& path);
+    static void ReflectGarage(TypeBuilder<MenuManager>& t);
 
     void Awake() override;
     void Start() override;
@@ -78,6 +120,9 @@ public:
 
 private:
     void ShowPanels(bool settings, bool garage, bool custom, bool map);
+    void ShowVehicle();  // the steps NextCar and PrevCar share
+    void ShowOwnership();
+    Material* BodyMaterial() const;
 };
 
 }  // namespace ew
