@@ -61,6 +61,7 @@ public:
     void BuyCar();
     void TotalBayar(int amount);
     void SelectCar();
+    void TutupPanel();   // closes the offer and warning panels
     void AskHapus();     // shows hapusConfirm
     void CancelHapus();  // hides it
     void Hapus();        // wipes the store (after the confirmation)

@@ -81,6 +81,12 @@ void MenuManager::SelectCar() {
     SndPlayer::playClick();
 }
 
+void MenuManager::TutupPanel() {
+    if (Shop) Shop->SetActive(false);
+    if (warningPanel) warningPanel->SetActive(false);
+    SndPlayer::playClick();
+}
+
 void MenuManager::AskHapus() {
     if (hapusConfirm) hapusConfirm->SetActive(true);
     SndPlayer::playClick();

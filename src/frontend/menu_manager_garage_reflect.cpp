@@ -22,6 +22,7 @@ void MenuManager::ReflectGarage(TypeBuilder<MenuManager>& t) {
         .Method("BuyCar", &MenuManager::BuyCar)
         .Method("TotalBayar", &MenuManager::TotalBayar)
         .Method("SelectCar", &MenuManager::SelectCar)
+        .Method("TutupPanel", &MenuManager::TutupPanel)
         .Method("AskHapus", &MenuManager::AskHapus)
         .Method("CancelHapus", &MenuManager::CancelHapus)
         .Method("Hapus", &MenuManager::Hapus)
