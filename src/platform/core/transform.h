@@ -79,6 +79,8 @@ public:
 private:
     friend class GameObject;
     friend class World;
+    friend class ObjectIndex;
+    friend class Instantiator;
     void MarkDirty();
     void Recompute() const;
 
