@@ -11,7 +11,7 @@
 #include "platform/ui/text.h"
 #include "scene/keuangan.h"
 #include "scene/player_prefs_keys.h"
-#include "scene/snd_player.h"
+#include "common/snd_player.h"
 
 namespace ew {
 

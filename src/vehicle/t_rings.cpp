@@ -1,7 +1,8 @@
 #include "vehicle/t_rings.h"
 
+#include <string>
+
 #include "platform/data/player_prefs.h"
-#include "scene/player_prefs_keys.h"
 #include "vehicle/vehicle_view.h"
 
 namespace ew {
@@ -40,7 +41,7 @@ int T_Rings::ShownSet() const {
 void T_Rings::Start() {
     vehicleView = GetComponent<VehicleView>();
     if (VehicleView* v = vehicleView.get()) carID = v->carID;
-    ShowOnly(PlayerPrefs::GetInt(PlayerPrefsKeys::RimsID(carID)));
+    ShowOnly(PlayerPrefs::GetInt(std::to_string(carID) + "RimsID"));
 }
 
 void T_Rings::Reflect(TypeBuilder<T_Rings>& t) {
