@@ -234,9 +234,8 @@ GarageScreens BuildGarageScreens(SceneKit& k, GameObject* canvas, MenuManager* m
     Text* liveryText = Caption(k, livery, "LiveryText", "0", 28, Color::white(), {0, 1}, {0, 1}, {0, 1}, {400, -8},
                                {120, 56}, TextAnchor::MiddleLeft);
     menu->LiveryText = liveryText;
-    // The livery offer: buy with money or watch an advertisement, above the strip.
-    RectTransform* offer = k.Ui("LiveryShop", out.custom, {1, 0}, {1, 0}, {1, 0}, {-30, kStripBottom + kStripHeight + 20},
-                                {640, 190});
+    // The livery offer: buy with money or watch an advertisement, above the strip while the tab is open.
+    RectTransform* offer = k.Ui("LiveryShop", livery, {1, 1}, {1, 1}, {1, 0}, {0, 20}, {640, 190});
     k.Panel(offer, kNavyLight);
     Caption(k, offer->gameObject(), "Title", "GET THIS LIVERY", 40, Color::white(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -10},
             {0, 60});
