@@ -74,6 +74,7 @@ void MenuManager::ResetLivery() {
     PlayerPrefs::SetInt(PlayerPrefsKeys::Livery(ID), 0);
     PlayerPrefs::DeleteKey(PlayerPrefsKeys::Gambar(ID));
     if (LiveryText) LiveryText->text = std::to_string(0);
+    if (LiveryShop) LiveryShop->SetActive(false);
     SndPlayer::playClick();
 }
 
@@ -95,6 +96,8 @@ void MenuManager::OnGalleryPicked(const std::optional<std::string>& path) {
     if (!tex) return;
     if (Material* body = BodyMaterial()) body->SetMainTexture(tex);
     PlayerPrefs::SetString(PlayerPrefsKeys::Gambar(ID), *path);
+    // The offer of a previewed built-in livery no longer applies to what the body shows.
+    if (LiveryShop) LiveryShop->SetActive(false);
 }
 
 void MenuManager::ManagemenLivery() {

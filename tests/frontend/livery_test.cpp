@@ -83,7 +83,10 @@ TEST_F(Livery, AGalleryPictureIsKeptForItsVehicleAndLaidAgainAfterSteppingAway) 
     menu->NextCar();
     menu->NextCar();
     const std::string path = Picture("mine.png");
+    menu->PasangLivery(3);
+    ASSERT_TRUE(menu->LiveryShop->activeSelf());
     menu->OnGalleryPicked(path);
+    EXPECT_FALSE(menu->LiveryShop->activeSelf());
     EXPECT_EQ(PlayerPrefs::GetString("Gambar2"), path);
     EXPECT_EQ(BodyName(2), "mine");
     EXPECT_TRUE(log.Contains("Image path: " + path));
