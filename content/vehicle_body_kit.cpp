@@ -70,16 +70,18 @@ void WireBodyKit(SceneKit& k, GameObject* root, const Model& model, const Vehicl
     auto* rings = root->AddComponent<T_Rings>();
     rings->vehicleView = view;
     rings->carID = carId;
+    // Every wheel's "Rim<k>" (they ride on the tyres) joins set k.
     const auto& nodes = model.nodes();
     for (size_t n = 0; n < nodes.size(); ++n) {
-        const Node& wheel = nodes[n];
-        if (wheel.name.rfind("Wheel_", 0) != 0) continue;
-        for (int c : wheel.children) {
-            const std::string& name = model.node(c).name;
-            if (name.size() == 4 && name.rfind("Rim", 0) == 0)
-                if (auto* set = rings->Set(name[3] - '0')) set->emplace_back(standIn(c));
-        }
+        const std::string& name = nodes[n].name;
+        if (name.size() == 4 && name.rfind("Rim", 0) == 0)
+            if (auto* set = rings->Set(name[3] - '0')) set->emplace_back(standIn(static_cast<int>(n)));
     }
+    for (int i = 0; i < T_Rings::kSets; ++i)
+        if (rings->Set(i)->empty()) {
+            Debug::LogError("eightway-content: the model of {} has no rim set {}", s.name, i);
+            k.CountError();
+        }
 
     auto* mats = root->AddComponent<VehicleMaterials>();
     json body = MaterialLike(model, mats->bodyMaterialName), rims = MaterialLike(model, mats->rimsMaterialName);

@@ -155,7 +155,12 @@ TEST_F(MenuGarage, TabsPassEachItemIndexAndTheShopsArraysMatchTheTemplatesParts)
         EXPECT_EQ(shop->Prices(k.type)[0], 0);  // the factory part
     }
     for (GameObject* v : {menu->vehicles[1].get(), menu->vehicles[5].get()})
-        for (int s = 0; s < T_Rings::kSets; ++s) EXPECT_GE(v->GetComponent<T_Rings>()->Set(s)->size(), 4u) << s;
+        for (int s = 0; s < T_Rings::kSets; ++s) {
+            EXPECT_GE(v->GetComponent<T_Rings>()->Set(s)->size(), 4u) << s;
+            // On the tyre, so the camber roll tilts the rims with it.
+            for (auto& rim : *v->GetComponent<T_Rings>()->Set(s))
+                EXPECT_EQ(rim->transform()->Parent()->gameObject()->Name(), "Tyre") << rim->Name();
+        }
     EXPECT_EQ(Args("PasangLivery"), Range(94));
 }
 
