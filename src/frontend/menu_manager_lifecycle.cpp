@@ -23,8 +23,8 @@ void MenuManager::Awake() {
 }
 
 void MenuManager::Start() {
-    // The consent check (launch screens), the livery restore and the gift countdown join this
-    // sequence in their place when those screens exist.
+    // The consent check (launch screens) and the gift countdown join this sequence in their
+    // place when those screens exist.
     if (PlayerPrefs::HasKey("counter")) counter = PlayerPrefs::GetInt("counter", counter);
     if (giftNumber) giftNumber->text = std::to_string(counter);
     StartCoroutine(ScreenFadeOut(0.3f));
