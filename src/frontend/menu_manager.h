@@ -1,6 +1,8 @@
 #pragma once
 // The menu scene's controller: panels, stored settings, links, the wallet label and the
 // change to the game scene. Members are spread over one source file per concern.
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +23,8 @@ class Image;
 class Material;
 class Texture2D;
 class ColorPicker;
+class GDPR;
+struct Reward;
 
 class MenuManager : public Behaviour {
 public:
@@ -49,8 +53,7 @@ public:
     std::vector<Ref<Texture2D>> vehicleLivery;
     Ref<ColorPicker> picker;
     Ref<GameObject> LiveryShop;
-    int LiveryNumber = 0;
-    bool RewardedLivery = false;
+    int LiveryNumber = 0;  // the built-in livery last previewed (RewardedLivery is below)
     Ref<GameObject> ownedMark;     // shown with Play for an owned vehicle
     Ref<GameObject> hapusConfirm;  // asks before Hapus wipes the store
     // The settings buttons' "chosen" marks, in button order: Tombol/Tilt/Setir, Low/Medium/High.
@@ -118,6 +121,27 @@ public:
     void RequestRewarded();
 
     static void Reflect(TypeBuilder<MenuManager>& t);
+
+    // ---- launch, consent, gifts and the menu's rewards (menu_manager_launch.cpp, menu_manager_gifts.cpp)
+    static constexpr int kGifts = 2;
+    static constexpr int kGiftCountdown = 30 * 60;  // s
+    static constexpr int kRewardMoney = 1000;       // whatever the network reports
+    Ref<GDPR> gDPR;
+    bool RewardedMoney = false;
+    bool RewardedLivery = false;
+    float targetSec = 0, nowSec = 0, diff = 0;  // s since local midnight; s left
+    Ref<Text> jamLabel;                         // the clock's label on `tampilJam`, found at start
+    // The clock the gift countdown reads; the system clock when empty (tests set it).
+    static inline std::function<std::chrono::system_clock::time_point()> clock;
+    void StartLaunch();  // the consent check and the stored gifts, before the first frame
+    void FreeMoney();
+    void TombolGift();
+    void TombolCancelGift();
+    void getSecondsLeft();
+    void HandleUserEarnedReward(const Reward& args);
+    void HandleRewardedAdClosed();
+    void HandleRewardedAdFailedToPresent();
+    static void ReflectLaunchAndGifts(TypeBuilder<MenuManager>& t);
 
 private:
     void ShowPanels(bool settings, bool garage, bool custom, bool map);

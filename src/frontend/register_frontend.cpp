@@ -1,9 +1,15 @@
 #include "frontend/register_frontend.h"
 
+#include "frontend/app_open_show.h"
 #include "frontend/camber_manager.h"
 #include "frontend/camera_menu.h"
 #include "frontend/custom_car.h"
+#include "frontend/gdpr.h"
+#include "frontend/gift_manager.h"
 #include "frontend/map_manager.h"
+#include "frontend/menu_manager.h"
+#include "frontend/panel_switch.h"
+#include "frontend/splash_screen.h"
 #include "frontend/t_front_bumper_selection.h"
 #include "frontend/t_money.h"
 #include "frontend/t_rear_bumper_selection.h"
@@ -11,7 +17,6 @@
 #include "frontend/t_shop.h"
 #include "frontend/t_side_skirt_selection.h"
 #include "frontend/t_spoiler_selection.h"
-#include "frontend/menu_manager.h"
 #include "platform/core/reflect.h"
 
 namespace ew {
@@ -29,6 +34,11 @@ void RegisterFrontendTypes() {
     TypeRegistry::Register<T_RingSelection>("T_RingSelection");
     TypeRegistry::Register<CameraMenu>("CameraMenu");
     TypeRegistry::Register<CamberManager>("CamberManager");
+    TypeRegistry::Register<GDPR>("GDPR");
+    TypeRegistry::Register<AppOpenShow>("AppOpenShow");
+    TypeRegistry::Register<SplashScreen>("SplashScreen");
+    TypeRegistry::Register<GiftManager>("GiftManager");
+    TypeRegistry::Register<PanelSwitch>("PanelSwitch");
 }
 
 }  // namespace ew

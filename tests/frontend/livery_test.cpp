@@ -77,6 +77,22 @@ TEST_F(Livery, TheRewardGrantsThePreviewedLiveryOnceAndOnlyWhenAskedFor) {
     EXPECT_FALSE(menu->GrantRewardedLivery());
 }
 
+TEST_F(Livery, ARewardReportGrantsMoneyFirstAndTheLiveryOnTheNextOne) {
+    PlayerPrefs::SetInt("Currency", 3000);
+    Open();
+    menu->PasangLivery(3);
+    menu->RewardedLivery = true;
+    menu->RewardedMoney = true;
+    menu->HandleUserEarnedReward(Reward{"coins", 1});
+    EXPECT_EQ(PlayerPrefs::GetInt("Currency"), 3000 + MenuManager::kRewardMoney);
+    EXPECT_FALSE(PlayerPrefs::HasKey("Livery0"));
+    EXPECT_TRUE(menu->RewardedLivery);  // still pending
+    menu->HandleUserEarnedReward(Reward{"coins", 1});
+    EXPECT_EQ(PlayerPrefs::GetInt("Livery0"), 3);
+    EXPECT_EQ(PlayerPrefs::GetInt("Currency"), 3000 + MenuManager::kRewardMoney);
+    EXPECT_FALSE(menu->RewardedLivery);
+}
+
 TEST_F(Livery, AGalleryPictureIsKeptForItsVehicleAndLaidAgainAfterSteppingAway) {
     PlayerPrefs::SetInt("Currency", 3000);
     Open();

@@ -31,7 +31,8 @@ public:
     static const std::string& Path();  // the file in use; empty in memory
 
     // A key holds one value of one type; reading it as another type, or reading an absent
-    // key, yields the default.
+    // key, yields the default. A key whose stored value is of no readable type (changed
+    // behind the game's back) is present and reads as the default (with one warning on open).
     static int GetInt(std::string_view key, int defaultValue = 0);
     static float GetFloat(std::string_view key, float defaultValue = 0.0f);
     static std::string GetString(std::string_view key, std::string_view defaultValue = {});
