@@ -1,6 +1,6 @@
 # Reads a play-through's telemetry and checks what each vehicle wore in "Play":
 #   cmake -DFILE=... -P check_garage.cmake
-# Vehicle 1: front bumper 1, rims 2, built-in livery 7, front camber rolled out, rear in.
+# Vehicle 1: front bumper 1, rims 2, built-in livery 9 (the one earned by an advertisement), front camber rolled out, rear in.
 # Vehicle 0: the picture the test made.
 file(STRINGS "${FILE}" lines)
 set(seen1 OFF)
@@ -21,7 +21,7 @@ foreach(line IN LISTS lines)
     string(JSON rims GET "${line}" garage rims)
     string(JSON fl GET "${line}" garage camberFL)
     string(JSON rl GET "${line}" garage camberRL)
-    if(NOT front EQUAL 1 OR NOT rims EQUAL 2 OR NOT texture STREQUAL "Livery-7")
+    if(NOT front EQUAL 1 OR NOT rims EQUAL 2 OR NOT texture STREQUAL "Livery-9")
       message(FATAL_ERROR "vehicle 1 in Play: front bumper ${front}, rims ${rims}, body '${texture}'")
     endif()
     # dragged right: rolled out a few degrees; the rear dragged left: rolled in
