@@ -39,6 +39,8 @@ struct Store {
     sqlite3_stmt* removeAll = nullptr;
     std::string path;
     bool opened = false;
+    int batchDepth = 0;
+    bool inTransaction = false;
     std::unordered_map<std::string, Value, StringHash, std::equal_to<>> mirror;
 };
 
@@ -52,8 +54,9 @@ void CloseDb(Store& s) {
         sqlite3_finalize(*st);
         *st = nullptr;
     }
-    if (s.db) sqlite3_close_v2(s.db);
+    if (s.db) sqlite3_close_v2(s.db);  // an open batch is rolled back: the file keeps what it had
     s.db = nullptr;
+    s.inTransaction = false;
 }
 
 enum class OpenResult { Ok, Damaged, Unwritable };
@@ -344,6 +347,26 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
         sqlite3_bind_text(s.remove, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
         Step(s, s.remove, key);
     }
+}
+
+PlayerPrefs::Batch::Batch() {
+    Store& s = Ready();
+    if (s.batchDepth++ > 0 || !s.db) return;
+    const int rc = Exec1(s.db, "BEGIN IMMEDIATE");
+    if (rc != SQLITE_OK) {
+        WriteFailed(s, "(a batch of keys)", rc);
+        return;
+    }
+    s.inTransaction = true;
+}
+
+PlayerPrefs::Batch::~Batch() {
+    Store& s = S();
+    if (s.batchDepth > 0 && --s.batchDepth > 0) return;
+    if (!s.inTransaction) return;
+    s.inTransaction = false;
+    if (!s.db) return;  // a write failed inside: the store runs in memory, the file as it was
+    if (const int rc = Exec1(s.db, "COMMIT"); rc != SQLITE_OK) WriteFailed(s, "(a batch of keys)", rc);
 }
 
 void PlayerPrefs::DeleteAll() {

@@ -44,6 +44,17 @@ public:
     static void DeleteAll();
     // Every write is already on disk; kept for callers that ask for it.
     static void Save() {}
+
+    // While a Batch lives, writes go to disk together in one transaction when the outermost
+    // Batch ends (one sync instead of one per write); each is read back at once as always.
+    // A write is durable once its Batch has ended. Nested batches join the outer one.
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
 };
 
 }  // namespace ew

@@ -271,6 +271,57 @@ TEST(PrefsLocation, DefaultPathFollowsXdgDataHome) {
 
 // A child writes keys and reports each write after the call returned; it is killed at a random
 // moment. The store must pass the integrity check and hold every reported write.
+// A batch is read back at once, reaches the file in one piece when its outermost scope ends,
+// and a process killed inside it leaves the store as it was before the batch.
+TEST_F(Prefs, ABatchIsReadBackAtOnceAndReachesTheFileWhole) {
+    PlayerPrefs::SetInt("before", 1);
+    auto onDisk = [&](const char* key) {
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT count(*) FROM prefs WHERE key = ?", -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, key, -1, SQLITE_TRANSIENT);
+        int n = -1;
+        if (sqlite3_step(st) == SQLITE_ROW) n = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return n == 1;
+    };
+    {
+        PlayerPrefs::Batch outer;
+        for (int i = 0; i < 50; ++i) PlayerPrefs::SetInt(Key(i), i);
+        {
+            PlayerPrefs::Batch inner;
+            PlayerPrefs::SetString("name", "Satu");
+        }
+        EXPECT_EQ(PlayerPrefs::GetInt(Key(49)), 49);
+        EXPECT_EQ(PlayerPrefs::GetString("name"), "Satu");
+        EXPECT_FALSE(onDisk("k0")) << "the inner batch's end must not commit the outer one";
+        EXPECT_TRUE(onDisk("before"));
+    }
+    EXPECT_TRUE(onDisk("k0"));
+    EXPECT_TRUE(onDisk("name"));
+    Reopen();
+    EXPECT_EQ(PlayerPrefs::GetInt(Key(49)), 49);
+
+    PlayerPrefs::Close();  // no connection is carried across the fork
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        PlayerPrefs::Open(file);
+        PlayerPrefs::Batch batch;
+        for (int i = 100; i < 150; ++i) PlayerPrefs::SetInt(Key(i), i);
+        kill(getpid(), SIGKILL);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(PlayerPrefs::Open(file));
+    EXPECT_EQ(PlayerPrefs::GetInt(Key(49), -1), 49);
+    for (int i = 100; i < 150; ++i) EXPECT_FALSE(PlayerPrefs::HasKey(Key(i))) << Key(i);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
 TEST(PrefsDurability, SigkillNeverTearsTheStoreNorLosesAReturnedWrite) {
     test::TempDir dir;
     std::string file = dir / "prefs.sqlite3";
