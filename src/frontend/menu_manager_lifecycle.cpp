@@ -39,6 +39,8 @@ void MenuManager::Start() {
     // First run: the wallet load first, so a store without "Currency" is reset before this.
     Keuangan::LoadCurrency();
     if (PlayerPrefs::GetInt("FirstRun") != 3) {
+        // One transaction: one sync instead of 52, and never the first-run mark without the rest.
+        PlayerPrefs::Batch firstRun;
         PlayerPrefs::SetInt("FirstRun", 3);
         PlayerPrefs::SetInt("Car0", 3);
         for (int n = 0; n <= 9; ++n)
