@@ -10,7 +10,7 @@ namespace ew {
 void MenuManager::TombolPlay() {
     TombolLoading();
     StartCoroutine(LoadScene("Play"));
-    // The gallery livery is laid on the showroom vehicle again here once liveries exist.
+    ManagemenLivery();
 }
 
 void MenuManager::GantiScenePlay(std::string sapi) {
@@ -49,11 +49,14 @@ void MenuManager::RequestInterstitial() {
 
 void MenuManager::RequestRewarded() {
     rewardedAd = RewardedAd::Create(Config::Rewarded());
-    rewardedAd->OnDismissed = [this] { RequestRewarded(); };
+    rewardedAd->OnUserEarnedReward = [this](const Reward& r) { HandleUserEarnedReward(r); };
+    rewardedAd->OnDismissed = [this] { HandleRewardedAdClosed(); };
+    rewardedAd->OnFailedToPresent = [this](const AdError&) { HandleRewardedAdFailedToPresent(); };
     rewardedAd->LoadAd(AdRequest{});
 }
 
 void MenuManager::Reflect(TypeBuilder<MenuManager>& t) {
+    ReflectLaunchAndGifts(t);
     t.Field("tampilJam", &MenuManager::tampilJam)
         .Field("CanvasSettings", &MenuManager::CanvasSettings)
         .Field("CanvasGarage", &MenuManager::CanvasGarage)
@@ -100,6 +103,7 @@ void MenuManager::Reflect(TypeBuilder<MenuManager>& t) {
         .Method("TombolYoutube", &MenuManager::TombolYoutube)
         .Method("TombolMore", &MenuManager::TombolMore)
         .Method("TombolRate", &MenuManager::TombolRate);
+    ReflectGarage(t);
 }
 
 }  // namespace ew
