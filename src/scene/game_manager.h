@@ -30,6 +30,7 @@ class VehicleLamp;
 class VehicleDoors;
 class VehicleWiper;
 class WaypointMover;
+class FuelSystem;
 
 enum class LajurTraffic { LajurKiri = 0, LajurKanan = 1 };
 
@@ -94,6 +95,18 @@ public:
     Ref<KapalManager> kapalManager;
     Ref<FuelManager> fuelManager;
     Ref<Behaviour> vehicleController;
+
+    // ---- fuel and ferry (game_manager_fuel.cpp, game_manager_ferry.cpp)
+    Ref<FuelSystem> fuelSystem;
+    // The shop panel (money short) and the connection warning (no rewarded advertisement), and
+    // the reward flag the unlimited-fuel button sets: shared with the trip and the rewards.
+    Ref<GameObject> Shop, WarningConnection;
+    bool rewardedfuelunlimited = false;
+    void TombolIsiBBM();
+    void TombolUnlimitedBBM();
+    void TombolPintuKapal();
+    void TombolKapalMaju();
+    static void ReflectFuelAndFerry(TypeBuilder<GameManager>& t);
 
     void Awake() override;
     void Start() override;

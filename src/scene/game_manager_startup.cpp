@@ -216,6 +216,7 @@ void GameManager::Reflect(TypeBuilder<GameManager>& t) {
         .Method("PilihKemudi", &GameManager::PilihKemudi)
         .Method("PilihGraphic", &GameManager::PilihGraphic)
         .Method("PilihTraffic", &GameManager::PilihTraffic);
+    ReflectFuelAndFerry(t);
 }
 
 }  // namespace ew

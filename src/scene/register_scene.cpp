@@ -8,7 +8,11 @@
 #include "scene/content_manager.h"
 #include "scene/desktop_controls.h"
 #include "scene/find_tag.h"
+#include "scene/fuel_limit.h"
 #include "scene/fuel_manager.h"
+#include "scene/fuel_system.h"
+#include "scene/ka_manager.h"
+#include "scene/kapal_walk.h"
 #include "scene/kapal_manager.h"
 #include "scene/penumpang_manager.h"
 #include "scene/pickup_manager.h"
@@ -38,6 +42,10 @@ void RegisterSceneTypes() {
     TypeRegistry::Register<PickupManager>("PickupManager");
     TypeRegistry::Register<PenumpangManager>("PenumpangManager");
     TypeRegistry::Register<KapalManager>("KapalManager");
+    TypeRegistry::Register<FuelSystem>("FuelSystem");
+    TypeRegistry::Register<FuelLimit>("FuelLimit");
+    TypeRegistry::Register<KapalWalk>("KapalWalk");
+    TypeRegistry::Register<KAManager>("KAManager");
     RegisterWaypointTypes();
 }
 

@@ -1,0 +1,49 @@
+// The ferry's two buttons: lower the ramp, and send the ferry off with the vehicle on board.
+#include "platform/anim/animator.h"
+#include "platform/core/game_object.h"
+#include "platform/core/transform.h"
+#include "platform/physics/rigidbody.h"
+#include "scene/fuel_system.h"
+#include "scene/game_manager.h"
+#include "scene/waypoint_mover.h"
+
+namespace ew {
+
+namespace {
+// Zones serve once per drive: the used one sinks out of the vehicle's reach.
+void Sink(GameObject* zone) {
+    if (zone) zone->transform()->SetPosition(zone->transform()->Position() - zone->transform()->Up() * 10.0f);
+}
+}  // namespace
+
+void GameManager::TombolPintuKapal() {
+    Sink(Tanda.get());
+    if (animPintu) animPintu->Play("Buka");
+}
+
+void GameManager::TombolKapalMaju() {
+    Sink(Tanda.get());
+    if (waypointMover) waypointMover->SetEnabled(true);
+    if (player && Barang) {
+        // Kinematic while carried, so the vehicle rides the deck exactly instead of sliding on a
+        // collider that moves under it; KapalWalk.Hilang makes it physics-driven again.
+        if (auto* body = player->GetComponent<Rigidbody>()) {
+            body->SetVelocity({0, 0, 0});
+            body->SetAngularVelocity({0, 0, 0});
+            body->isKinematic = true;
+        }
+        player->transform()->SetParent(Barang->transform(), true);
+    }
+}
+
+void GameManager::ReflectFuelAndFerry(TypeBuilder<GameManager>& t) {
+    t.Field("fuelSystem", &GameManager::fuelSystem)
+        .Field("Shop", &GameManager::Shop)
+        .Field("WarningConnection", &GameManager::WarningConnection)
+        .Method("TombolIsiBBM", &GameManager::TombolIsiBBM)
+        .Method("TombolUnlimitedBBM", &GameManager::TombolUnlimitedBBM)
+        .Method("TombolPintuKapal", &GameManager::TombolPintuKapal)
+        .Method("TombolKapalMaju", &GameManager::TombolKapalMaju);
+}
+
+}  // namespace ew
