@@ -6,6 +6,7 @@
 #include <string>
 
 #include "camera/camera_controller.h"
+#include "fuel_ferry_hud.h"
 #include "image.h"
 #include "platform/render/texture2d.h"
 #include "platform/ui/button.h"
@@ -436,11 +437,9 @@ void BuildPlayHud(SceneKit& k, GameObject* canvas, GameObject* topBar, GameManag
         b->gameObject()->SetActive(false);
         return b->gameObject();
     };
-    gm.ButtonFuel = context("ButtonFuel", "fuel", "REFUEL", 40, nullptr);
     gm.ButtonPickup = context("ButtonPickup", "passenger", "LOAD", 40, nullptr);
     gm.ButtonBukaPintu = context("ButtonBukaPintu", "door", "OPEN DOOR", 40, "BukaPintuKiri");
-    gm.ButtonKapal = context("ButtonKapal", "map_pin", "BOARD", 40, nullptr);
-    gm.ButtonPintuKapal = context("ButtonPintuKapal", "map_pin", "RAMP", 40, nullptr);
+    BuildFuelAndFerryHud(k, canvas, topBar, kontrol->gameObject(), gm);
 
     // ---- the finish panel
     RectTransform* finish = k.UiCentered("PanelFinish", canvas, {0.5f, 0.5f}, {0, 0}, {900, 420});

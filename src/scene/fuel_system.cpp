@@ -56,6 +56,7 @@ void FuelSystem::Update() {
         if (fuelSisa) fuelSisa->text = figure;
         Show(ButtonFuelUnlimited, true);
     }
+    if (fuelBar) fuelBar->fillAmount = kapasitas > 0 ? std::clamp(current / kapasitas, 0.0f, 1.0f) : 0.0f;
     // 3. Started and stopped once per crossing of the mark, not every frame.
     Blinker* blinker = fuelTxt ? fuelTxt->GetComponent<Blinker>() : nullptr;
     if (current <= kWarnAt && !notification) {
@@ -117,6 +118,11 @@ void FuelSystem::TombolCancelFuelUnlimited() {
     SndPlayer::playBeep();
 }
 
+void FuelSystem::TombolTutupFuelLimit() {
+    Show(PanelFuelLimit, false);
+    SndPlayer::playClick();
+}
+
 void FuelSystem::Reflect(TypeBuilder<FuelSystem>& t) {
     t.Field("current", &FuelSystem::current)
         .Field("kapasitas", &FuelSystem::kapasitas)
@@ -134,10 +140,12 @@ void FuelSystem::Reflect(TypeBuilder<FuelSystem>& t) {
         .Field("fuelText", &FuelSystem::fuelText)
         .Field("fuelUnlimitedIcon", &FuelSystem::fuelUnlimitedIcon)
         .Field("ButtonFuelUnlimited", &FuelSystem::ButtonFuelUnlimited)
+        .Field("fuelBar", &FuelSystem::fuelBar)
         .Method("resetFuel", &FuelSystem::resetFuel)
         .Method("freeUnlimitedFuel", &FuelSystem::freeUnlimitedFuel)
         .Method("TombolFuelUnlimited", &FuelSystem::TombolFuelUnlimited)
-        .Method("TombolCancelFuelUnlimited", &FuelSystem::TombolCancelFuelUnlimited);
+        .Method("TombolCancelFuelUnlimited", &FuelSystem::TombolCancelFuelUnlimited)
+        .Method("TombolTutupFuelLimit", &FuelSystem::TombolTutupFuelLimit);
 }
 
 }  // namespace ew

@@ -39,6 +39,7 @@ public:
     Ref<Text> fuelTxt, fuelSisa;
     Ref<Image> fuelIcon;
     Ref<GameObject> fuelText, fuelUnlimitedIcon, ButtonFuelUnlimited;
+    Ref<Image> fuelBar;  // optional: a filled image showing the share of the tank left
 
     // Units per second burnt at engine figure R (twice the simulated rpm, unsigned).
     static float ConsumptionRate(float r);
@@ -47,6 +48,7 @@ public:
     void freeUnlimitedFuel();
     void TombolFuelUnlimited();
     void TombolCancelFuelUnlimited();
+    void TombolTutupFuelLimit();  // the fuel-limit panel's close button
 
     void Awake() override;
     void Start() override;

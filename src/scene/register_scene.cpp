@@ -8,6 +8,7 @@
 #include "scene/content_manager.h"
 #include "scene/desktop_controls.h"
 #include "scene/find_tag.h"
+#include "scene/ferry_side.h"
 #include "scene/fuel_limit.h"
 #include "scene/fuel_manager.h"
 #include "scene/fuel_system.h"
@@ -46,6 +47,7 @@ void RegisterSceneTypes() {
     TypeRegistry::Register<FuelLimit>("FuelLimit");
     TypeRegistry::Register<KapalWalk>("KapalWalk");
     TypeRegistry::Register<KAManager>("KAManager");
+    TypeRegistry::Register<FerrySide>("FerrySide");
     RegisterWaypointTypes();
 }
 

@@ -5,6 +5,7 @@
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/physics/rigidbody.h"
+#include "scene/fuel_ferry_telemetry.h"
 #include "scene/keuangan.h"
 #include "camera/camera_controller.h"
 #include "vehicle/vehicle_audio.h"
@@ -58,6 +59,7 @@ nlohmann::json Telemetry::Sample() const {
             j["camera"] = kModes[static_cast<int>(cam->mode) & 3];
         }
     j["money"] = Keuangan::currency;
+    SampleFuelAndFerry(j);
     for (auto& [name, value] : fields_) j[name] = value();
     return j;
 }
