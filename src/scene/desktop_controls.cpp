@@ -29,7 +29,8 @@ const char* const kHelp =
     "Headlamps  L     High beam  K     Indicators  Q / E\n"
     "Hazard  X     Horn  H     Special horn  J\n"
     "Wipers  V     Strobe  B     Doors  1 2 3 4\n"
-    "Camera  C     Help  F1\n"
+    "Refuel  F     Ferry ramp  G     Ferry depart  Enter\n"
+    "Fill tank  T (R stays reverse)     Camera  C     Help  F1\n"
     "Game pad: triggers, stick, A handbrake, Y horn";
 }  // namespace
 
@@ -94,6 +95,11 @@ void DesktopControls::Update() {
     if (Down(KeyCode::Alpha4)) gm->BukaPintuBawah();
     if (Down(KeyCode::S, KeyCode::DownArrow)) gm->TombolLampuRem();
     if (Up(KeyCode::S, KeyCode::DownArrow)) gm->TombolLampuRemMati();
+    // The fuel and ferry buttons answer only while the HUD shows them.
+    auto shown = [](const Ref<GameObject>& b) { return b && b->activeInHierarchy(); };
+    if (Down(KeyCode::F) && shown(gm->ButtonFuel)) gm->TombolIsiBBM();
+    if (Down(KeyCode::G) && shown(gm->ButtonPintuKapal)) gm->TombolPintuKapal();
+    if (Down(KeyCode::Return) && shown(gm->ButtonKapal)) gm->TombolKapalMaju();
 }
 
 void DesktopControls::ToggleHelp() {
@@ -106,9 +112,9 @@ void DesktopControls::BuildHelp() {
     root->transform()->SetParent(transform(), false);
     root->AddComponent<Canvas>()->sortingOrder = 20000;
     root->AddComponent<RectTransform>();
-    RectTransform* panel = UiElement("Panel", root->transform(), {0.5f, 0.5f}, {0, 0}, {1240, 560}, {0.5f, 0.5f});
+    RectTransform* panel = UiElement("Panel", root->transform(), {0.5f, 0.5f}, {0, 0}, {1240, 680}, {0.5f, 0.5f});
     panel->gameObject()->AddComponent<Image>()->color = Color(0.06f, 0.09f, 0.16f, 0.92f);
-    UiLabel("Keys", panel, {0.5f, 0.5f}, {0, 0}, {1160, 480}, kHelp, 40, TextAnchor::MiddleLeft);
+    UiLabel("Keys", panel, {0.5f, 0.5f}, {0, 0}, {1160, 620}, kHelp, 40, TextAnchor::MiddleLeft);
     root->SetActive(false);
     helpPanel = root;
 }
