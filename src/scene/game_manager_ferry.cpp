@@ -23,6 +23,10 @@ void GameManager::TombolPintuKapal() {
 
 void GameManager::TombolKapalMaju() {
     Sink(Tanda.get());
+    // Used up: the HUD loop hides the ferry buttons only once no ferry zone is in reach, and a
+    // vehicle parked against the closing zone keeps touching one for the whole crossing.
+    if (ButtonKapal) ButtonKapal->SetActive(false);
+    if (ButtonPintuKapal) ButtonPintuKapal->SetActive(false);
     if (waypointMover) waypointMover->SetEnabled(true);
     if (player && Barang) {
         // Kinematic while carried, so the vehicle rides the deck exactly instead of sliding on a

@@ -113,10 +113,15 @@ TEST_F(Ferry, TheClosingZoneRaisesTheRampUnlessTheVehicleIsOnTheDeckZone) {
 }
 
 TEST_F(Ferry, TheFerryCarriesTheVehicleAndSetsItFreeAtTheLastWaypoint) {
+    // A second closing zone the parked vehicle's tail touches on the deck.
+    Zone("Hambatan Aft", "Hambatan", {0, 1, 3}, {6, 4, 2});
     gm->TombolPintuKapal();
-    Put({100, 1, 40});
+    Put({100, 1, 39});
     ASSERT_TRUE(gm->ButtonKapal->activeSelf());
     gm->TombolKapalMaju();
+    Frames(3);
+    EXPECT_TRUE(watcher->KapalTutup);
+    EXPECT_FALSE(gm->ButtonKapal->activeSelf()) << "the departure button is used up";
     auto* body = Player()->GetComponent<Rigidbody>();
     EXPECT_NEAR(deckZone->transform()->Position().y, -9, 1e-4f);
     EXPECT_TRUE(mover->enabled());
@@ -127,7 +132,7 @@ TEST_F(Ferry, TheFerryCarriesTheVehicleAndSetsItFreeAtTheLastWaypoint) {
     Seconds(3);
     EXPECT_GT(ferry->transform()->Position().z, 55);
     EXPECT_LT(Vec3::Distance(Player()->transform()->LocalPosition(), onDeck), 0.01f);
-    EXPECT_NEAR(Player()->transform()->Position().z, ferry->transform()->Position().z + 10, 0.01f);
+    EXPECT_NEAR(Player()->transform()->Position().z, ferry->transform()->Position().z + 9, 0.01f);
     EXPECT_EQ(Player()->transform()->Parent(), ferry->transform());
     // The far end: released, back in the game scene, physics-driven and standing still.
     ASSERT_TRUE(RunUntil([&] { return mover->currentWaypoint < 0; }, 1000));
@@ -138,7 +143,7 @@ TEST_F(Ferry, TheFerryCarriesTheVehicleAndSetsItFreeAtTheLastWaypoint) {
     EXPECT_LT(Vec3::Magnitude(body->velocity()), 0.01f);
     const Vector3 released = Player()->transform()->Position();
     EXPECT_NEAR(released.x, 160, 1.1f);
-    EXPECT_NEAR(released.z, 90, 1.1f);
+    EXPECT_NEAR(released.z, 89, 1.1f);
     // Drivable: the physics moves it again, and the ferry no longer does.
     body->SetVelocity({0, 0, 5});
     Seconds(1);
