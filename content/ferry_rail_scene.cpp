@@ -29,6 +29,7 @@ constexpr float kQuayReach = 4;     // the quay's box reaches 4 m past the dock 
 constexpr float kRampLength = 6;    // the stern ramp, and the linkspan model before scaling
 constexpr float kRaised = 80;       // degrees the closed ramp stands up
 constexpr float kBarrierOpen = 85;  // degrees the open barrier arm points up
+constexpr const char* kArm = "CrossingBarrier/Palang";
 
 json Clip(float length, const std::string& path, json keys) {
     return {{"length", length}, {"curves", json::array({{{"path", path}, {"property", "rotation"}, {"keys", keys}}})}};
@@ -159,14 +160,14 @@ json RampController() {
 }
 
 json BarrierController() {
-    // The arm is the model's "Palang" node, a stand-in child of the barrier object.
+    // The arm is the model's "Palang" node, below the stand-in of the model's root.
     return {{"defaultState", "Idle"},
             {"states", json::array({
-                           {{"name", "Idle"}, {"clip", Clip(0.1f, "Palang", json::array({{0, 0, 0, kBarrierOpen}}))}},
+                           {{"name", "Idle"}, {"clip", Clip(0.1f, kArm, json::array({{0, 0, 0, kBarrierOpen}}))}},
                            {{"name", "KAclose"},
-                            {"clip", Clip(4, "Palang", json::array({{0, 0, 0, kBarrierOpen}, {4, 0, 0, 0}}))}},
+                            {"clip", Clip(4, kArm, json::array({{0, 0, 0, kBarrierOpen}, {4, 0, 0, 0}}))}},
                            {{"name", "KAopen"},
-                            {"clip", Clip(4, "Palang", json::array({{0, 0, 0, 0}, {4, 0, 0, kBarrierOpen}}))}},
+                            {"clip", Clip(4, kArm, json::array({{0, 0, 0, 0}, {4, 0, 0, kBarrierOpen}}))}},
                        })}};
 }
 
@@ -205,7 +206,8 @@ void BuildRailCrossing(SceneKit& k, const WorldModel& w) {
     k.Zone("KAclose", "KAclose", rc, along * 150.0f, 0, {8, 6, 8});
     auto barrier = [&](const Place& p, const std::string& name) {
         GameObject* b = k.ModelAt("models/scenery/crossing_barrier.glb", rc, p.position - r.position, p.yaw, name);
-        GameObject* arm = k.Obj("Palang", b, {0, 1.1f, 0.3f});  // stands in for the model's arm
+        // Stand-ins for the model's root and its arm, so the animator finds the arm by path.
+        GameObject* arm = k.Obj("Palang", k.Obj("CrossingBarrier", b), {0, 1.1f, 0.3f});
         arm->transform()->SetLocalEulerAngles({0, 0, kBarrierOpen});
         b->AddComponent<Animator>()->controller = k.Load<AnimatorController>("anims/crossing_barrier.controller");
         return b;

@@ -105,9 +105,9 @@ void BuildFuelAndFerryHud(SceneKit& k, GameObject* canvas, GameObject* topBar, G
     countdown->gameManager = &gm;
     countdown->countdownTxt = k.Label(k.UiCentered("Countdown", limit->gameObject(), {0.5f, 0.5f}, {250, -50}, {120, 90}),
                                       "5", 64, kAmber, TextAnchor::MiddleCenter, true);
-    k.Label(k.UiCentered("Left", limit->gameObject(), {0.5f, 0.5f}, {-160, -50}, {420, 60}), "Fuel left:", 34, kBody,
+    k.Label(k.UiCentered("Left", limit->gameObject(), {0.5f, 0.5f}, {-200, -50}, {420, 60}), "Fuel left:", 34, kBody,
             TextAnchor::MiddleRight);
-    fuel->fuelSisa = k.Label(k.UiCentered("fuelSisa", limit->gameObject(), {0.5f, 0.5f}, {20, -50}, {120, 60}), "150", 40,
+    fuel->fuelSisa = k.Label(k.UiCentered("fuelSisa", limit->gameObject(), {0.5f, 0.5f}, {80, -50}, {120, 60}), "150", 40,
                              Color::white(), TextAnchor::MiddleCenter, true);
     PanelButton(k, limit, "FuelLimitClose", 0, kGrey, "CLOSE", fuel, "TombolTutupFuelLimit");
     fuel->PanelFuelLimit = limit->gameObject();

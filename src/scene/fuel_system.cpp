@@ -28,6 +28,7 @@ float FuelSystem::ConsumptionRate(float r) {
 void FuelSystem::Awake() { current = kapasitas; }
 
 void FuelSystem::Start() {
+    if (fuelBar) barColor = fuelBar->color;
     if (!player) player = GameObject::FindWithTag("Player");
     if (player && !vehicleAudio) vehicleAudio = player->GetComponent<VehicleAudio>();
     if (!audioSource) audioSource = GetComponent<AudioSource>();
@@ -56,7 +57,10 @@ void FuelSystem::Update() {
         if (fuelSisa) fuelSisa->text = figure;
         Show(ButtonFuelUnlimited, true);
     }
-    if (fuelBar) fuelBar->fillAmount = kapasitas > 0 ? std::clamp(current / kapasitas, 0.0f, 1.0f) : 0.0f;
+    if (fuelBar) {
+        fuelBar->fillAmount = kapasitas > 0 ? std::clamp(current / kapasitas, 0.0f, 1.0f) : 0.0f;
+        fuelBar->color = current <= kWarnAt ? Color(1, 0.15f, 0.1f, 1) : barColor;
+    }
     // 3. Started and stopped once per crossing of the mark, not every frame.
     Blinker* blinker = fuelTxt ? fuelTxt->GetComponent<Blinker>() : nullptr;
     if (current <= kWarnAt && !notification) {

@@ -8,6 +8,7 @@
 // frame. `fillKey` fills the tank for free (a desktop key; R stays reverse).
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
+#include "platform/core/math.h"
 #include "platform/core/reflect.h"
 #include "platform/input/key_code.h"
 
@@ -39,7 +40,7 @@ public:
     Ref<Text> fuelTxt, fuelSisa;
     Ref<Image> fuelIcon;
     Ref<GameObject> fuelText, fuelUnlimitedIcon, ButtonFuelUnlimited;
-    Ref<Image> fuelBar;  // optional: a filled image showing the share of the tank left
+    Ref<Image> fuelBar;  // optional: a filled image showing the share of the tank left, red when low
 
     // Units per second burnt at engine figure R (twice the simulated rpm, unsigned).
     static float ConsumptionRate(float r);
@@ -58,6 +59,7 @@ public:
 
 private:
     void Show(Ref<GameObject>& g, bool on);
+    Color barColor = Color::white();  // the gauge's colour as the scene set it
 };
 
 }  // namespace ew
