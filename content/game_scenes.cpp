@@ -22,7 +22,7 @@
 #include "play_hud.h"
 #include "scene/desktop_controls.h"
 #include "scene/game_manager.h"
-#include "scene/snd_player.h"
+#include "common/snd_player.h"
 #include "scene/spawn_manager.h"
 #include "scene/fuel_manager.h"
 #include "scene/kapal_manager.h"

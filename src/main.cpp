@@ -13,7 +13,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_build.h"
 #include "platform/ui/ui_demo.h"
-#include "scene/register_scene.h"
+#include "game/register_game.h"
 #include "scene/telemetry.h"
 #include "vehicle/vehicle_controller.h"
 

@@ -10,7 +10,7 @@
 #include "platform/input/input.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
-#include "scene/snd_player.h"
+#include "common/snd_player.h"
 #include "vehicle/blinker.h"
 #include "vehicle/game_input.h"
 #include "vehicle/vehicle_audio.h"

@@ -7,7 +7,7 @@
 #include "scene/fuel_system.h"
 #include "scene/game_manager.h"
 #include "scene/keuangan.h"
-#include "scene/snd_player.h"
+#include "common/snd_player.h"
 
 namespace ew {
 

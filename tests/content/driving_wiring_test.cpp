@@ -28,7 +28,7 @@
 #include "platform/ui/text.h"
 #include "scene/desktop_controls.h"
 #include "scene/game_manager.h"
-#include "scene/register_scene.h"
+#include "game/register_game.h"
 #include "support/game_world.h"
 #include "support/test_world.h"
 #include "vehicle/car_input.h"

@@ -24,7 +24,7 @@
 #include "frontend/menu_manager.h"
 #include "scene/city_manager.h"
 #include "scene/game_manager.h"
-#include "scene/register_scene.h"
+#include "game/register_game.h"
 #include "scene/scene_loader.h"
 #include "scene/spawn_manager.h"
 #include "support/game_world.h"
