@@ -1,14 +1,14 @@
-# The ferry play-through's telemetry: some line has the vehicle aboard, kinematic, out on the
-# water (x between SEA_FROM and SEA_TO); the last line has it free, physics-driven, past
-# BEYOND on the far road and moving at MIN_SPEED km/h or more.
-#   cmake -DFILE=... -DSEA_FROM=18600 -DSEA_TO=19000 -DBEYOND=19110 -DMIN_SPEED=15 -P check_ferry.cmake
+# A ferry play-through's telemetry: some line has the vehicle aboard FERRY, kinematic, out on
+# the water (x between SEA_FROM and SEA_TO); the last line has it free, physics-driven, past
+# BEYOND on the far road (east of it, or west with -DWESTWARD=1) at MIN_SPEED km/h or more.
+#   cmake -DFILE=... -DFERRY=Kapal -DSEA_FROM=18600 -DSEA_TO=19000 -DBEYOND=19110 -DMIN_SPEED=15 -P check_ferry.cmake
 file(STRINGS "${FILE}" lines)
 set(atSea FALSE)
 foreach(line IN LISTS lines)
   string(JSON aboard ERROR_VARIABLE e1 GET "${line}" ferry aboard)
   string(JSON kin ERROR_VARIABLE e2 GET "${line}" ferry kinematic)
   string(JSON x ERROR_VARIABLE e3 GET "${line}" player 0)
-  if(NOT e1 AND NOT e2 AND NOT e3 AND aboard STREQUAL "Kapal" AND kin)
+  if(NOT e1 AND NOT e2 AND NOT e3 AND aboard STREQUAL "${FERRY}" AND kin)
     string(REGEX REPLACE "\\..*" "" xi "${x}")
     if(xi GREATER SEA_FROM AND xi LESS SEA_TO)
       set(atSea TRUE)
@@ -16,7 +16,7 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 if(NOT atSea)
-  message(FATAL_ERROR "ferry: no line with the vehicle aboard 'Kapal', kinematic, between x ${SEA_FROM} and ${SEA_TO}")
+  message(FATAL_ERROR "ferry: no line with the vehicle aboard '${FERRY}', kinematic, between x ${SEA_FROM} and ${SEA_TO}")
 endif()
 list(GET lines -1 last)
 string(JSON aboard GET "${last}" ferry aboard)
@@ -28,7 +28,7 @@ string(REGEX REPLACE "\\..*" "" si "${speed}")
 if(NOT aboard STREQUAL "" OR kin)
   message(FATAL_ERROR "ferry: at the end the vehicle is still aboard '${aboard}' (kinematic ${kin})")
 endif()
-if(xi LESS BEYOND)
+if((NOT WESTWARD AND xi LESS BEYOND) OR (WESTWARD AND xi GREATER BEYOND))
   message(FATAL_ERROR "ferry: at the end the vehicle is at x ${x}, not past ${BEYOND} on the far road")
 endif()
 if(si LESS MIN_SPEED)
