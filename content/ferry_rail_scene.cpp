@@ -110,6 +110,12 @@ void Ferry(SceneKit& k, const WorldModel& w, const Quay& from, const Quay& to, c
     k.Box(hull, {kLaneX, kDeckTop + 0.1f, kHalfLength + 3}, {10, 0.25f, kRampLength});  // the bow ramp
     k.ModelAt("models/scenery/ferry.glb", kapal, vec3(0), 0, "Ferry Model");
     k.Obj("Horn", kapal, {6.5f, 11, 5})->AddComponent<AudioSource>()->clip = k.Load<AudioClip>("sounds/ferry_horn.wav");
+    // A kinematic body: it moves by its path, and the tyres of a vehicle on its deck see the
+    // deck move with them, so a carried bus's wheels and engine rest.
+    auto* hullBody = kapal->AddComponent<Rigidbody>();
+    hullBody->isKinematic = true;
+    hullBody->useGravity = false;
+    hullBody->mass = 900000;
     kapal->AddComponent<KapalWalk>();
     auto* side = kapal->AddComponent<FerrySide>();
     side->shoreX = (w.ferry.waterX0 + w.ferry.waterX1) * 0.5f;
