@@ -51,10 +51,15 @@ void FuelSystem::Update() {
         currentRPM = std::abs(2 * rpm);
         current -= Time::deltaTime * ConsumptionRate(currentRPM);
         // An empty tank keeps burning a hair below zero until step 5 clamps it; the figure
-        // reads "000" then, not "-000".
-        const std::string figure = TextFormat::Pattern(std::max(current, 0.0f), "000");
-        if (fuelTxt) fuelTxt->text = figure;
-        if (fuelSisa) fuelSisa->text = figure;
+        // reads "000" then, not "-000". Written only when the whole units change.
+        const float shown = std::max(current, 0.0f);
+        const long long units = std::llround(shown);
+        if (units != shownUnits_) {
+            shownUnits_ = units;
+            const std::string figure = TextFormat::Pattern(shown, "000");
+            if (fuelTxt) fuelTxt->text = figure;
+            if (fuelSisa) fuelSisa->text = figure;
+        }
         Show(ButtonFuelUnlimited, true);
     }
     if (fuelBar) {
@@ -62,7 +67,8 @@ void FuelSystem::Update() {
         fuelBar->color = current <= kWarnAt ? Color(1, 0.15f, 0.1f, 1) : barColor;
     }
     // 3. Started and stopped once per crossing of the mark, not every frame.
-    Blinker* blinker = fuelTxt ? fuelTxt->GetComponent<Blinker>() : nullptr;
+    if (!blinker_ && fuelTxt) blinker_ = fuelTxt->GetComponent<Blinker>();
+    Blinker* blinker = blinker_.get();
     if (current <= kWarnAt && !notification) {
         if (audioSource) audioSource->Play();
         Debug::Log("audio play");

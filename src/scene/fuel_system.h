@@ -15,6 +15,7 @@
 namespace ew {
 
 class AudioSource;
+class Blinker;
 class Image;
 class Text;
 class VehicleAudio;
@@ -60,6 +61,8 @@ public:
 private:
     void Show(Ref<GameObject>& g, bool on);
     Color barColor = Color::white();  // the gauge's colour as the scene set it
+    Ref<Blinker> blinker_;            // the one on `fuelTxt`
+    long long shownUnits_ = -1;       // the whole units the labels show
 };
 
 }  // namespace ew
