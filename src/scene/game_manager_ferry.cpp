@@ -3,6 +3,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/physics/rigidbody.h"
+#include "scene/kapal_manager.h"
 #include "scene/fuel_system.h"
 #include "scene/game_manager.h"
 #include "scene/waypoint_mover.h"
@@ -23,10 +24,14 @@ void GameManager::TombolPintuKapal() {
 
 void GameManager::TombolKapalMaju() {
     Sink(Tanda.get());
-    // Used up: the HUD loop hides the ferry buttons only once no ferry zone is in reach, and a
-    // vehicle parked against the closing zone keeps touching one for the whole crossing.
+    // Used up. The HUD loop hides the ferry buttons only once no ferry zone is in reach, and a
+    // vehicle parked against the closing zone keeps touching one for the whole crossing; the
+    // watcher's deck flag is cleared now too, as the zone has gone, so a frame before its exit
+    // arrives does not show the button again.
     if (ButtonKapal) ButtonKapal->SetActive(false);
     if (ButtonPintuKapal) ButtonPintuKapal->SetActive(false);
+    if (kapalManager) kapalManager->KapalMaju = false;
+    KapalMaju = false;
     if (waypointMover) waypointMover->SetEnabled(true);
     if (player && Barang) {
         // Kinematic while carried, so the vehicle rides the deck exactly instead of sliding on a

@@ -119,6 +119,7 @@ TEST_F(Ferry, TheFerryCarriesTheVehicleAndSetsItFreeAtTheLastWaypoint) {
     Put({100, 1, 39});
     ASSERT_TRUE(gm->ButtonKapal->activeSelf());
     gm->TombolKapalMaju();
+    Frame(0.005);  // a frame before the next physics step: the zone's exit has not come yet
     Frames(3);
     EXPECT_TRUE(watcher->KapalTutup);
     EXPECT_FALSE(gm->ButtonKapal->activeSelf()) << "the departure button is used up";
