@@ -57,12 +57,15 @@ void BuildFuelAndFerryHud(SceneKit& k, GameObject* canvas, GameObject* topBar, G
     RectTransform* box = k.Ui("Fuel", topBar, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {1110, 0}, {405, 84});
     k.Panel(box, kGlassHi);
     GameObject* root = box->gameObject();
-    auto* warning = root->AddComponent<AudioSource>();
+    // The tank lives on the controller: never hidden with a panel, and the rewards reach its
+    // freeUnlimitedFuel by name there.
+    GameObject* ctl = gm.gameObject();
+    auto* warning = ctl->AddComponent<AudioSource>();
     warning->clip = k.Load<AudioClip>("sounds/fuel_warning.wav");
     warning->loop = true;
     warning->playOnAwake = false;
     warning->spatialBlend = 0;
-    auto* fuel = root->AddComponent<FuelSystem>();
+    auto* fuel = ctl->AddComponent<FuelSystem>();
     gm.fuelSystem = fuel;
     fuel->audioSource = warning;
     fuel->PanelKontrol = kontrol;

@@ -99,7 +99,8 @@ public:
     // ---- fuel and ferry (game_manager_fuel.cpp, game_manager_ferry.cpp)
     Ref<FuelSystem> fuelSystem;
     // The shop panel (money short) and the connection warning (no rewarded advertisement), and
-    // the reward flag the unlimited-fuel button sets: shared with the trip and the rewards.
+    // the reward flag the unlimited-fuel button sets: the trip's and the rewards' fields, which
+    // this line declares until those land (keep one declaration when both are in).
     Ref<GameObject> Shop, WarningConnection;
     bool rewardedfuelunlimited = false;
     void TombolIsiBBM();

@@ -46,9 +46,8 @@ void GameManager::TombolKapalMaju() {
 }
 
 void GameManager::ReflectFuelAndFerry(TypeBuilder<GameManager>& t) {
+    // Shop and WarningConnection are the trip's panels; the trip registers them.
     t.Field("fuelSystem", &GameManager::fuelSystem)
-        .Field("Shop", &GameManager::Shop)
-        .Field("WarningConnection", &GameManager::WarningConnection)
         .Method("TombolIsiBBM", &GameManager::TombolIsiBBM)
         .Method("TombolUnlimitedBBM", &GameManager::TombolUnlimitedBBM)
         .Method("TombolPintuKapal", &GameManager::TombolPintuKapal)

@@ -5,6 +5,7 @@
 
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
+#include "platform/core/reflect.h"
 #include "platform/core/transform.h"
 #include "platform/data/scene_manager.h"
 #include "platform/physics/box_collider.h"
@@ -138,8 +139,10 @@ TEST_F(Built, TheTankAndItsPanelsAreWiredAndTheContextButtonsPressTheirHandlers)
     auto* limit = f->PanelFuelLimit->GetComponent<FuelLimit>();
     ASSERT_NE(limit, nullptr);
     EXPECT_EQ(limit->gameManager.get(), gm);
-    EXPECT_FALSE(f->PanelKontrol->transform()->IsChildOf(f->transform())) << "the empty tank hides the controls, not the tank";
-    EXPECT_FALSE(f->transform()->IsChildOf(f->PanelKontrol->transform()));
+    EXPECT_FALSE(f->transform()->IsChildOf(f->PanelKontrol->transform())) << "the empty tank hides the controls, not the tank";
+    // The rewards grant unlimited fuel by name on the controller.
+    SendMessage(gc, "freeUnlimitedFuel");
+    EXPECT_TRUE(f->unlimited);
     struct Case {
         Ref<GameObject>* button;
         const char* method;
