@@ -3,6 +3,7 @@
 #include "camera/register_camera.h"
 #include "common/register_common.h"
 #include "frontend/register_frontend.h"
+#include "media/register_media.h"
 #include "navigation/register_navigation.h"
 #include "scene/register_scene.h"
 #include "traffic/pool/register_pool.h"
@@ -21,6 +22,7 @@ void RegisterGameTypes() {
     RegisterNavigationTypes();
     RegisterWorldTypes();
     RegisterFrontendTypes();
+    RegisterMediaTypes();
     RegisterCameraTypes();
 }
 

@@ -14,6 +14,9 @@
 #include "scene/kapal_manager.h"
 #include "scene/penumpang_manager.h"
 #include "scene/pickup_manager.h"
+#include "scene/deep_water.h"
+#include "scene/player_notice.h"
+#include "scene/vehicle_recovery.h"
 #include "scene/game_manager.h"
 #include "scene/register_waypoints.h"
 #include "scene/scene_loader.h"
@@ -39,6 +42,9 @@ void RegisterSceneTypes() {
     TypeRegistry::Register<KapalWalk>("KapalWalk");
     TypeRegistry::Register<KAManager>("KAManager");
     TypeRegistry::Register<FerrySide>("FerrySide");
+    TypeRegistry::Register<PlayerNotice>("PlayerNotice");
+    TypeRegistry::Register<DeepWater>("DeepWater");
+    TypeRegistry::Register<VehicleRecovery>("VehicleRecovery");
     RegisterWaypointTypes();
 }
 
