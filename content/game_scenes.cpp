@@ -26,6 +26,8 @@
 #include "scene/game_manager.h"
 #include "common/snd_player.h"
 #include "scene/spawn_manager.h"
+#include "scene/fuel_manager.h"
+#include "scene/kapal_manager.h"
 #include "menu_garage.h"
 #include "scene_kit.h"
 #include "trip_content.h"
@@ -95,6 +97,8 @@ GameObject* VehicleTemplate(SceneKit& k, const VehicleSpec& s, int carId) {
         vc->wheels.push_back(AddVehicleWheel(wo, s.wheelRadius, travel, sprung, light, w.z > 0));
     }
     root->AddComponent<SpawnManager>();
+    root->AddComponent<FuelManager>();
+    root->AddComponent<KapalManager>();
     GameObject* modelObj = k.ModelAt("models/vehicles/" + s.name + ".glb", root, glm::vec3(0), 0, "Model");
     WireVehicle(k, root, modelObj, *vc, s, model, carId);
     AddTripParts(k, root, s, model);

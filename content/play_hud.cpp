@@ -6,6 +6,7 @@
 #include <string>
 
 #include "camera/camera_controller.h"
+#include "fuel_ferry_hud.h"
 #include "image.h"
 #include "platform/render/texture2d.h"
 #include "platform/ui/button.h"
@@ -436,17 +437,8 @@ void BuildPlayHud(SceneKit& k, GameObject* canvas, GameObject* topBar, GameManag
     h.IconButton("ButtonSembunyi", kontrol->gameObject(), {1, 1}, {-70.0f - 4 * gap, -190}, s, "", "HIDE", &gm,
                  "SembunyiKontrol");
 
-    // ---- context buttons shown by the game loop (hidden until their zone is reached)
-    auto context = [&](const std::string& name, const std::string& icon, const std::string& caption, float y,
-                       const char* method) {
-        Button* b = h.IconButton(name, kontrol->gameObject(), {0.5f, 0.5f}, {0, y}, 150, icon, caption, method ? &gm : nullptr,
-                                 method ? method : "", nullptr, {0.10f, 0.55f, 0.30f, 0.9f});
-        b->gameObject()->SetActive(false);
-        return b->gameObject();
-    };
-    gm.ButtonFuel = context("ButtonFuel", "fuel", "REFUEL", 40, nullptr);
-    gm.ButtonKapal = context("ButtonKapal", "map_pin", "BOARD", 40, nullptr);
-    gm.ButtonPintuKapal = context("ButtonPintuKapal", "map_pin", "RAMP", 40, nullptr);
+    // ---- fuel and ferry: the fuel read-out, its panels, and the refuel, ramp and depart buttons
+    BuildFuelAndFerryHud(k, canvas, topBar, kontrol->gameObject(), gm);
 
     // ---- the trip: board and load, teleport, the finish panel, shop and connection panels
     BuildTripHud(k, canvas, topBar, kontrol->gameObject(), gm);

@@ -32,6 +32,8 @@ const char* const kHelp =
     "Camera  C     Help  F1\n"
     "Board passengers  G     Load cargo  U\n"
     "At the finish: collect  Enter     wage x3 for an ad  Y\n"
+    "Refuel  F     Ferry ramp  G     Ferry depart  Enter\n"
+    "Fill tank  T (R stays reverse)\n"
     "Game pad: triggers, stick, A handbrake, Y horn";
 }  // namespace
 
@@ -99,6 +101,11 @@ void DesktopControls::Update() {
     if (Down(KeyCode::Alpha4)) gm->BukaPintuBawah();
     if (Down(KeyCode::S, KeyCode::DownArrow)) gm->TombolLampuRem();
     if (Up(KeyCode::S, KeyCode::DownArrow)) gm->TombolLampuRemMati();
+    // The fuel and ferry buttons answer only while the HUD shows them.
+    auto shown = [](const Ref<GameObject>& b) { return b && b->activeInHierarchy(); };
+    if (Down(KeyCode::F) && shown(gm->ButtonFuel)) gm->TombolIsiBBM();
+    if (Down(KeyCode::G) && shown(gm->ButtonPintuKapal)) gm->TombolPintuKapal();
+    if (Down(KeyCode::Return) && shown(gm->ButtonKapal)) gm->TombolKapalMaju();
     if (reverseStarts) gm->TombolLampuMundur();
     if (reverseEnds) gm->TombolLampuMundurMati();
     // The trip's keys act only while their button is on screen, as a touch would.
@@ -119,9 +126,9 @@ void DesktopControls::BuildHelp() {
     root->transform()->SetParent(transform(), false);
     root->AddComponent<Canvas>()->sortingOrder = 20000;
     root->AddComponent<RectTransform>();
-    RectTransform* panel = UiElement("Panel", root->transform(), {0.5f, 0.5f}, {0, 0}, {1240, 560}, {0.5f, 0.5f});
+    RectTransform* panel = UiElement("Panel", root->transform(), {0.5f, 0.5f}, {0, 0}, {1240, 680}, {0.5f, 0.5f});
     panel->gameObject()->AddComponent<Image>()->color = Color(0.06f, 0.09f, 0.16f, 0.92f);
-    UiLabel("Keys", panel, {0.5f, 0.5f}, {0, 0}, {1160, 480}, kHelp, 40, TextAnchor::MiddleLeft);
+    UiLabel("Keys", panel, {0.5f, 0.5f}, {0, 0}, {1160, 620}, kHelp, 40, TextAnchor::MiddleLeft);
     root->SetActive(false);
     helpPanel = root;
 }

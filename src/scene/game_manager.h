@@ -30,6 +30,7 @@ class VehicleLamp;
 class VehicleDoors;
 class VehicleWiper;
 class WaypointMover;
+class FuelSystem;
 
 enum class LajurTraffic { LajurKiri = 0, LajurKanan = 1 };
 
@@ -118,6 +119,13 @@ public:
     void HoldAtFinish();
     bool TripPaid() const { return tripPaid_; }
     static void ReflectTrip(TypeBuilder<GameManager>& t);
+    // ---- fuel and ferry (game_manager_fuel.cpp, game_manager_ferry.cpp)
+    Ref<FuelSystem> fuelSystem;
+    void TombolIsiBBM();
+    void TombolUnlimitedBBM();
+    void TombolPintuKapal();
+    void TombolKapalMaju();
+    static void ReflectFuelAndFerry(TypeBuilder<GameManager>& t);
 
     void Awake() override;
     void Start() override;

@@ -237,6 +237,7 @@ void GameManager::Reflect(TypeBuilder<GameManager>& t) {
         .Method("PilihGraphic", &GameManager::PilihGraphic)
         .Method("PilihTraffic", &GameManager::PilihTraffic);
     ReflectTrip(t);
+    ReflectFuelAndFerry(t);
 }
 
 }  // namespace ew

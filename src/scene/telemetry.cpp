@@ -9,6 +9,7 @@
 #include "platform/core/world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/graphics.h"
+#include "scene/fuel_ferry_telemetry.h"
 #include "scene/keuangan.h"
 #include "scene/telemetry_trip.h"
 #include "common/camera_view.h"
@@ -66,6 +67,7 @@ nlohmann::json Telemetry::Sample() const {
         }
     j["money"] = Keuangan::currency;
     AddTripTelemetry(j);
+    SampleFuelAndFerry(j);
     for (auto& [name, value] : fields_) j[name] = value();
     return j;
 }
