@@ -101,15 +101,14 @@ void DesktopControls::Update() {
     if (Down(KeyCode::Alpha4)) gm->BukaPintuBawah();
     if (Down(KeyCode::S, KeyCode::DownArrow)) gm->TombolLampuRem();
     if (Up(KeyCode::S, KeyCode::DownArrow)) gm->TombolLampuRemMati();
-    // The fuel and ferry buttons answer only while the HUD shows them.
+    // The trip's, fuel's and ferry's keys act only while their button is on screen, as a touch
+    // would; so G and Enter mean what the button shown at that place means.
     auto shown = [](const Ref<GameObject>& b) { return b && b->activeInHierarchy(); };
     if (Down(KeyCode::F) && shown(gm->ButtonFuel)) gm->TombolIsiBBM();
     if (Down(KeyCode::G) && shown(gm->ButtonPintuKapal)) gm->TombolPintuKapal();
     if (Down(KeyCode::Return) && shown(gm->ButtonKapal)) gm->TombolKapalMaju();
     if (reverseStarts) gm->TombolLampuMundur();
     if (reverseEnds) gm->TombolLampuMundurMati();
-    // The trip's keys act only while their button is on screen, as a touch would.
-    auto shown = [](const Ref<GameObject>& g) { return g && g->activeInHierarchy(); };
     if (Down(KeyCode::G) && shown(gm->ButtonBukaPintu)) gm->AngkutPenumpang();
     if (Down(KeyCode::U) && shown(gm->ButtonPickup)) gm->PickupBarang();
     if (Down(KeyCode::Return, KeyCode::KeypadEnter) && shown(gm->PanelFinish)) gm->TombolFinishNo();
