@@ -426,9 +426,15 @@ void Cab(Ctx& c) {
 void Wipers(Ctx& c, float baseY, float zAtBase) {
     for (auto [name, x] : {std::pair{"wiper-kiri", -0.55f}, std::pair{"wiper-kanan", 0.35f}}) {
         int w = c.m.Add(name, 0, vec3(x, baseY, zAtBase + 0.04f));
+        // Parked along the foot of the windscreen, out of the driver's view; the sweep lifts it
+        // to upright and back.
+        MeshBuilder arm;
+        arm.AddBox(vec3(0.0f, 0.42f, 0), vec3(0.025f, 0.85f, 0.02f), c.trim);
+        arm.AddBox(vec3(0.03f, 0.45f, 0.015f), vec3(0.03f, 0.8f, 0.015f), c.rubber);
+        const quat park = glm::angleAxis(glm::radians(-kWiperSweep), vec3(0, 0, 1));
+        for (auto& v : arm.vertices) v.pos = park * v.pos, v.normal = park * v.normal;
         MeshBuilder& b = c.m.Mesh(w);
-        b.AddBox(vec3(0.0f, 0.42f, 0), vec3(0.025f, 0.85f, 0.02f), c.trim);
-        b.AddBox(vec3(0.03f, 0.45f, 0.015f), vec3(0.03f, 0.8f, 0.015f), c.rubber);
+        b.Append(arm);
         b.AddCylinder(vec3(0, 0, -0.01f), vec3(0, 0, 1), 0.03f, 0.04f, 8, c.trim);
         c.m.node(w).extras = {{"sweepAxis", "z"}, {"sweepDegrees", 80}};
     }

@@ -9,6 +9,9 @@
 
 namespace ew::content {
 
+// Degrees a wiper arm turns from where it lies parked to upright.
+inline constexpr float kWiperSweep = 80;
+
 struct VehicleSpec {
     std::string name;        // node and file name
     std::string displayName;

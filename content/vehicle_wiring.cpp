@@ -140,8 +140,9 @@ void WriteLampMaterials(SceneKit& k) {
     json on = LampMat({0.3f, 0.5f, 1, 1}, {0.2f, 0.45f, 1, 1});
     on["shader"] = "Strobe";
     k.WriteText("materials/strobe_on.mat.json", on.dump(2));
-    k.WriteText("anims/wiper_left.controller", WiperController(-80));
-    k.WriteText("anims/wiper_right.controller", WiperController(-80));
+    // The arms park lying along the foot of the windscreen and sweep up from there.
+    k.WriteText("anims/wiper_left.controller", WiperController(kWiperSweep));
+    k.WriteText("anims/wiper_right.controller", WiperController(kWiperSweep));
 }
 
 void WireVehicle(SceneKit& k, GameObject* root, GameObject* modelObj, VehicleController& vc, const VehicleSpec& s,
