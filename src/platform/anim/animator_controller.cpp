@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/core/log.h"
+#include "platform/core/read_file.h"
 
 namespace ew {
 
@@ -169,14 +170,12 @@ std::unique_ptr<AnimatorController> AnimatorController::Parse(std::string_view j
 }
 
 std::unique_ptr<AnimatorController> AnimatorController::LoadFromFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    auto text = ReadFileText(path);
+    if (!text) {
         Debug::LogError("AnimatorController {}: cannot be read", path);
         return nullptr;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), path);
+    return Parse(*text, path);
 }
 
 nlohmann::json AnimatorController::ToJson() const {

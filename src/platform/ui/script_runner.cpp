@@ -9,6 +9,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/read_file.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/data/player_prefs.h"
@@ -149,15 +150,13 @@ bool ScriptRunner::Parse(const std::string& text, std::vector<Command>& out, std
 }
 
 bool ScriptRunner::Start(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
+    auto text = ReadFileText(path);
+    if (!text) {
         Debug::LogError("Script: cannot read '{}'", path);
         if (World* w = World::Current()) w->Quit(kExitScriptError);
         return false;
     }
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return StartText(ss.str(), path);
+    return StartText(*text, path);
 }
 
 bool ScriptRunner::StartText(const std::string& text, const std::string& name) {
