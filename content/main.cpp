@@ -10,7 +10,6 @@
 #include <functional>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "chunk_scenes.h"
@@ -19,6 +18,7 @@
 #include "palette.h"
 #include "platform/app/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/parallel_for.h"
 #include "platform/core/world.h"
 #include "platform/data/asset.h"
 #include "platform/services/settings/settings.h"
@@ -44,11 +44,11 @@ struct Job {
 };
 
 bool RunAll(const std::vector<Job>& jobs, const std::string& root, int threads) {
-    std::atomic<size_t> next{0};
     std::atomic<bool> ok{true};
     std::mutex logMutex;
-    auto worker = [&] {
-        for (size_t i; (i = next++) < jobs.size();) {
+    // One job at a time per thread: they differ a lot in size.
+    ew::ParallelFor(jobs.size(), threads, 1, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
             std::string full = root + "/" + jobs[i].path;
             fs::create_directories(fs::path(full).parent_path());
             if (!jobs[i].run(full)) {
@@ -57,11 +57,7 @@ bool RunAll(const std::vector<Job>& jobs, const std::string& root, int threads) 
                 ok = false;
             }
         }
-    };
-    std::vector<std::thread> pool;
-    for (int t = 1; t < threads; ++t) pool.emplace_back(worker);
-    worker();
-    for (auto& t : pool) t.join();
+    });
     return ok;
 }
 
@@ -111,7 +107,7 @@ void Previews(const std::string& assets, const std::string& dir) {
 
 int main(int argc, char** argv) {
     std::string out = "assets", preview;
-    int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    int threads = ew::HardwareThreads();
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--out") && i + 1 < argc) out = argv[++i];
         else if (!std::strcmp(argv[i], "--preview") && i + 1 < argc) preview = argv[++i];
