@@ -1,10 +1,12 @@
 // eightway-content: writes the asset tree (models, pictures, sounds, the world model, the baked
 // terrains, then the templates and scenes built with the runtime's own objects).
 //   eightway-content --out <dir> [--preview <dir>] [--jobs N]
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -108,15 +110,12 @@ void Previews(const std::string& assets, const std::string& dir) {
 int main(int argc, char** argv) {
     std::string out = "assets", preview;
     int threads = ew::HardwareThreads();
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--out") && i + 1 < argc) out = argv[++i];
-        else if (!std::strcmp(argv[i], "--preview") && i + 1 < argc) preview = argv[++i];
-        else if (!std::strcmp(argv[i], "--jobs") && i + 1 < argc) threads = std::max(1, std::atoi(argv[++i]));
-        else {
-            std::fprintf(stderr, "usage: eightway-content --out <dir> [--preview <dir>] [--jobs N]\n");
-            return 2;
-        }
-    }
+    CLI::App cli{"eightway-content: writes the asset tree"};
+    cli.add_option("--out", out, "Folder the asset tree is written to")->capture_default_str();
+    cli.add_option("--preview", preview, "Also draw preview pictures of the models into this folder");
+    cli.add_option("--jobs", threads, "Files written at once (default: the machine's threads)");
+    CLI11_PARSE(cli, argc, argv);
+    threads = std::max(1, threads);
     auto t0 = std::chrono::steady_clock::now();
     fs::create_directories(out);
     WorldModel world = WorldModel::Build();
