@@ -1,9 +1,7 @@
 #include "platform/anim/animator_controller.h"
 
 #include <algorithm>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/core/log.h"
 #include "platform/core/read_file.h"

@@ -1,8 +1,6 @@
 #include "platform/data/scene_document.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "platform/core/log.h"
 #include "platform/core/read_file.h"

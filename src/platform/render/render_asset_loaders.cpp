@@ -1,6 +1,4 @@
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "platform/core/log.h"
 #include "platform/core/read_file.h"

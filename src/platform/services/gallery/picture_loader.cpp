@@ -1,8 +1,6 @@
 #include "platform/services/gallery/picture_loader.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "platform/core/log.h"

@@ -1,8 +1,6 @@
 #include "platform/services/settings/settings.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <variant>
 #include <vector>
 
