@@ -2,6 +2,7 @@
 
 #include "navigation/graphway.h"
 #include "navigation/graphway_connection.h"
+#include "navigation/graphway_gps.h"
 #include "navigation/graphway_node.h"
 #include "platform/core/reflect.h"
 
@@ -14,6 +15,7 @@ void RegisterNavigationTypes() {
     TypeRegistry::Register<GraphwayNode>("GraphwayNode");
     TypeRegistry::Register<GraphwayConnection>("GraphwayConnection");
     TypeRegistry::Register<Graphway>("Graphway");
+    TypeRegistry::Register<GraphwayGPS>("GraphwayGPS");
 }
 
 }  // namespace ew
