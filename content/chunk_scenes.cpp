@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 
+#include "junctions.h"
 #include "palette.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/terrain_collider.h"
@@ -370,7 +371,7 @@ void BuildChunkScene(SceneKit& k, const WorldModel& w, int chunk) {
 
     // ---- the city
     GameObject* cityRoot = k.Obj("City " + city.name);
-    float cx = city.centre.x, hz = city.centre.z, hy = city.centre.y;
+    float cx = city.centre.x, hz = city.centre.z;
     // terminal and stop
     GameObject* terminalObj = k.ModelAt("models/scenery/bus_terminal.glb", cityRoot, city.terminal.position, 180, "Terminal " + city.name);
     k.Box(terminalObj, {0, 3.2f, -9}, {30, 6.4f, 10});
@@ -437,11 +438,8 @@ void BuildChunkScene(SceneKit& k, const WorldModel& w, int chunk) {
             d += c.length + rng.Range(0.8f, 2.5f);
         }
     }
-    for (int i = 0; i < 4; ++i) {
-        float sx = (i & 1) ? 1.0f : -1.0f, sz2 = (i & 2) ? 1.0f : -1.0f;
-        k.ModelAt("models/scenery/traffic_light.glb", cityRoot, {cx + sx * lampAt, hy + 0.15f, hz + sz2 * 11.5f}, sz2 > 0 ? 180.0f : 0.0f,
-                  "Traffic Light");
-    }
+    // the junctions' lights, in the traffic group
+    BuildJunctions(k, w, chunk, traffic);
     // city signs at both approaches, on the kerb side
     auto* cityMgr = k.Obj("CityManager", cityRoot)->AddComponent<CityManager>();
     for (int i = 0; i < 2; ++i) {

@@ -25,6 +25,7 @@
 #include "scene/snd_player.h"
 #include "scene/spawn_manager.h"
 #include "scene_kit.h"
+#include "traffic_scene.h"
 #include "vehicle_wiring.h"
 #include "vehicle/vehicle_controller.h"
 #include "world/scene_lighting.h"
@@ -194,6 +195,8 @@ void BuildPlayScene(SceneKit& k, const WorldModel& w, const std::vector<GameObje
     GameObject* kanan = k.SaveTemplate(PeopleTemplate(k, "PenumpangKanan", 1), "templates/penumpang_kanan.json");
     GameObject* finish = k.SaveTemplate(FinishTemplate(k), "templates/finish.json");
 
+    const std::vector<GameObject*> trafficCars = BuildTrafficCarTemplates(k);
+
     k.Begin("Play");
     Lighting(k, 48, -35);
     // The camera rig: the driving camera controller, the camera itself on a child.
@@ -269,6 +272,7 @@ void BuildPlayScene(SceneKit& k, const WorldModel& w, const std::vector<GameObje
     gm->screenFade = fade;
     gm->PanelLoadingMap = next->gameObject();
     gm->cameraControl = camCtl;
+    BuildPlayTraffic(k, w, *gm, trafficCars);
     k.Save("scenes/Play.scene.json", true);
 }
 

@@ -31,6 +31,7 @@
 #include "sounds.h"
 #include "textures.h"
 #include "traffic_cars.h"
+#include "traffic_scene.h"
 #include "world_model.h"
 
 namespace fs = std::filesystem;
@@ -195,6 +196,7 @@ int main(int argc, char** argv) {
             ok = false;
         }
         for (const auto& s : PlayerVehicleSpecs()) written.push_back("templates/vehicles/" + s.name + ".json");
+        for (const std::string& t : TrafficTemplatePaths()) written.push_back(t);
         for (const char* t : {"templates/penumpang_kiri.json", "templates/penumpang_kanan.json", "templates/finish.json"})
             written.push_back(t);
         for (auto& c : world.chunks) written.push_back("scenes/" + c.scene + ".scene.json");

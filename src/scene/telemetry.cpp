@@ -7,6 +7,7 @@
 #include "platform/physics/rigidbody.h"
 #include "scene/keuangan.h"
 #include "camera/camera_controller.h"
+#include "traffic/traffic_telemetry.h"
 #include "vehicle/vehicle_audio.h"
 #include "vehicle/vehicle_controller.h"
 #include "vehicle/vehicle_lamp.h"
@@ -58,6 +59,7 @@ nlohmann::json Telemetry::Sample() const {
             j["camera"] = kModes[static_cast<int>(cam->mode) & 3];
         }
     j["money"] = Keuangan::currency;
+    AddTrafficTelemetry(j);
     for (auto& [name, value] : fields_) j[name] = value();
     return j;
 }
