@@ -152,8 +152,9 @@ void TrafficManager::SpawnAt(int lane, int column, const LaneRule& rule) {
     path->trafficManager = this;
     path->InitStartPosition(lane, column, loopPath, fwd);
     Vector3 dir = getNextPoint(lane, fwd ? column + 1 : column - 1) - spot;
-    // On a loop's last marker the next column is a copy of this one: face the first target.
-    if (Vec3::SqrMagnitude(dir) < 1e-6f) dir = path->finishPos - spot;
+    // At either end the neighbour column is a copy of this one: face away from the other
+    // neighbour instead, along the lane.
+    if (Vec3::SqrMagnitude(dir) < 1e-6f) dir = spot - getNextPoint(lane, fwd ? column - 1 : column + 1);
     if (Vec3::SqrMagnitude(dir) > 1e-6f) car->transform()->SetRotation(Quat::LookRotation(dir));
 }
 
