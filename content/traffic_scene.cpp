@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "navigation/gps_distance_label.h"
 #include "navigation/graphway.h"
 #include "navigation/graphway_connection.h"
 #include "navigation/graphway_gps.h"
@@ -13,6 +14,8 @@
 #include "platform/physics/wheel_collider.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/material.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "scene/game_manager.h"
 #include "scene_kit.h"
 #include "traffic/car_controller.h"
@@ -242,6 +245,20 @@ void BuildRoadGraph(SceneKit& k, const WorldModel& w) {
     }
 }
 
+// The distance left, under the top bar's direction arrow (the route's middle).
+void BuildDistanceLabel(SceneKit& k, GameManager& gm) {
+    Text* origin = gm.Origin.get();
+    Transform* route = origin ? origin->transform()->Parent() : nullptr;
+    if (!route) {
+        k.CountError();
+        return;
+    }
+    RectTransform* rt = k.Ui("GpsDistance", route->gameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, -12}, {240, 34});
+    Text* t = k.Label(rt, "", 26, {0.75f, 0.92f, 1.0f, 1}, TextAnchor::MiddleCenter, true);
+    t->raycastTarget = false;
+    rt->gameObject()->AddComponent<GpsDistanceLabel>()->label = t;
+}
+
 void BuildGps(SceneKit& k) {
     nlohmann::json mat = {{"shader", "Line"}, {"colors", {{"_Color", {0.12f, 0.78f, 1.0f, 0.95f}}}}};
     k.WriteText("materials/gps_line.mat.json", mat.dump(2));
@@ -326,6 +343,7 @@ void BuildPlayTraffic(SceneKit& k, const WorldModel& w, GameManager& gm, const s
 
     BuildRoadGraph(k, w);
     BuildGps(k);
+    BuildDistanceLabel(k, gm);
 }
 
 }  // namespace ew::content

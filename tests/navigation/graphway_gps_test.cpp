@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "navigation/gps_distance_label.h"
 #include "navigation/graphway.h"
 #include "navigation/graphway_connection.h"
 #include "navigation/graphway_gps.h"
@@ -174,6 +175,16 @@ TEST_F(Gps, ALostRouteIsLoggedAndTheLastOneStays) {
     ASSERT_EQ(Line(gps).size(), 4u) << "the previous route";
     ExpectAt(Line(gps)[1], middle);
     ExpectAt(Line(gps)[3], {7010, 0, 0});  // its end still pinned to the marker
+}
+
+TEST(GpsDistanceText, TensOfMetresThenTenthsOfAKilometre) {
+    struct Case {
+        float m;
+        const char* text;
+    };
+    for (const Case& c : {Case{0, "0 m"}, Case{4.9f, "0 m"}, Case{856, "860 m"}, Case{994, "990 m"}, Case{995, "1.0 km"},
+                          Case{4054.3f, "4.1 km"}, Case{12449, "12.4 km"}, Case{-3, "0 m"}})
+        EXPECT_EQ(GpsDistanceLabel::Format(c.m), c.text) << c.m;
 }
 
 }  // namespace
