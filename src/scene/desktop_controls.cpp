@@ -30,7 +30,9 @@ const char* const kHelp =
     "Hazard  X     Horn  H     Special horn  J\n"
     "Wipers  V     Strobe  B     Doors  1 2 3 4\n"
     "Camera  C     Help  F1\n"
-    "Game pad: triggers, stick, A handbrake, Y horn";
+    "Game pad: triggers, stick, A handbrake, Y horn\n"
+    "Traffic setting: Light highway, Normal + main\n"
+    "streets, Heavy all streets, denser. Blue: GPS";
 }  // namespace
 
 void DesktopControls::Start() {
