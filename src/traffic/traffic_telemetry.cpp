@@ -2,6 +2,8 @@
 
 #include "navigation/graphway_gps.h"
 #include "platform/core/game_object.h"
+#include "platform/core/transform.h"
+#include "platform/render/line_renderer.h"
 #include "traffic/car_ai_controller.h"
 #include "traffic/pool/recycler_manager.h"
 
@@ -24,7 +26,23 @@ void AddTrafficTelemetry(nlohmann::json& line) {
             line["poolParked"] = parked;
         }
     }
-    if (GraphwayGPS* gps = GraphwayGPS::Current()) line["gpsRouteM"] = gps->routeLength();
+    if (GameObject* player = GameObject::FindWithTag("Player")) {
+        const Vector3 p = player->transform()->Position();
+        float nearest = -1;
+        for (GameObject* car : GameObject::FindGameObjectsWithTag("Car"))
+            if (car->GetComponent<CarAIController>()) {
+                const float d = Vec3::Distance(p, car->transform()->Position());
+                if (nearest < 0 || d < nearest) nearest = d;
+            }
+        if (nearest >= 0) line["trafficNearestM"] = nearest;
+    }
+    if (GraphwayGPS* gps = GraphwayGPS::Current()) {
+        line["gpsRouteM"] = gps->routeLength();
+        if (LineRenderer* lr = gps->lineRenderer.get(); lr && !lr->positions.empty()) {
+            const Vector3 e = lr->positions.back();
+            line["gpsEnd"] = {e.x, e.y, e.z};
+        }
+    }
 }
 
 }  // namespace ew
