@@ -11,11 +11,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <new>
+#include <unordered_map>
+#include <cmath>
 
 #include "navigation/graphway.h"
 #include "navigation/graphway_gps.h"
 #include "navigation/gw_search.h"
 #include "platform/core/game_object.h"
+#include "platform/core/transform.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/core/world.h"
 #include "platform/data/player_prefs.h"
 #include "platform/data/scene_manager.h"
@@ -184,5 +188,53 @@ void BM_WorldRouteSearch(benchmark::State& state) {
     state.counters["reached"] = reached;
 }
 BENCHMARK(BM_WorldRouteSearch)->Unit(benchmark::kMicrosecond);
+
+// Ten minutes of game time with the heavy traffic on open highway, the bus parked beside the
+// road: the live count and the pools stay bounded, and no car is left standing or on its side.
+void BM_HighwaySoak10Minutes(benchmark::State& state) {
+    Game& g = TheGame();
+    GameObject* bus = GameObject::FindWithTag("Player");
+    const float x = 3000;
+    const float hz = 70.0f * std::sin(x / 900.0f) + 35.0f * std::sin(x / 370.0f + 1.0f);
+    const float hy = 32.0f + 6.0f * std::sin(x / 1300.0f) + 3.0f * std::sin(x / 520.0f + 2.0f);
+    bus->transform()->SetPositionAndRotation({x, hy + 0.3f, hz + 11.0f}, Quat::Euler(0, 90, 0));
+    int maxLive = 0, minLive = 1 << 30, maxCreated = 0, overturned = 0, longStill = 0;
+    double liveSum = 0;
+    float longestStill = 0;
+    std::unordered_map<const GameObject*, float> still;  // s slower than 1 m/s, per live car
+    const int frames = 60 * 600;
+    for (auto _ : state) {
+        for (int f = 0; f < frames; ++f) {
+            g.world->Step(1.0 / 60);
+            if (f % 60 != 59) continue;
+            const int live = CarAIController::LiveCount();
+            if (f > 60 * 30) minLive = std::min(minLive, live), maxLive = std::max(maxLive, live);
+            liveSum += live;
+            int created = 0;
+            for (const auto& b : VETRA::RecyclerManager::Instance()->Pools) created += b.ObjectCount();
+            maxCreated = std::max(maxCreated, created);
+            std::unordered_map<const GameObject*, float> next;
+            for (GameObject* car : GameObject::FindGameObjectsWithTag("Car")) {
+                auto* ai = car->GetComponent<CarAIController>();
+                if (!ai) continue;
+                if (car->transform()->Up().y < 0.7f) ++overturned;
+                const bool slow = Vec3::Magnitude(ai->rigbody->velocity()) < 1.0f;
+                float s = slow ? (still.count(car) ? still[car] : 0.0f) + 1.0f : 0.0f;
+                next[car] = s;
+                longestStill = std::max(longestStill, s);
+            }
+            still.swap(next);
+        }
+    }
+    for (auto& [car, s] : still) longStill += s > 60;
+    state.counters["live_min"] = minLive;
+    state.counters["live_max"] = maxLive;
+    state.counters["live_mean"] = liveSum / (frames / 60);
+    state.counters["pool_created_max"] = maxCreated;
+    state.counters["overturned_samples"] = overturned;
+    state.counters["longest_still_s"] = longestStill;
+    state.counters["still_over_60s_at_end"] = longStill;
+}
+BENCHMARK(BM_HighwaySoak10Minutes)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

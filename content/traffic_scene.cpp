@@ -236,6 +236,17 @@ void BuildRoadGraph(SceneKit& k, const WorldModel& w) {
         const Road* r = w.FindRoad(lanes[l].road);
         if (r && r->kind == "highway") (lanes[l].forward ? hwE : hwW).push_back(static_cast<int>(l));
     }
+    // Nothing divides the carriageways: a driver heading the wrong way may turn round, so the
+    // route may too, every 500 m, instead of running on to the next junction or the world's end.
+    for (size_t h = 0; h < hwE.size() && h < hwW.size(); ++h) {
+        const auto& e = ids[static_cast<size_t>(hwE[h])];
+        const auto& wl = ids[static_cast<size_t>(hwW[h])];
+        const size_t n = std::min(e.size(), wl.size());
+        for (size_t i = 5; i + 5 < n; i += 10) {
+            link(e[i], wl[n - 1 - i]);  // the west-bound list runs the other way
+            link(wl[n - 1 - i], e[i]);
+        }
+    }
     if (hwE.size() == 2 && hwW.size() == 2) {
         // [0] the west highway, [1] the east one (world model order)
         link(ids[static_cast<size_t>(hwE[0])].back(), ids[static_cast<size_t>(hwE[1])].front());
