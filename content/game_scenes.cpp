@@ -4,6 +4,7 @@
 
 #include "camera/camera_controller.h"
 #include "frontend/map_manager.h"
+#include "launch_screens.h"
 #include "frontend/menu_manager.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_listener.h"
@@ -21,8 +22,9 @@
 #include "player_vehicles.h"
 #include "play_hud.h"
 #include "scene/desktop_controls.h"
+#include "scene/vehicle_recovery.h"
 #include "scene/game_manager.h"
-#include "scene/snd_player.h"
+#include "common/snd_player.h"
 #include "scene/spawn_manager.h"
 #include "scene_kit.h"
 #include "traffic_scene.h"
@@ -237,7 +239,9 @@ void BuildPlayScene(SceneKit& k, const WorldModel& w, const std::vector<GameObje
                  "TombolHome");
     WriteHudPictures(k);
     BuildPlayHud(k, canvas, top->gameObject(), *gm, *camCtl);
+    BuildHudMusic(k, top->gameObject());
     controller->AddComponent<DesktopControls>()->gameManager = gm;
+    controller->AddComponent<VehicleRecovery>()->gameManager = gm;
     Image* fade = FadeImage(k, canvas);
     // the continue panel, above the fade
     RectTransform* next = k.UiCentered("PanelLoadingMap", canvas, {0.5f, 0.5f}, {0, 0}, {900, 420});
@@ -402,6 +406,9 @@ void BuildMenuScene(SceneKit& k, const WorldModel& w, const std::vector<GameObje
     loading->SetActive(false);
     k.Obj("EventSystem")->AddComponent<EventSystem>();
     MakeSndPlayer(k);
+    BuildGiftCorner(k, top->gameObject(), *menu);
+    BuildMenuMusic(k, top->gameObject());
+    BuildLaunchScreens(k, *menu);
 
     menu->CanvasSettings = settings;
     menu->CanvasGarage = garage;

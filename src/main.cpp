@@ -1,6 +1,8 @@
 // The eightway executable.
 #include <CLI/CLI.hpp>
 
+#include "frontend/developer_options.h"
+
 #include "platform/app/engine.h"
 #include "platform/app/render_demo.h"
 #include "platform/app/screen_capture.h"
@@ -13,8 +15,9 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_build.h"
 #include "platform/ui/ui_demo.h"
-#include "scene/register_scene.h"
+#include "game/register_game.h"
 #include "scene/telemetry.h"
+#include "traffic/traffic_telemetry.h"
 #include "vehicle/vehicle_controller.h"
 
 int main(int argc, char** argv) {
@@ -36,6 +39,7 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", app.screenshotPath, "Write a screenshot to this PNG file");
     cli.add_option("--screenshot-frame", app.screenshotFrame, "Frame at which the screenshot is taken");
     cli.add_option("--telemetry", telemetry, "Write a JSON line per second of game time to this file");
+    cli.add_flag("--developer", ew::DeveloperOptions::enabled, "Developer keys: H in the menu deletes the whole store");
     cli.add_flag("--no-sound", [&](int64_t) { engine.sound = false; }, "Silent audio output");
     CLI11_PARSE(cli, argc, argv);
     engine.headless = app.headless;
@@ -45,7 +49,10 @@ int main(int argc, char** argv) {
     ew::World world;
     ew::InstallEngine(world, engine);
     ew::RegisterGameTypes();
-    if (!telemetry.empty()) world.AddService<ew::Telemetry>(world, telemetry);
+    if (!telemetry.empty()) {
+        world.AddService<ew::Telemetry>(world, telemetry);
+        ew::AddTrafficTelemetry();
+    }
     if (scene == "PhysicsDemo") {
         // Headless by nature: drives a bus with fixed inputs and logs its speed.
         ew::RunVehicleDemo(world, app.frames > 0 ? app.frames : 3600, app.fixedDt > 0 ? app.fixedDt : 1.0 / 60.0);

@@ -49,15 +49,18 @@ void DesktopControls::Update() {
     if (Down(KeyCode::W, KeyCode::UpArrow) || Input::GetKeyDown(kPadRightTrigger)) GameInput::accelAmount = 1;
     if (Up(KeyCode::W, KeyCode::UpArrow) || Input::GetKeyUp(kPadRightTrigger)) GameInput::accelAmount = 0;
     if (Down(KeyCode::S, KeyCode::DownArrow) || Input::GetKeyDown(kPadLeftTrigger)) GameInput::brakeAmount = 1;
+    bool reverseStarts = false, reverseEnds = false;
     if (Up(KeyCode::S, KeyCode::DownArrow) || Input::GetKeyUp(kPadLeftTrigger)) {
         GameInput::brakeAmount = 0;
         if (reversing_) GameInput::accelAmount = 0;
+        reverseEnds = reversing_;
         reversing_ = false;
     }
     // R held with the brake drives backwards.
     if (Held(KeyCode::S, KeyCode::DownArrow) && Down(KeyCode::R)) {
         GameInput::brakeAmount = 0;
         GameInput::accelAmount = -1;
+        reverseStarts = !reversing_;
         reversing_ = true;
     }
     if (Down(KeyCode::Space) || Input::GetKeyDown(kPadA)) GameInput::handbrakeAmount = 1;
@@ -96,6 +99,8 @@ void DesktopControls::Update() {
     if (Down(KeyCode::Alpha4)) gm->BukaPintuBawah();
     if (Down(KeyCode::S, KeyCode::DownArrow)) gm->TombolLampuRem();
     if (Up(KeyCode::S, KeyCode::DownArrow)) gm->TombolLampuRemMati();
+    if (reverseStarts) gm->TombolLampuMundur();
+    if (reverseEnds) gm->TombolLampuMundurMati();
 }
 
 void DesktopControls::ToggleHelp() {

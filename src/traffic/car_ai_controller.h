@@ -6,6 +6,7 @@
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/reflect.h"
+#include "traffic/pool/pool_fitted.h"
 
 namespace ew {
 
@@ -15,7 +16,7 @@ class MovePath;
 class Rigidbody;
 class WheelSet;
 
-class CarAIController : public Behaviour {
+class CarAIController : public Behaviour, public VETRA::PoolFitted {
 public:
     static constexpr float kLookAhead = 15;      // m, the front rays
     static constexpr float kCloseGap = 5;        // m, always stop nearer than this

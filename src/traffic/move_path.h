@@ -4,12 +4,13 @@
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/reflect.h"
+#include "traffic/pool/pool_fitted.h"
 
 namespace ew {
 
 class TrafficManager;
 
-class MovePath : public Behaviour {
+class MovePath : public Behaviour, public VETRA::PoolFitted {
 public:
     int w = 0;             // lane (grid row)
     bool forward = true;   // towards higher columns

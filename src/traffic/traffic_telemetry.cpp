@@ -1,6 +1,7 @@
 #include "traffic/traffic_telemetry.h"
 
 #include "navigation/graphway_gps.h"
+#include "scene/telemetry.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/render/line_renderer.h"
@@ -9,7 +10,10 @@
 
 namespace ew {
 
-void AddTrafficTelemetry(nlohmann::json& line) {
+void AddTrafficTelemetry() { Telemetry::AddField("traffic", [] { return TrafficTelemetry(); }); }
+
+nlohmann::json TrafficTelemetry() {
+    nlohmann::json line = nlohmann::json::object();
     line["trafficCars"] = CarAIController::LiveCount();
     // Only look for a registry while a game scene has one; the accessor logs an error otherwise.
     if (GameObject::Find("RecyclerManager")) {
@@ -43,6 +47,7 @@ void AddTrafficTelemetry(nlohmann::json& line) {
             line["gpsEnd"] = {e.x, e.y, e.z};
         }
     }
+    return line;
 }
 
 }  // namespace ew

@@ -6,6 +6,10 @@
 
 namespace ew {
 
-void AddTrafficTelemetry(nlohmann::json& line);
+// The values as an object ("trafficCars", "trafficNearestM", "pools", "poolCreated",
+// "poolParked", "gpsRouteM", "gpsEnd"; absent ones left out).
+nlohmann::json TrafficTelemetry();
+// Adds them to every telemetry line under "traffic" (when a telemetry file is being written).
+void AddTrafficTelemetry();
 
 }  // namespace ew

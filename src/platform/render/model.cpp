@@ -7,9 +7,14 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
 #include <utility>
 
 #include "platform/core/log.h"
+#include "platform/data/asset.h"
+#include "platform/render/texture2d.h"
 #include "platform/core/world.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
@@ -17,6 +22,18 @@
 namespace ew {
 
 namespace {
+
+// Whether `count` elements of `size` bytes, `stride` apart from offset + offset2, lie inside a
+// buffer of `bufSize` bytes. Each step is checked for overflow: offsets near SIZE_MAX must not
+// wrap around to a small number that passes.
+bool FitsInBuffer(size_t bufSize, size_t offset, size_t offset2, size_t stride, size_t count, size_t size) {
+    if (count == 0) return true;
+    size_t base, span, end;
+    if (__builtin_add_overflow(offset, offset2, &base)) return false;
+    if (__builtin_mul_overflow(stride, count - 1, &span)) return false;
+    if (__builtin_add_overflow(base, span, &end) || __builtin_add_overflow(end, size, &end)) return false;
+    return end <= bufSize;
+}
 
 // Reads accessor element i as up to 4 floats (normalised integers become 0..1).
 bool ReadAccessor(const tinygltf::Model& m, int index, std::vector<Vector4>& out, int& components) {
@@ -30,8 +47,9 @@ bool ReadAccessor(const tinygltf::Model& m, int index, std::vector<Vector4>& out
     const int csize = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType));
     if (components <= 0 || components > 4 || csize <= 0) return false;
     const size_t stride = bv.byteStride ? bv.byteStride : static_cast<size_t>(components * csize);
+    if (!FitsInBuffer(buf.size(), bv.byteOffset, a.byteOffset, stride, a.count, static_cast<size_t>(components * csize)))
+        return false;
     const size_t base = bv.byteOffset + a.byteOffset;
-    if (a.count > 0 && base + stride * (a.count - 1) + static_cast<size_t>(components * csize) > buf.size()) return false;
     out.assign(a.count, Vector4(0, 0, 0, 1));
     for (size_t i = 0; i < a.count; ++i) {
         const unsigned char* p = buf.data() + base + stride * i;
@@ -70,8 +88,9 @@ bool ReadIndices(const tinygltf::Model& m, int index, std::vector<uint32_t>& out
     const auto& buf = m.buffers[static_cast<size_t>(bv.buffer)].data;
     const int csize = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType));
     const size_t stride = bv.byteStride ? bv.byteStride : static_cast<size_t>(csize);
+    if (csize <= 0 || !FitsInBuffer(buf.size(), bv.byteOffset, a.byteOffset, stride, a.count, static_cast<size_t>(csize)))
+        return false;
     const size_t base = bv.byteOffset + a.byteOffset;
-    if (csize <= 0 || (a.count > 0 && base + stride * (a.count - 1) + static_cast<size_t>(csize) > buf.size())) return false;
     out.resize(a.count);
     for (size_t i = 0; i < a.count; ++i) {
         const unsigned char* q = buf.data() + base + stride * i;
@@ -89,18 +108,68 @@ bool ReadIndices(const tinygltf::Model& m, int index, std::vector<uint32_t>& out
     return true;
 }
 
+// Pictures named by a path are left to the asset cache (a chunk's roads name the same
+// pictures as the last chunk's); embedded ones are decoded as the reader would.
+bool DecodeEmbeddedOnly(tinygltf::Image* image, const int index, std::string* err, std::string* warn, int width,
+                        int height, const unsigned char* bytes, int size, void* user) {
+    if (!image->uri.empty()) return true;
+    return tinygltf::LoadImageData(image, index, err, warn, width, height, bytes, size, user);
+}
+
+// The asset path of a picture file, when it lies within the asset tree.
+std::string AssetPathOf(const std::string& baseDir, const std::string& uri) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path root = fs::weakly_canonical(fs::path(Assets::Root()), ec);
+    if (ec) return {};
+    const fs::path full = fs::weakly_canonical(fs::path(baseDir) / uri, ec);
+    if (ec) return {};
+    const fs::path rel = full.lexically_relative(root);
+    if (rel.empty() || rel.native().rfind("..", 0) == 0) return {};
+    return rel.generic_string();
+}
+
 float ToGamma(double linear) { return std::pow(static_cast<float>(std::max(linear, 0.0)), 1.0f / 2.2f); }
 
 }  // namespace
 
 std::unique_ptr<Model> Model::Load(const std::string& fullPath, const std::string& assetPath) {
+    std::ifstream in(fullPath, std::ios::binary);
+    if (!in) {
+        Debug::LogError("Model \"{}\": cannot read glTF: cannot open {}", assetPath, fullPath);
+        return nullptr;
+    }
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const bool binary = fullPath.size() >= 4 && fullPath.compare(fullPath.size() - 4, 4, ".glb") == 0;
+    return LoadFromMemory(bytes.data(), bytes.size(), binary, std::filesystem::path(fullPath).parent_path().string(),
+                          assetPath);
+}
+
+std::unique_ptr<Model> Model::LoadFromMemory(const unsigned char* data, size_t size, bool binary,
+                                             const std::string& baseDir, const std::string& assetPath) {
+    if (size > std::numeric_limits<unsigned int>::max()) {
+        Debug::LogError("Model \"{}\": cannot read glTF: the file is too large", assetPath);
+        return nullptr;
+    }
     tinygltf::TinyGLTF loader;
+    loader.SetImageLoader(&DecodeEmbeddedOnly, nullptr);
     tinygltf::Model g;
     std::string err, warn;
-    const bool binary = fullPath.size() >= 4 && fullPath.compare(fullPath.size() - 4, 4, ".glb") == 0;
-    const bool ok = binary ? loader.LoadBinaryFromFile(&g, &err, &warn, fullPath) : loader.LoadASCIIFromFile(&g, &err, &warn, fullPath);
+    const auto length = static_cast<unsigned int>(size);
+    const bool ok = binary ? loader.LoadBinaryFromMemory(&g, &err, &warn, data, length, baseDir)
+                           : loader.LoadASCIIFromString(&g, &err, &warn, reinterpret_cast<const char*>(data), length, baseDir);
     if (!ok) {
         Debug::LogError("Model \"{}\": cannot read glTF: {}", assetPath, err.empty() ? "unknown error" : err);
+        return nullptr;
+    }
+    // The reader takes older files without a word and gives an empty model; say why instead.
+    if (g.asset.version.empty() || g.asset.version[0] != '2') {
+        Debug::LogError("Model \"{}\": glTF version \"{}\" is not supported (2.0 is); nothing of it was loaded", assetPath,
+                        g.asset.version);
+        return nullptr;
+    }
+    if (g.scenes.empty()) {
+        Debug::LogError("Model \"{}\": the glTF file has no scene; nothing of it was loaded", assetPath);
         return nullptr;
     }
     if (!warn.empty()) Debug::LogWarning("Model \"{}\": {}", assetPath, warn);
@@ -113,12 +182,35 @@ std::unique_ptr<Model> Model::Load(const std::string& fullPath, const std::strin
     for (auto& mat : g.materials)
         if (mat.normalTexture.index >= 0 && mat.normalTexture.index < static_cast<int>(linear.size()))
             linear[static_cast<size_t>(mat.normalTexture.index)] = true;
+    std::vector<Texture2D*> slots;  // per glTF texture: decoded here or shared
     for (size_t i = 0; i < g.textures.size(); ++i) {
         const int src = g.textures[i].source;
-        if (src < 0 || src >= static_cast<int>(g.images.size()) || g.images[static_cast<size_t>(src)].image.empty() ||
-            g.images[static_cast<size_t>(src)].bits != 8) {
+        const tinygltf::Image* im = src >= 0 && src < static_cast<int>(g.images.size()) ? &g.images[static_cast<size_t>(src)] : nullptr;
+        if (im && !im->uri.empty() && im->image.empty()) {
+            Texture2D* shared = nullptr;
+            const std::string path = AssetPathOf(baseDir, im->uri);
+            if (path.empty()) {
+                Debug::LogWarning("Model \"{}\": picture \"{}\" lies outside the asset folder; drawn white", assetPath, im->uri);
+            } else if (linear[i]) {
+                // A normal map: its data is not colour, so it gets an instance of its own.
+                if (auto* t = Assets::Load<Texture2D>(path)) {
+                    auto own = std::make_unique<Texture2D>(t->width(), t->height(), true, true);
+                    own->SetPixels32(t->pixels());
+                    own->Apply();
+                    own->SetName(t->Name());
+                    shared = own.get();
+                    model->textures.push_back(std::move(own));
+                }
+            } else {
+                shared = Assets::Load<Texture2D>(path);
+            }
+            slots.push_back(shared);
+            continue;
+        }
+        if (!im || im->bits != 8 || im->width <= 0 || im->height <= 0 || im->component < 1 ||
+            im->image.size() < static_cast<size_t>(im->width) * static_cast<size_t>(im->height) * static_cast<size_t>(im->component)) {
             Debug::LogWarning("Model \"{}\": texture {} has no usable picture; drawn white", assetPath, i);
-            model->textures.push_back(nullptr);
+            slots.push_back(nullptr);
             continue;
         }
         const auto& img = g.images[static_cast<size_t>(src)];
@@ -135,10 +227,11 @@ std::unique_ptr<Model> Model::Load(const std::string& fullPath, const std::strin
         t->SetPixels32(px);
         t->Apply();
         t->SetName(img.name.empty() ? std::string(model->Name()) + "_tex" + std::to_string(i) : img.name);
+        slots.push_back(t.get());
         model->textures.push_back(std::move(t));
     }
     auto tex = [&](int index) -> Texture2D* {
-        return index >= 0 && index < static_cast<int>(model->textures.size()) ? model->textures[static_cast<size_t>(index)].get() : nullptr;
+        return index >= 0 && index < static_cast<int>(slots.size()) ? slots[static_cast<size_t>(index)] : nullptr;
     };
     for (auto& gm : g.materials) {
         std::string shader = gm.alphaMode == "BLEND" ? "Standard/Transparent" : "Standard";
@@ -227,19 +320,9 @@ std::unique_ptr<Model> Model::Load(const std::string& fullPath, const std::strin
         model->meshes.push_back(std::move(mesh));
     }
 
-    // Nodes of the default scene (or every root), parents first.
-    std::vector<int> roots;
-    if (!g.scenes.empty()) {
-        const int si = g.defaultScene >= 0 && g.defaultScene < static_cast<int>(g.scenes.size()) ? g.defaultScene : 0;
-        roots = g.scenes[static_cast<size_t>(si)].nodes;
-    } else {
-        std::vector<bool> child(g.nodes.size(), false);
-        for (auto& n : g.nodes)
-            for (int c : n.children)
-                if (c >= 0 && c < static_cast<int>(child.size())) child[static_cast<size_t>(c)] = true;
-        for (size_t i = 0; i < g.nodes.size(); ++i)
-            if (!child[i]) roots.push_back(static_cast<int>(i));
-    }
+    // Nodes of the default scene, parents first.
+    const int si = g.defaultScene >= 0 && g.defaultScene < static_cast<int>(g.scenes.size()) ? g.defaultScene : 0;
+    std::vector<int> roots = g.scenes[static_cast<size_t>(si)].nodes;
     std::vector<std::pair<int, int>> queue;  // gltf node, parent index in model->nodes
     for (int r : roots) queue.emplace_back(r, -1);
     std::vector<bool> seen(g.nodes.size(), false);

@@ -32,6 +32,8 @@ public:
     };
     std::vector<std::unique_ptr<Mesh>> meshes;
     std::vector<std::unique_ptr<Material>> materials;
+    // Pictures inside the file are decoded into `textures`; pictures it names by path within the
+    // asset tree are the asset cache's, shared with every other model that names them.
     std::vector<std::unique_ptr<Texture2D>> textures;
     std::vector<Node> nodes;  // parents before children
 
@@ -41,6 +43,10 @@ public:
 
     // Reads a .glb or .gltf file; null and one error line when it cannot be used.
     static std::unique_ptr<Model> Load(const std::string& fullPath, const std::string& assetPath);
+    // The same from the file's bytes (.glb when `binary`); buffers and pictures it names by
+    // path are looked for in `baseDir`.
+    static std::unique_ptr<Model> LoadFromMemory(const unsigned char* data, size_t size, bool binary,
+                                                 const std::string& baseDir, const std::string& assetPath);
 
 private:
     Ref<GameObject> template_;
