@@ -38,6 +38,7 @@ TEST_F(RandomLivery, PutsOneOfTheNinetyFourLiveriesOnTheSharedMaterial) {
 }
 
 TEST_F(RandomLivery, AMissingPictureLeavesTheMaterialAsItWas) {
+    Assets::Clear();  // no liveries made by an earlier test of this process
     Material shared;
     auto* keep = static_cast<Texture*>(Assets::Add("textures/plain_test.png", std::make_unique<Texture2D>()));
     shared.SetMainTexture(keep);
