@@ -131,9 +131,11 @@ void BM_SpawnAndParkWarm(benchmark::State& state) {
         VETRA::ObjectPoolingExtentions::Recycle(car);
         allocs += g_allocs.load() - a0;
         ++n;
-        if (fit && n % 256 == 0) {
+        if (fit) {
+            // The removed follower and driver are destroyed at the frame's end, as in the game,
+            // where a car is taken or parked at most once a frame.
             state.PauseTiming();
-            g.world->Step(1.0 / 60);  // the parked cars' removed components are destroyed at the frame's end
+            g.world->Step(1.0 / 60);
             state.ResumeTiming();
         }
     }
