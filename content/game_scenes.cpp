@@ -26,6 +26,7 @@
 #include "scene/game_manager.h"
 #include "common/snd_player.h"
 #include "scene/spawn_manager.h"
+#include "menu_garage.h"
 #include "scene_kit.h"
 #include "traffic_scene.h"
 #include "vehicle_wiring.h"
@@ -329,14 +330,6 @@ void BuildMenuScene(SceneKit& k, const WorldModel& w, const std::vector<GameObje
         return p->gameObject();
     };
     GameObject* settings = simplePanel("CanvasSettings", "SETTINGS");
-    // The garage is a card in the corner: the vehicle on show keeps the screen.
-    RectTransform* garageCard = k.Ui("CanvasGarage", canvas, {1, 0}, {1, 0}, {1, 0}, {-30, 30}, {640, 330});
-    k.Panel(garageCard, kNavy);
-    k.Label(k.Ui("Title", garageCard->gameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {0, 80}), "GARAGE", 46, kAmber,
-            TextAnchor::MiddleCenter, true);
-    GameObject* garage = garageCard->gameObject();
-    garage->SetActive(false);
-    GameObject* custom = simplePanel("CanvasCustom", "CUSTOMISE");
     // settings buttons: steering, graphics, traffic
     const char* settingRows[][4] = {{"Buttons", "Tilt", "Wheel", ""}, {"Low", "Medium", "High", ""}, {"Light", "Normal", "Heavy", ""}};
     const char* settingMethods[][3] = {{"KontrolTombol", "KontrolTilt", "KontrolSetir"},
@@ -351,10 +344,10 @@ void BuildMenuScene(SceneKit& k, const WorldModel& w, const std::vector<GameObje
                               {40.0f + c * 250, -205.0f - r * 170}, {230, 90}),
                          kNavyLight, settingRows[r][c], 32, menu, settingMethods[r][c]);
     }
-    Text* vehicleName = k.Label(k.Ui("vehicleNameText", garage, {0, 0}, {1, 0}, {0.5f, 0}, {0, 160}, {0, 80}), "City Bus", 48,
-                                Color::white(), TextAnchor::MiddleCenter, true);
-    k.MakeButton(k.Ui("Play", garage, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 30}, {420, 110}), kGreen, "DRIVE", 48, menu,
-                 "TombolMap");
+    GarageScreens screens = BuildGarageScreens(k, canvas, menu, settings, camObj, respawn, vehicles);
+    GameObject* garage = screens.garage;
+    GameObject* custom = screens.custom;
+    custom->SetActive(false);
 
     // ---- the route panel: origin, then destination
     RectTransform* map = k.Ui("CanvasMap", canvas, {1, 0}, {1, 1}, {1, 0.5f}, {-30, -40}, {900, -200});
@@ -417,13 +410,9 @@ void BuildMenuScene(SceneKit& k, const WorldModel& w, const std::vector<GameObje
     menu->CanvasLoading = loading;
     menu->Uang = uang;
     menu->Judul = title;
-    menu->vehicleNameText = vehicleName;
     menu->screenFade = fade;
     menu->loadingBar = bar;
     menu->RespawnPoint = respawn->transform();
-    for (GameObject* v : vehicles) menu->vehicles.push_back(v);
-    for (const VehicleSpec& s : PlayerVehicleSpecs()) menu->vehicleNames.push_back(s.displayName);
-    menu->Values = {0, 45000, 60000, 25000, 35000, 50000};
     k.Save("scenes/Menu.scene.json", true);
 }
 

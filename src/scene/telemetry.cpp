@@ -11,6 +11,7 @@
 #include "platform/render/graphics.h"
 #include "scene/keuangan.h"
 #include "common/camera_view.h"
+#include "vehicle/garage_telemetry.h"
 #include "vehicle/vehicle_audio.h"
 #include "vehicle/vehicle_controller.h"
 #include "vehicle/vehicle_lamp.h"
@@ -55,6 +56,7 @@ nlohmann::json Telemetry::Sample() const {
         if (auto* lamp = player->GetComponent<VehicleLamp>())
             j["lamps"] = {{"head", lamp->isShowing}, {"left", lamp->isKiri}, {"right", lamp->isKanan},
                           {"hazard", lamp->isHazard}, {"strobe", lamp->isStrobo}};
+        j["garage"] = GarageTelemetry(player);
     }
     if (GameObject* rig = GameObject::Find("MainCamera"))
         if (auto* cam = rig->GetComponent<CameraViewSource>()) {
