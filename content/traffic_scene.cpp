@@ -21,11 +21,13 @@
 #include "traffic/car_controller.h"
 #include "traffic/horn_sensor.h"
 #include "traffic/pool/recycler_manager.h"
+#include "traffic/random_texture_ai.h"
 #include "traffic/traffic_manager.h"
 #include "traffic/traffic_path.h"
 #include "traffic/traffic_point.h"
 #include "traffic/wheel_set.h"
 #include "traffic_cars.h"
+#include "vehicle/vehicle_materials.h"
 
 namespace ew::content {
 
@@ -97,6 +99,20 @@ GameObject* TrafficCar(SceneKit& k, int index) {
     horn->horn = hornSrc;
     horn->layerMask = 1 << 0;  // the player and the world; not the red-light bodies
     k.ModelAt("models/traffic/" + name + ".glb", root, glm::vec3(0), 0, "Model");
+    if (c.kind == std::string("bus")) {
+        // Buses in traffic wear a random built-in livery: their paint becomes a shared material
+        // of their kind, whose picture each new bus of the kind picks.
+        const std::string mat = "materials/traffic/" + name + "_body.mat.json";
+        nlohmann::json body = {{"shader", "Standard"},
+                               {"colors", {{"_Color", {1, 1, 1, 1}}}},
+                               {"floats", {{"_Glossiness", 0.7f}}},
+                               {"textures", {{"_MainTex", "Resources/Livery/Livery-0.png"}}}};
+        k.WriteText(mat, body.dump(2));
+        auto* mats = root->AddComponent<VehicleMaterials>();
+        mats->bodyMaterialName = "Paint" + std::to_string(index + 1);
+        mats->bodyMaterial = k.Load<Material>(mat);
+        root->AddComponent<RandomTextureAI>()->vehicleMaterial = mats->bodyMaterial;
+    }
     return root;
 }
 
