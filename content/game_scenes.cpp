@@ -26,9 +26,12 @@
 #include "scene/game_manager.h"
 #include "common/snd_player.h"
 #include "scene/spawn_manager.h"
+#include "scene/fuel_manager.h"
+#include "scene/kapal_manager.h"
 #include "menu_garage.h"
 #include "scene_kit.h"
 #include "traffic_scene.h"
+#include "trip_content.h"
 #include "vehicle_wiring.h"
 #include "vehicle/vehicle_controller.h"
 #include "world/scene_lighting.h"
@@ -95,28 +98,11 @@ GameObject* VehicleTemplate(SceneKit& k, const VehicleSpec& s, int carId) {
         vc->wheels.push_back(AddVehicleWheel(wo, s.wheelRadius, travel, sprung, light, w.z > 0));
     }
     root->AddComponent<SpawnManager>();
+    root->AddComponent<FuelManager>();
+    root->AddComponent<KapalManager>();
     GameObject* modelObj = k.ModelAt("models/vehicles/" + s.name + ".glb", root, glm::vec3(0), 0, "Model");
     WireVehicle(k, root, modelObj, *vc, s, model, carId);
-    return root;
-}
-
-// Passengers waiting at a stop, on the kerb side: the marker's left for traffic keeping left.
-GameObject* PeopleTemplate(SceneKit& k, const std::string& name, float side) {
-    GameObject* root = k.Obj(name);
-    const float zs[] = {-5.0f, -3.2f, -1.0f, 0.8f, 2.6f, 4.4f};
-    for (int i = 0; i < 6; ++i) {
-        GameObject* p = k.ModelAt("models/scenery/person_" + std::to_string(i + 1) + ".glb", root,
-                                  {side * (5.6f + 0.5f * (i % 2)), 0.2f, zs[i]}, side < 0 ? 90.0f : 270.0f,
-                                  "Penumpang" + std::to_string(i + 1));
-        p->SetTag("People");
-    }
-    return root;
-}
-
-GameObject* FinishTemplate(SceneKit& k) {
-    GameObject* root = k.Obj("Finish");
-    k.Zone("Finish Zone", "Finish", root, glm::vec3(0), 0, {8, 4, 18});
-    k.ModelAt("models/scenery/sign_stop.glb", root, {-6.5f, 0.2f, 8}, 90, "Finish Sign");
+    AddTripParts(k, root, s, model);
     return root;
 }
 
@@ -194,8 +180,9 @@ std::vector<GameObject*> BuildVehicleTemplates(SceneKit& k) {
 
 void BuildPlayScene(SceneKit& k, const WorldModel& w, const std::vector<GameObject*>& vehicles) {
     k.Begin("Template people");
-    GameObject* kiri = k.SaveTemplate(PeopleTemplate(k, "PenumpangKiri", -1), "templates/penumpang_kiri.json");
-    GameObject* kanan = k.SaveTemplate(PeopleTemplate(k, "PenumpangKanan", 1), "templates/penumpang_kanan.json");
+    WritePassengerAnimations(k);
+    GameObject* kiri = k.SaveTemplate(StopTemplate(k, "PenumpangKiri", -1), "templates/penumpang_kiri.json");
+    GameObject* kanan = k.SaveTemplate(StopTemplate(k, "PenumpangKanan", 1), "templates/penumpang_kanan.json");
     GameObject* finish = k.SaveTemplate(FinishTemplate(k), "templates/finish.json");
 
     const std::vector<GameObject*> trafficCars = BuildTrafficCarTemplates(k);

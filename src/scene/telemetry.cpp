@@ -9,7 +9,9 @@
 #include "platform/core/world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/graphics.h"
+#include "scene/fuel_ferry_telemetry.h"
 #include "scene/keuangan.h"
+#include "scene/telemetry_trip.h"
 #include "common/camera_view.h"
 #include "vehicle/garage_telemetry.h"
 #include "vehicle/vehicle_audio.h"
@@ -64,6 +66,8 @@ nlohmann::json Telemetry::Sample() const {
             j["camera"] = kModes[cam->CurrentView() & 3];
         }
     j["money"] = Keuangan::currency;
+    AddTripTelemetry(j);
+    SampleFuelAndFerry(j);
     for (auto& [name, value] : fields_) j[name] = value();
     return j;
 }
