@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "camera/camera_controller.h"
+#include "camera/camera_rotate.h"
 #include "frontend/map_manager.h"
 #include "frontend/menu_manager.h"
 #include "platform/audio/audio_clip.h"
@@ -28,6 +29,7 @@
 #include "vehicle_wiring.h"
 #include "vehicle/vehicle_controller.h"
 #include "world/scene_lighting.h"
+#include "world_life.h"
 
 namespace ew::content {
 
@@ -116,7 +118,7 @@ GameObject* FinishTemplate(SceneKit& k) {
     return root;
 }
 
-void Lighting(SceneKit& k, float sunPitch, float sunYaw) {
+GameObject* Lighting(SceneKit& k, float sunPitch, float sunYaw) {
     GameObject* sun = k.Obj("Sun");
     sun->transform()->SetLocalEulerAngles({sunPitch, sunYaw, 0});
     auto* l = sun->AddComponent<Light>();
@@ -125,6 +127,7 @@ void Lighting(SceneKit& k, float sunPitch, float sunYaw) {
     l->color = {1.0f, 0.95f, 0.86f, 1};
     l->shadows = LightShadows::Soft;
     k.Obj("Lighting")->AddComponent<SceneLighting>();
+    return sun;
 }
 
 GameObject* MakeCanvas(SceneKit& k, const std::string& name) {
@@ -195,7 +198,7 @@ void BuildPlayScene(SceneKit& k, const WorldModel& w, const std::vector<GameObje
     GameObject* finish = k.SaveTemplate(FinishTemplate(k), "templates/finish.json");
 
     k.Begin("Play");
-    Lighting(k, 48, -35);
+    GameObject* sun = Lighting(k, 48, -35);
     // The camera rig: the driving camera controller, the camera itself on a child.
     GameObject* rig = k.Obj("MainCamera", nullptr, w.cities[0].stop.position + glm::vec3(-14, 6, 0), 90);
     auto* camCtl = rig->AddComponent<CameraController>();
@@ -234,7 +237,10 @@ void BuildPlayScene(SceneKit& k, const WorldModel& w, const std::vector<GameObje
                  "TombolHome");
     WriteHudPictures(k);
     BuildPlayHud(k, canvas, top->gameObject(), *gm, *camCtl);
-    controller->AddComponent<DesktopControls>()->gameManager = gm;
+    auto* desktop = controller->AddComponent<DesktopControls>();
+    desktop->gameManager = gm;
+    AddPlayLife(k, sun, canvas, camObj, canvas);
+    desktop->look = camObj->GetComponent<CameraRotate>();
     Image* fade = FadeImage(k, canvas);
     // the continue panel, above the fade
     RectTransform* next = k.UiCentered("PanelLoadingMap", canvas, {0.5f, 0.5f}, {0, 0}, {900, 420});

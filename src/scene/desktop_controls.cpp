@@ -1,5 +1,7 @@
 #include "scene/desktop_controls.h"
 
+#include "camera/camera_rotate.h"
+
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
@@ -29,7 +31,7 @@ const char* const kHelp =
     "Headlamps  L     High beam  K     Indicators  Q / E\n"
     "Hazard  X     Horn  H     Special horn  J\n"
     "Wipers  V     Strobe  B     Doors  1 2 3 4\n"
-    "Camera  C     Help  F1\n"
+    "Camera  C     Look  , .     Help  F1\n"
     "Game pad: triggers, stick, A handbrake, Y horn";
 }  // namespace
 
@@ -78,6 +80,12 @@ void DesktopControls::Update() {
 
     GameManager* gm = gameManager.get();
     if (!gm) return;
+    if (CameraRotate* r = look.get()) {
+        if (Down(KeyCode::Comma)) r->KeKiri();
+        if (Up(KeyCode::Comma)) r->NoKiri();
+        if (Down(KeyCode::Period)) r->KeKanan();
+        if (Up(KeyCode::Period)) r->NoKanan();
+    }
     if (Down(KeyCode::L)) gm->TombolLampuUtama();
     if (Down(KeyCode::K)) gm->TombolLampuJauh();
     if (Up(KeyCode::K)) gm->TombolLampuJauhMati();
@@ -116,6 +124,7 @@ void DesktopControls::BuildHelp() {
 void DesktopControls::Reflect(TypeBuilder<DesktopControls>& t) {
     t.Field("gameManager", &DesktopControls::gameManager)
         .Field("helpPanel", &DesktopControls::helpPanel)
+        .Field("look", &DesktopControls::look)
         .Field("wheelTurnSpeed", &DesktopControls::wheelTurnSpeed)
         .Method("ToggleHelp", &DesktopControls::ToggleHelp);
 }

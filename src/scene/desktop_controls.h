@@ -9,6 +9,7 @@
 //   H, pad Y                      horn              J                            special horn
 //   V                             wipers            B                            strobe
 //   1 2 3 4                       doors             C, pad buttons               camera (the camera reads them)
+//   , / .                         look left / right (held)
 //   F1                            this help
 //
 // A request is written only when its key goes down or up, so touches on the HUD are never
@@ -19,12 +20,14 @@
 
 namespace ew {
 
+class CameraRotate;
 class GameManager;
 
 class DesktopControls : public Behaviour {
 public:
     Ref<GameManager> gameManager;  // found by the "GameController" tag when not set
     Ref<GameObject> helpPanel;     // made on first use when not set
+    Ref<CameraRotate> look;        // look left/right (optional)
     float wheelTurnSpeed = 900;    // degrees of the on-screen wheel per second while a steering key is held
 
     void Start() override;

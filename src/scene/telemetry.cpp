@@ -10,6 +10,7 @@
 #include "vehicle/vehicle_audio.h"
 #include "vehicle/vehicle_controller.h"
 #include "vehicle/vehicle_lamp.h"
+#include "world/day_and_night_control.h"
 
 namespace ew {
 
@@ -57,6 +58,7 @@ nlohmann::json Telemetry::Sample() const {
             static const char* const kModes[] = {"Driver", "Follow", "Orbit", "Cinematic"};
             j["camera"] = kModes[static_cast<int>(cam->mode) & 3];
         }
+    if (auto* day = DayAndNightControl::Current()) j["timeOfDay"] = day->currentTime;
     j["money"] = Keuangan::currency;
     for (auto& [name, value] : fields_) j[name] = value();
     return j;

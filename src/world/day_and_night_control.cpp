@@ -1,5 +1,7 @@
 #include "world/day_and_night_control.h"
 
+#include <cmath>
+
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
@@ -42,6 +44,9 @@ void DayAndNightControl::SetCloudColor(const Color& c) {
     if (auto* r = cloud->GetComponent<Renderer>())
         if (Material* m = r->material()) m->SetColor("_CloudColor", c);
 }
+
+void DayAndNightControl::SetTimeOfDay(float t) { currentTime = t - std::floor(t); }
+void DayAndNightControl::SetDayLength(float seconds) { SecondsInAFullDay = seconds; }
 
 void DayAndNightControl::Update() {
     current_ = this;
@@ -93,7 +98,9 @@ void DayAndNightControl::Reflect(TypeBuilder<DayAndNightControl>& t) {
         .Field("directionalLight", &DayAndNightControl::directionalLight)
         .Field("SecondsInAFullDay", &DayAndNightControl::SecondsInAFullDay)
         .Field("currentTime", &DayAndNightControl::currentTime)
-        .Field("Cloud", &DayAndNightControl::Cloud);
+        .Field("Cloud", &DayAndNightControl::Cloud)
+        .Method("SetTimeOfDay", &DayAndNightControl::SetTimeOfDay)
+        .Method("SetDayLength", &DayAndNightControl::SetDayLength);
 }
 
 }  // namespace ew

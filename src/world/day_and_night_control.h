@@ -25,6 +25,9 @@ public:
     Ref<GameObject> Cloud;
 
     void Update() override;
+    // For scripts and options: jump to a time of day (wrapped into 0 .. 1), change the day's length.
+    void SetTimeOfDay(float t);
+    void SetDayLength(float seconds);
 
     // The band t lies in; None exactly on a boundary (0, 0.2, 0.25, 0.75, 0.8, 0.95) or outside.
     static Phase PhaseOf(float t);

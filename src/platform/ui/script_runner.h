@@ -16,6 +16,7 @@
 //   expect-scene NAME       the scene must be loaded (exit code 3 otherwise)
 //   teleport WHAT WHERE     put an object (by name, else by tag) at another one's pose (WHERE may hold spaces)
 //   place WHAT X Y Z YAW    put an object at a world position, turned YAW degrees about up (WHAT may hold spaces)
+//   send WHAT METHOD [NUM]  call a registered method of an object's components (by name, else tag), with a number
 //   quit
 //
 // Errors (unknown command, bad arguments, a missing object) end the run with exit code 2 and
@@ -47,7 +48,7 @@ public:
 
     struct Command {
         enum class Kind { Wait, Frames, Click, Down, Up, Drag, Key, KeyDown, KeyUp, Tilt, Screenshot, Log,
-                          ExpectPref, ExpectScene, Teleport, Place, Quit };
+                          ExpectPref, ExpectScene, Teleport, Place, Send, Quit };
         Kind kind;
         int line = 0;
         std::string arg;   // name, path, text or key
