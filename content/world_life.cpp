@@ -344,7 +344,7 @@ void AddPlayLife(SceneKit& k, GameObject* sun, GameObject* canvas, GameObject* c
     GameObject* mapCam = k.Obj("Map Camera", nullptr, {0, 40, 0});
     auto* mc = mapCam->AddComponent<Camera>();
     mc->fieldOfView = 60;
-    mc->farClipPlane = 500;
+    mc->farClipPlane = 150;  // it looks down from 30 m: nothing farther shows on the map
     mc->depth = -5;
     mapCam->AddComponent<CameraMinimap>();
     auto* tex = mapCam->AddComponent<CameraTexture>();
@@ -386,7 +386,7 @@ void AddMirrorViews(SceneKit& k, GameObject* spionSet, const Model& model) {
         auto* cam = camObj->AddComponent<Camera>();
         cam->fieldOfView = 28;
         cam->nearClipPlane = 0.5f;
-        cam->farClipPlane = 400;
+        cam->farClipPlane = 150;  // a mirror shows the road just behind
         cam->depth = -4;
         cam->SetAspect(0.16f / 0.36f);
         camObj->AddComponent<CamInvert>();
