@@ -9,6 +9,7 @@ find_package(OpenAL REQUIRED)
 pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 find_package(SQLite3 REQUIRED)
+find_package(PNG REQUIRED)                     # player-chosen pictures
 find_package(nlohmann_json 3.2 CONFIG REQUIRED)
 find_package(CURL REQUIRED)
 find_package(fmt REQUIRED)

@@ -1,4 +1,5 @@
 if(EIGHTWAY_SANITIZE)
+  add_compile_definitions(EIGHTWAY_ASSERTS=1)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()

@@ -12,6 +12,7 @@
 #include "platform/render/texture2d.h"
 #include "scene/city_manager.h"
 #include "scene/content_manager.h"
+#include "scene/deep_water.h"
 #include "scene/scene_loader.h"
 #include "scene_kit.h"
 #include "scenery_models.h"
@@ -300,6 +301,21 @@ void BuildChunkScene(SceneKit& k, const WorldModel& w, int chunk) {
     }
     terrain->AddComponent<Terrain>()->heightmapPixelError = 2;  // coarse far patches must not cover the road
     terrain->AddComponent<TerrainCollider>();
+    // The ground's edges are walls nobody sees: without the continue button pressed at a sensor,
+    // or past the last road end, a vehicle stops here instead of driving off the ground.
+    {
+        const vec3 o = ChunkGround::Origin(chunk);
+        const float s = ChunkGround::kSize, t = 10, h = ChunkGround::kHeight + 300, cy = h * 0.5f - 100;
+        GameObject* edge = k.Obj("World Edge", nullptr, o);
+        struct Wall {
+            const char* name;
+            vec3 centre, size;
+        } walls[] = {{"West", {-t * 0.5f, cy, s * 0.5f}, {t, h, s + 2 * t}},
+                     {"East", {s + t * 0.5f, cy, s * 0.5f}, {t, h, s + 2 * t}},
+                     {"South", {s * 0.5f, cy, -t * 0.5f}, {s + 2 * t, h, t}},
+                     {"North", {s * 0.5f, cy, s + t * 0.5f}, {s + 2 * t, h, t}}};
+        for (const Wall& w : walls) k.Box(k.Obj(w.name, edge, w.centre), vec3(0), w.size);
+    }
     k.ModelAt(ChunkModel(chunk, false), nullptr, vec3(0), 0, "Roads", true);
     if (ChunkHasExtras(w, chunk)) k.ModelAt(ChunkModel(chunk, true), nullptr, vec3(0), 0, "Water and Rails");
 
@@ -480,6 +496,9 @@ void BuildChunkScene(SceneKit& k, const WorldModel& w, int chunk) {
         k.Zone("Deck", "Kapal", kapal, {0, 1.9f, 0}, 0, {9, 4, 40});
         k.Zone("Hambatan", "Hambatan", kapal, {0, 1.9f, -30}, 0, {9, 4, 3});
         k.ModelAt("models/scenery/ferry.glb", kapal, vec3(0), 0, "Ferry Model");
+        // The water between the quays is too deep to drive: a vehicle in it is put back on the road.
+        const float xa = f.waterX0 - 90, xb = f.waterX1 + 90;
+        k.Obj("Deep Water", nullptr, {(xa + xb) * 0.5f, f.waterLevel, 0})->AddComponent<DeepWater>()->size = {xb - xa, 0, 5000};
     }
 
     // ---- rail crossing

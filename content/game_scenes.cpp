@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "camera/camera_controller.h"
-#include "camera/camera_rotate.h"
 #include "frontend/map_manager.h"
+#include "launch_screens.h"
 #include "frontend/menu_manager.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_listener.h"
@@ -22,8 +22,9 @@
 #include "player_vehicles.h"
 #include "play_hud.h"
 #include "scene/desktop_controls.h"
+#include "scene/vehicle_recovery.h"
 #include "scene/game_manager.h"
-#include "scene/snd_player.h"
+#include "common/snd_player.h"
 #include "scene/spawn_manager.h"
 #include "scene_kit.h"
 #include "vehicle_wiring.h"
@@ -237,10 +238,12 @@ void BuildPlayScene(SceneKit& k, const WorldModel& w, const std::vector<GameObje
                  "TombolHome");
     WriteHudPictures(k);
     BuildPlayHud(k, canvas, top->gameObject(), *gm, *camCtl);
+    BuildHudMusic(k, top->gameObject());
     auto* desktop = controller->AddComponent<DesktopControls>();
     desktop->gameManager = gm;
+    controller->AddComponent<VehicleRecovery>()->gameManager = gm;
     AddPlayLife(k, sun, canvas, camObj, canvas);
-    desktop->look = camObj->GetComponent<CameraRotate>();
+    desktop->look = camObj;
     Image* fade = FadeImage(k, canvas);
     // the continue panel, above the fade
     RectTransform* next = k.UiCentered("PanelLoadingMap", canvas, {0.5f, 0.5f}, {0, 0}, {900, 420});
@@ -404,6 +407,9 @@ void BuildMenuScene(SceneKit& k, const WorldModel& w, const std::vector<GameObje
     loading->SetActive(false);
     k.Obj("EventSystem")->AddComponent<EventSystem>();
     MakeSndPlayer(k);
+    BuildGiftCorner(k, top->gameObject(), *menu);
+    BuildMenuMusic(k, top->gameObject());
+    BuildLaunchScreens(k, *menu);
 
     menu->CanvasSettings = settings;
     menu->CanvasGarage = garage;

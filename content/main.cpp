@@ -22,7 +22,7 @@
 #include "platform/core/world.h"
 #include "platform/data/asset.h"
 #include "platform/services/settings/settings.h"
-#include "scene/register_scene.h"
+#include "game/register_game.h"
 #include "scene_kit.h"
 #include "model.h"
 #include "model_preview.h"

@@ -282,7 +282,10 @@ void BuildPlayHud(SceneKit& k, GameObject* canvas, GameObject* topBar, GameManag
         sets[i] = set->gameObject();
         RectTransform* brake = k.Ui("Brake", set->gameObject(), {0, 0}, {0, 0}, {0, 0}, {0, 0}, {230, 300});
         h.Sprite(brake, h.Pic("pedal_brake"), Color::white(), true);
-        h.Hold(brake->gameObject(), input, "VehicleBrake", 1.0f, 0.0f);
+        EventTrigger* bt = h.Hold(brake->gameObject(), input, "VehicleBrake", 1.0f, 0.0f);
+        // The pedal lights the brake lamps; letting go puts them out with the brake-release hiss.
+        h.Call(h.On(bt, EventTriggerType::PointerDown), &gm, "TombolLampuRem");
+        h.Call(h.On(bt, EventTriggerType::PointerUp), &gm, "TombolLampuRemMati");
         k.Label(k.Ui("Caption", brake->gameObject(), {0, 1}, {1, 1}, {0.5f, 0}, {0, 4}, {0, 30}), "BRAKE", 24,
                 {1, 1, 1, 0.8f}, TextAnchor::MiddleCenter, true);
         RectTransform* gas = k.Ui("Gas", set->gameObject(), {1, 0}, {1, 0}, {1, 0}, {0, 0}, {170, 330});
@@ -292,6 +295,10 @@ void BuildPlayHud(SceneKit& k, GameObject* canvas, GameObject* topBar, GameManag
         // Pressing the pedal with the parking brake on, or out of gear, says why nothing moves.
         if (i < 2) h.Call(h.On(t, EventTriggerType::PointerDown), trans, "tombolWarningHandbrake");
         else h.Call(h.On(t, EventTriggerType::PointerDown), trans, "showWarningGear");
+        if (i == 1) {  // reversing lamps while the reverse pedal is held
+            h.Call(h.On(t, EventTriggerType::PointerDown), &gm, "TombolLampuMundur");
+            h.Call(h.On(t, EventTriggerType::PointerUp), &gm, "TombolLampuMundurMati");
+        }
         k.Label(k.Ui("Caption", gas->gameObject(), {0, 1}, {1, 1}, {0.5f, 0}, {0, 4}, {0, 30}),
                 i == 1 ? "REVERSE" : "GAS", 24, {1, 1, 1, 0.8f}, TextAnchor::MiddleCenter, true);
         if (i > 0) set->gameObject()->SetActive(false);

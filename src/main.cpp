@@ -1,6 +1,8 @@
 // The eightway executable.
 #include <CLI/CLI.hpp>
 
+#include "frontend/developer_options.h"
+
 #include "platform/app/engine.h"
 #include "platform/app/render_demo.h"
 #include "platform/app/screen_capture.h"
@@ -13,7 +15,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_build.h"
 #include "platform/ui/ui_demo.h"
-#include "scene/register_scene.h"
+#include "game/register_game.h"
 #include "scene/telemetry.h"
 #include "vehicle/vehicle_controller.h"
 
@@ -36,6 +38,7 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", app.screenshotPath, "Write a screenshot to this PNG file");
     cli.add_option("--screenshot-frame", app.screenshotFrame, "Frame at which the screenshot is taken");
     cli.add_option("--telemetry", telemetry, "Write a JSON line per second of game time to this file");
+    cli.add_flag("--developer", ew::DeveloperOptions::enabled, "Developer keys: H in the menu deletes the whole store");
     cli.add_flag("--no-sound", [&](int64_t) { engine.sound = false; }, "Silent audio output");
     CLI11_PARSE(cli, argc, argv);
     engine.headless = app.headless;

@@ -17,6 +17,7 @@
 #include "camera/camera_cinematic.h"
 #include "camera/camera_mouse_orbit.h"
 #include "camera/camera_smooth_follow.h"
+#include "common/camera_view.h"
 #include "platform/core/component.h"
 #include "platform/input/key_code.h"
 #include "platform/physics/physics.h"
@@ -26,7 +27,7 @@ namespace ew {
 template <class T>
 class TypeBuilder;
 
-class CameraController : public Behaviour {
+class CameraController : public Behaviour, public CameraViewSource {
 public:
     enum class Mode { Driver = 0, Follow = 1, Orbit = 2, Cinematic = 3 };
     static constexpr int kModeCount = 4;
@@ -38,6 +39,8 @@ public:
     CameraMouseOrbit Orbit;
     CameraCinematic Cinematic;
     Ref<GameObject> CameraLooks;
+
+    int CurrentView() const override { return static_cast<int>(mode); }
     bool cameraCollisions = true;
     int collisionMask = Physics::DefaultRaycastLayers;  // every layer but "Ignore Raycast"
 

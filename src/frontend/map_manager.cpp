@@ -4,7 +4,7 @@
 #include "platform/data/player_prefs.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
-#include "scene/snd_player.h"
+#include "common/snd_player.h"
 
 namespace ew {
 

@@ -1,6 +1,8 @@
 #pragma once
 // The menu scene's controller: panels, stored settings, links, the wallet label and the
 // change to the game scene. Members are spread over one source file per concern.
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +19,8 @@ namespace ew {
 
 class Text;
 class Image;
+class GDPR;
+struct Reward;
 
 class MenuManager : public Behaviour {
 public:
@@ -75,6 +79,29 @@ public:
     void RequestRewarded();
 
     static void Reflect(TypeBuilder<MenuManager>& t);
+
+    // ---- launch, consent, gifts and the menu's rewards (menu_manager_launch.cpp, menu_manager_gifts.cpp)
+    static constexpr int kGifts = 2;
+    static constexpr int kGiftCountdown = 30 * 60;  // s
+    static constexpr int kRewardMoney = 1000;       // whatever the network reports
+    Ref<GDPR> gDPR;
+    bool RewardedMoney = false;
+    bool RewardedLivery = false;
+    float targetSec = 0, nowSec = 0, diff = 0;  // s since local midnight; s left
+    Ref<Text> jamLabel;                         // the clock's label on `tampilJam`, found at start
+    // The clock the gift countdown reads; the system clock when empty (tests set it).
+    static inline std::function<std::chrono::system_clock::time_point()> clock;
+    void StartLaunch();  // the consent check and the stored gifts, before the first frame
+    void FreeMoney();
+    void TombolGift();
+    void TombolCancelGift();
+    void getSecondsLeft();
+    void HandleUserEarnedReward(const Reward& args);
+    void HandleRewardedAdClosed();
+    void HandleRewardedAdFailedToPresent();
+    // Call point for the livery side: grants the livery on preview after a rewarded view.
+    void GrantRewardedLivery();
+    static void ReflectLaunchAndGifts(TypeBuilder<MenuManager>& t);
 
 private:
     void ShowPanels(bool settings, bool garage, bool custom, bool map);

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "frontend/developer_options.h"
 #include "frontend/menu_manager.h"
 #include "platform/app/application.h"
 #include "platform/app/quality_settings.h"
@@ -13,20 +14,21 @@
 #include "platform/services/ads/ad_network.h"
 #include "platform/ui/text.h"
 #include "scene/keuangan.h"
+#include "vehicle/game_input.h"
 
 namespace ew {
 
 void MenuManager::Awake() {
+    // A pedal or key held while the drive was left must not move the showroom's bus.
+    GameInput::ZeroAll();
     AdNetwork::Initialize([](const InitializationStatus&) {});
     RequestInterstitial();
     RequestRewarded();
 }
 
 void MenuManager::Start() {
-    // The consent check (launch screens), the livery restore and the gift countdown join this
-    // sequence in their place when those screens exist.
-    if (PlayerPrefs::HasKey("counter")) counter = PlayerPrefs::GetInt("counter", counter);
-    if (giftNumber) giftNumber->text = std::to_string(counter);
+    // The livery restore joins this sequence in its place when liveries exist.
+    StartLaunch();  // the consent check, then the stored gifts
     StartCoroutine(ScreenFadeOut(0.3f));
     Application::targetFrameRate = 60;
     QualitySettings::SetQualityLevel(3);
@@ -62,7 +64,8 @@ void MenuManager::Update() {
     if (giftButton) giftButton->SetActive(counter != 0);
     if (tampilJam) tampilJam->SetActive(counter == 0);
     if (giftNumber) giftNumber->text = std::to_string(counter);
-    if (Input::GetKeyDown(KeyCode::H)) {
+    getSecondsLeft();
+    if (DeveloperOptions::enabled && Input::GetKeyDown(KeyCode::H)) {
         PlayerPrefs::DeleteAll();
         Debug::Log("PlayerPrefs deleted");
     }

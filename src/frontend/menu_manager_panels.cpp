@@ -3,7 +3,7 @@
 #include "platform/app/application.h"
 #include "platform/data/player_prefs.h"
 #include "platform/services/settings/settings.h"
-#include "scene/snd_player.h"
+#include "common/snd_player.h"
 
 namespace ew {
 

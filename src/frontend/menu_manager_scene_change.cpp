@@ -49,11 +49,14 @@ void MenuManager::RequestInterstitial() {
 
 void MenuManager::RequestRewarded() {
     rewardedAd = RewardedAd::Create(Config::Rewarded());
-    rewardedAd->OnDismissed = [this] { RequestRewarded(); };
+    rewardedAd->OnUserEarnedReward = [this](const Reward& r) { HandleUserEarnedReward(r); };
+    rewardedAd->OnDismissed = [this] { HandleRewardedAdClosed(); };
+    rewardedAd->OnFailedToPresent = [this](const AdError&) { HandleRewardedAdFailedToPresent(); };
     rewardedAd->LoadAd(AdRequest{});
 }
 
 void MenuManager::Reflect(TypeBuilder<MenuManager>& t) {
+    ReflectLaunchAndGifts(t);
     t.Field("tampilJam", &MenuManager::tampilJam)
         .Field("CanvasSettings", &MenuManager::CanvasSettings)
         .Field("CanvasGarage", &MenuManager::CanvasGarage)

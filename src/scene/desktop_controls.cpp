@@ -1,7 +1,5 @@
 #include "scene/desktop_controls.h"
 
-#include "camera/camera_rotate.h"
-
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
@@ -49,15 +47,18 @@ void DesktopControls::Update() {
     if (Down(KeyCode::W, KeyCode::UpArrow) || Input::GetKeyDown(kPadRightTrigger)) GameInput::accelAmount = 1;
     if (Up(KeyCode::W, KeyCode::UpArrow) || Input::GetKeyUp(kPadRightTrigger)) GameInput::accelAmount = 0;
     if (Down(KeyCode::S, KeyCode::DownArrow) || Input::GetKeyDown(kPadLeftTrigger)) GameInput::brakeAmount = 1;
+    bool reverseStarts = false, reverseEnds = false;
     if (Up(KeyCode::S, KeyCode::DownArrow) || Input::GetKeyUp(kPadLeftTrigger)) {
         GameInput::brakeAmount = 0;
         if (reversing_) GameInput::accelAmount = 0;
+        reverseEnds = reversing_;
         reversing_ = false;
     }
     // R held with the brake drives backwards.
     if (Held(KeyCode::S, KeyCode::DownArrow) && Down(KeyCode::R)) {
         GameInput::brakeAmount = 0;
         GameInput::accelAmount = -1;
+        reverseStarts = !reversing_;
         reversing_ = true;
     }
     if (Down(KeyCode::Space) || Input::GetKeyDown(kPadA)) GameInput::handbrakeAmount = 1;
@@ -80,11 +81,11 @@ void DesktopControls::Update() {
 
     GameManager* gm = gameManager.get();
     if (!gm) return;
-    if (CameraRotate* r = look.get()) {
-        if (Down(KeyCode::Comma)) r->KeKiri();
-        if (Up(KeyCode::Comma)) r->NoKiri();
-        if (Down(KeyCode::Period)) r->KeKanan();
-        if (Up(KeyCode::Period)) r->NoKanan();
+    if (GameObject* r = look.get()) {  // the look routines of CameraRotate, by name
+        if (Down(KeyCode::Comma)) SendMessage(r, "KeKiri");
+        if (Up(KeyCode::Comma)) SendMessage(r, "NoKiri");
+        if (Down(KeyCode::Period)) SendMessage(r, "KeKanan");
+        if (Up(KeyCode::Period)) SendMessage(r, "NoKanan");
     }
     if (Down(KeyCode::L)) gm->TombolLampuUtama();
     if (Down(KeyCode::K)) gm->TombolLampuJauh();
@@ -102,6 +103,8 @@ void DesktopControls::Update() {
     if (Down(KeyCode::Alpha4)) gm->BukaPintuBawah();
     if (Down(KeyCode::S, KeyCode::DownArrow)) gm->TombolLampuRem();
     if (Up(KeyCode::S, KeyCode::DownArrow)) gm->TombolLampuRemMati();
+    if (reverseStarts) gm->TombolLampuMundur();
+    if (reverseEnds) gm->TombolLampuMundurMati();
 }
 
 void DesktopControls::ToggleHelp() {

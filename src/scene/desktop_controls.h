@@ -20,14 +20,13 @@
 
 namespace ew {
 
-class CameraRotate;
 class GameManager;
 
 class DesktopControls : public Behaviour {
 public:
     Ref<GameManager> gameManager;  // found by the "GameController" tag when not set
     Ref<GameObject> helpPanel;     // made on first use when not set
-    Ref<CameraRotate> look;        // look left/right (optional)
+    Ref<GameObject> look;          // the object with the look-left/right turns (optional)
     float wheelTurnSpeed = 900;    // degrees of the on-screen wheel per second while a steering key is held
 
     void Start() override;

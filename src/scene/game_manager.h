@@ -155,6 +155,9 @@ private:
     // Takes the chunk data object and its six children; false (and an error) when missing.
     bool TakeChunkData(const std::string& dataName);
     void MoveToEntryPoint(int sensor);
+    // Places Vehicle[CarID] (vehicle 0 when that has none) at Spawnpoint; with neither, tells
+    // the player and goes back to the menu.
+    void PlaceVehicle();
 };
 
 }  // namespace ew

@@ -13,7 +13,7 @@
 #include "scene/keuangan.h"
 #include "scene/penumpang_manager.h"
 #include "scene/pickup_manager.h"
-#include "scene/snd_player.h"
+#include "common/snd_player.h"
 #include "scene/spawn_manager.h"
 #include "scene/waypoint_mover.h"
 #include "vehicle/color_img.h"

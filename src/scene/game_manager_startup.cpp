@@ -13,8 +13,10 @@
 #include "scene/kapal_manager.h"
 #include "scene/penumpang_manager.h"
 #include "scene/pickup_manager.h"
+#include "scene/player_notice.h"
 #include "scene/spawn_manager.h"
 #include "platform/ui/canvas_group.h"
+#include "vehicle/game_input.h"
 #include "vehicle/vehicle_audio.h"
 #include "vehicle/vehicle_controller.h"
 #include "vehicle/vehicle_doors.h"
@@ -39,6 +41,8 @@ Transform* GameManager::SpawnOf(int city) const {
 }
 
 void GameManager::Awake() {
+    // The requests are process-wide: whatever was held when the last scene was left is let go.
+    GameInput::ZeroAll();
     // 1.
     if (CanvasLoading) CanvasLoading->SetActive(true);
     // 2.
@@ -76,14 +80,7 @@ void GameManager::Awake() {
     if (GameObject* existing = GameObject::FindWithTag("Player")) {
         if (!player) player = existing;
     } else if (Spawnpoint) {
-        int carId = PlayerPrefs::GetInt("CarID");
-        if (carId < 0 || carId >= static_cast<int>(Vehicle.size()) || !Vehicle[carId]) {
-            Debug::LogError("GameManager: \"CarID\" {} names no vehicle template (there are {}); vehicle 0 is used",
-                            carId, Vehicle.size());
-            carId = 0;
-        }
-        if (!Vehicle.empty() && Vehicle[carId])
-            player = world.Instantiate(Vehicle[carId], Spawnpoint->Position(), Spawnpoint->Rotation());
+        PlaceVehicle();
     }
     // 10.
     Application::targetFrameRate = 60;
@@ -91,6 +88,29 @@ void GameManager::Awake() {
     PilihKemudi();
     PilihGraphic();
     PilihTraffic();
+}
+
+void GameManager::PlaceVehicle() {
+    auto usable = [&](int id) { return id >= 0 && id < static_cast<int>(Vehicle.size()) && Vehicle[id]; };
+    const int stored = PlayerPrefs::GetInt("CarID");
+    int carId = stored;
+    if (!usable(carId)) {
+        carId = usable(0) ? 0 : -1;
+        if (carId == 0)
+            Debug::LogError("GameManager: \"CarID\" {} names no vehicle template (there are {}); vehicle 0 is used",
+                            stored, Vehicle.size());
+    }
+    if (carId < 0) {
+        // Nothing to drive: say so, and take the player back to the menu rather than leave
+        // them in a drive without a vehicle.
+        Debug::LogError("GameManager: neither \"CarID\" {} nor the default vehicle 0 has a template ({} listed); "
+                        "no vehicle is placed, back to the menu",
+                        stored, Vehicle.size());
+        PlayerNotice::Show("Your vehicle could not be loaded. Please choose another one.");
+        StartCoroutine(KeSceneAwal());
+        return;
+    }
+    player = World::Get().Instantiate(Vehicle[carId], Spawnpoint->Position(), Spawnpoint->Rotation());
 }
 
 void GameManager::Start() {

@@ -1,8 +1,5 @@
 #include "scene/register_scene.h"
 
-#include "camera/register_camera.h"
-#include "frontend/register_frontend.h"
-#include "navigation/register_navigation.h"
 #include "platform/core/reflect.h"
 #include "scene/city_manager.h"
 #include "scene/content_manager.h"
@@ -12,21 +9,18 @@
 #include "scene/kapal_manager.h"
 #include "scene/penumpang_manager.h"
 #include "scene/pickup_manager.h"
+#include "scene/deep_water.h"
+#include "scene/player_notice.h"
+#include "scene/vehicle_recovery.h"
 #include "scene/game_manager.h"
 #include "scene/register_waypoints.h"
 #include "scene/scene_loader.h"
-#include "scene/snd_player.h"
 #include "scene/spawn_manager.h"
-#include "traffic/pool/register_pool.h"
-#include "traffic/register_traffic.h"
-#include "vehicle/register_vehicle.h"
-#include "world/register_world.h"
 
 namespace ew {
 
 void RegisterSceneTypes() {
     TypeRegistry::RegisterEnum<LajurTraffic>("LajurTraffic", {{"LajurKiri", 0}, {"LajurKanan", 1}});
-    TypeRegistry::Register<SndPlayer>("SndPlayer");
     TypeRegistry::Register<GameManager>("GameManager");
     TypeRegistry::Register<SceneLoader>("SceneLoader");
     TypeRegistry::Register<SpawnManager>("SpawnManager");
@@ -38,18 +32,10 @@ void RegisterSceneTypes() {
     TypeRegistry::Register<PickupManager>("PickupManager");
     TypeRegistry::Register<PenumpangManager>("PenumpangManager");
     TypeRegistry::Register<KapalManager>("KapalManager");
+    TypeRegistry::Register<PlayerNotice>("PlayerNotice");
+    TypeRegistry::Register<DeepWater>("DeepWater");
+    TypeRegistry::Register<VehicleRecovery>("VehicleRecovery");
     RegisterWaypointTypes();
-}
-
-void RegisterGameTypes() {
-    RegisterSceneTypes();
-    RegisterVehicleTypes();
-    RegisterTrafficTypes();
-    RegisterPoolTypes();
-    RegisterNavigationTypes();
-    RegisterWorldTypes();
-    RegisterFrontendTypes();
-    RegisterCameraTypes();
 }
 
 }  // namespace ew

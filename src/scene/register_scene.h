@@ -1,8 +1,6 @@
 #pragma once
 namespace ew {
-// Registers the game-scene component types; safe to call more than once.
+// Registers the game-scene component types; safe to call more than once. Every subsystem's
+// types at once: game/register_game.h.
 void RegisterSceneTypes();
-// Registers every game type of every subsystem (the executable, the content builder and the
-// end-to-end tests call this once).
-void RegisterGameTypes();
 }  // namespace ew

@@ -1,16 +1,19 @@
 #include "scene/telemetry.h"
 
+#include <algorithm>
+
+#include "platform/app/run_app.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/graphics.h"
 #include "scene/keuangan.h"
-#include "camera/camera_controller.h"
+#include "common/camera_view.h"
 #include "vehicle/vehicle_audio.h"
 #include "vehicle/vehicle_controller.h"
 #include "vehicle/vehicle_lamp.h"
-#include "world/day_and_night_control.h"
 
 namespace ew {
 
@@ -54,20 +57,36 @@ nlohmann::json Telemetry::Sample() const {
                           {"hazard", lamp->isHazard}, {"strobe", lamp->isStrobo}};
     }
     if (GameObject* rig = GameObject::Find("MainCamera"))
-        if (auto* cam = rig->GetComponent<CameraController>()) {
+        if (auto* cam = rig->GetComponent<CameraViewSource>()) {
             static const char* const kModes[] = {"Driver", "Follow", "Orbit", "Cinematic"};
-            j["camera"] = kModes[static_cast<int>(cam->mode) & 3];
+            j["camera"] = kModes[cam->CurrentView() & 3];
         }
-    if (auto* day = DayAndNightControl::Current()) j["timeOfDay"] = day->currentTime;
     j["money"] = Keuangan::currency;
     for (auto& [name, value] : fields_) j[name] = value();
     return j;
 }
 
 void Telemetry::Tick() {
-    if (!out_ || Time::timeAsDouble + 1e-9 < nextSample_) return;
+    if (!out_) return;
+    // The frame loop times a frame once it has ended, so this adds up the frames before this one.
+    if (Time::frameCount > 1) {
+        const double ms = FrameTiming::lastWorkSeconds * 1000.0;
+        frames_.count += 1;
+        frames_.sumMs += ms;
+        frames_.maxMs = std::max(frames_.maxMs, ms);
+    }
+    const auto& stats = Graphics::Stats();
+    frames_.drawCalls += stats.drawCalls;
+    frames_.triangles += stats.triangles;
+    frames_.rendered += 1;
+    if (Time::timeAsDouble + 1e-9 < nextSample_) return;
     nextSample_ = Time::timeAsDouble + 1.0;
-    out_ << Sample().dump() << '\n';
+    nlohmann::json j = Sample();
+    j["frameMs"] = {{"mean", frames_.count ? frames_.sumMs / frames_.count : 0.0}, {"max", frames_.maxMs}};
+    j["drawCalls"] = frames_.rendered ? frames_.drawCalls / frames_.rendered : 0;
+    j["triangles"] = frames_.rendered ? frames_.triangles / frames_.rendered : 0;
+    frames_ = {};
+    out_ << j.dump() << '\n';
     out_.flush();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // `--telemetry FILE`: one JSON object per line, once per second of game time, with what a
 // play-through needs to check from outside: time, frame, loaded scenes, the player's
-// position and speed, money. Subsystems add their own values with AddField.
+// position and speed, money, and the frames since the last line (mean and longest frame time,
+// draw calls and triangles per frame). Subsystems add their own values with AddField.
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -32,6 +33,11 @@ private:
     std::ofstream out_;
     int systemId_ = 0;
     double nextSample_ = 0;
+    struct FrameFigures {
+        long count = 0, rendered = 0;
+        double sumMs = 0, maxMs = 0;
+        long drawCalls = 0, triangles = 0;
+    } frames_;
     std::vector<std::pair<std::string, std::function<nlohmann::json()>>> fields_;
     static inline Telemetry* current_ = nullptr;
 };

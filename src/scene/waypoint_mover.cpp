@@ -76,6 +76,7 @@ void WaypointMover::SetUp() {
     if (Waypoint* w = waypointsHolder->At(currentWaypoint)) {
         if (MoveOnWayImmediately) transform()->SetPosition(w->transform()->Position());
         targetPosition = w->transform()->Position();
+        hasTarget_ = true;
     }
 }
 
@@ -95,6 +96,20 @@ void WaypointMover::Update() {
         return;
     }
     Transform* t = transform();
+    // An empty path has no target to walk to: stand still (and say so once) until it gets one.
+    if (path->Count() == 0) {
+        if (!reportedEmpty_) {
+            reportedEmpty_ = true;
+            Debug::LogWarning("The path of " + std::string(gameObject()->Name()) + " has no waypoints; it stands still");
+        }
+        hasTarget_ = false;
+        inMove = false;
+        return;
+    }
+    if (!hasTarget_) {
+        hasTarget_ = true;
+        if (Waypoint* w = path->At(currentWaypoint)) targetPosition = w->transform()->Position();
+    }
 
     if (preventCollisionDistance > 0) {
         RaycastHit hit;

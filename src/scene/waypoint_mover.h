@@ -60,6 +60,8 @@ private:
     void StepTo(int step);
     void SetCruisingSpeed(float speed);
     bool setUp_ = false;
+    bool hasTarget_ = false;      // targetPosition came from a waypoint
+    bool reportedEmpty_ = false;
 };
 
 }  // namespace ew

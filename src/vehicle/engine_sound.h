@@ -4,23 +4,22 @@
 //
 // Scene wiring: on the object of the engine's AudioSource (the same source as
 // VehicleAudio.engine.audioSource); audioClipInt and audioClipExt set. The camera rig is the
-// object named "MainCamera" with its CameraController unless cameraController/carCamera are set.
+// object named "MainCamera" with its camera controller unless cameraController/carCamera are set.
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/reflect.h"
+#include "common/camera_view.h"
 
 namespace ew {
-
-class CameraController;
 
 class EngineSound : public Behaviour {
 public:
     Ref<AudioClip> audioClipInt;  // heard from the cab
     Ref<AudioClip> audioClipExt;  // heard from outside
     Ref<GameObject> cameraController;
-    Ref<CameraController> carCamera;
+    Ref<Behaviour> carCamera;  // the rig's camera controller, read through CameraViewSource
     int currentCamera = 0;  // last view handled: 1 chase, 2 orbit, 3 driver, 4 cinematic; 0 none yet
 
     // The view number of a camera mode as currentCamera counts them.

@@ -1,7 +1,7 @@
 #include "vehicle/transmisi.h"
 
 #include "platform/core/log.h"
-#include "scene/snd_player.h"
+#include "common/snd_player.h"
 
 namespace ew {
 
@@ -28,9 +28,11 @@ void Transmisi::Start() {
 void Transmisi::Update() {
     VehicleController* v = vehicle.get();
     if (!v) return;
-    // The parking brake wins over P; with neither, CarInput's value stands.
+    // The parking brake wins over P; with neither, CarInput's value stands. The hold is kept
+    // by the dynamics too, so a driver input written after this frame cannot release it.
     if (RemStatus) v->handbrakeInput = 0.8f;
     if (isHandbrake) v->handbrakeInput = 1.0f;
+    v->parkingHold = isHandbrake ? 1.0f : RemStatus ? 0.8f : 0.0f;
 }
 
 void Transmisi::Select(GameObject* label, bool maju, bool mundur, bool netral) {

@@ -95,7 +95,7 @@ void VehicleController::FixedUpdate() {
     if (wheelState_.size() != wheels.size()) FindWheels();
     throttleInput = Clean(throttleInput, -1, 1);
     brakeInput = Clean(brakeInput, 0, 1);
-    handbrakeInput = Clean(handbrakeInput, 0, 1);
+    handbrakeInput = std::max(Clean(handbrakeInput, 0, 1), Clean(parkingHold, 0, 1));
     const float steer = Clean(steerInput, -1, 1);
 
     // Speed relative to the body most wheels stand on (a ferry deck, say).

@@ -66,6 +66,10 @@ public:
     float throttleInput = 0;   // -1 .. +1, negative drives backwards
     float brakeInput = 0;      // 0 .. 1
     float handbrakeInput = 0;  // 0 .. 1
+    // The least handbrake every physics step applies, whatever the last write to
+    // handbrakeInput was: the gear selector's P and parking brake hold through this, so the
+    // hold does not depend on which component steps first or on how many steps a frame has.
+    float parkingHold = 0;     // 0 .. 1
 
     VehicleSettings settings;
     std::vector<VehicleWheel> wheels;

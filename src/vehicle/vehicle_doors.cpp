@@ -3,7 +3,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
-#include "scene/snd_player.h"
+#include "common/snd_player.h"
 #include "vehicle/generate.h"
 
 namespace ew {

@@ -1,6 +1,6 @@
 #include "vehicle/vehicle_lamp.h"
 
-#include "scene/snd_player.h"
+#include "common/snd_player.h"
 #include "vehicle/color_img.h"
 
 namespace ew {

@@ -2,7 +2,7 @@
 
 #include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
-#include "scene/snd_player.h"
+#include "common/snd_player.h"
 #include "vehicle/generate.h"
 
 namespace ew {

@@ -9,6 +9,7 @@
 #include "platform/render/material.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/renderer.h"
+#include "scene/telemetry.h"
 
 namespace ew {
 
@@ -31,6 +32,19 @@ float DayAndNightControl::SunIntensity(Phase p) {
         case Phase::Afternoon: return 1.0f;
         case Phase::Evening: return 0.8f;
         default: return 0;
+    }
+}
+
+void DayAndNightControl::OnEnable() {
+    current_ = this;
+    // `--telemetry` carries the time of day: added once to each telemetry file.
+    static const Telemetry* addedTo = nullptr;
+    if (Telemetry* t = Telemetry::Current(); t && t != addedTo) {
+        addedTo = t;
+        Telemetry::AddField("timeOfDay", []() -> nlohmann::json {
+            if (DayAndNightControl* d = DayAndNightControl::Current()) return d->currentTime;
+            return nullptr;
+        });
     }
 }
 

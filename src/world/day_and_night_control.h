@@ -35,7 +35,7 @@ public:
     // The last one that ran (the time of day for telemetry); null when none.
     static DayAndNightControl* Current() { return current_; }
 
-    void OnEnable() override { current_ = this; }
+    void OnEnable() override;
     void OnDisable() override;
     static void Reflect(TypeBuilder<DayAndNightControl>& t);
 

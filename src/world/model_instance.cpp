@@ -1,9 +1,13 @@
 #include "world/model_instance.h"
 
+#include <unordered_set>
+
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
+#include "platform/core/scene.h"
 #include "platform/core/world.h"
+#include "platform/data/world_local.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
@@ -11,10 +15,23 @@
 
 namespace ew {
 
+namespace {
+struct ReportedScenes {
+    explicit ReportedScenes(World&) {}
+    std::unordered_set<int> handles;
+};
+}  // namespace
+
 void ModelInstance::Awake() {
     if (instance_) return;
     if (!model) {
-        Debug::LogError("ModelInstance on '{}': no model set; nothing is shown", gameObject()->Name());
+        // Said once per scene: a missing model file leaves every copy of it without one, and the
+        // scene's loader has already named the file.
+        Scene* scene = gameObject()->scene();
+        if (WorldLocal<ReportedScenes>::Get().handles.insert(scene ? scene->handle() : 0).second)
+            Debug::LogError("ModelInstance on '{}': no model set; nothing is shown (further objects of this scene "
+                            "without a model are not reported)",
+                            gameObject()->Name());
         return;
     }
     GameObject* tpl = model->GetTemplate();

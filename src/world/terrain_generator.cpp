@@ -8,6 +8,10 @@
 #include "platform/core/reflect.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
+#include "platform/physics/terrain_collider.h"
+#include "platform/render/material.h"
+#include "platform/render/terrain.h"
+#include "platform/app/quality_settings.h"
 
 namespace ew {
 
@@ -157,7 +161,7 @@ void TerrainGenerator::StartCreation() {
     alphaMapSize = baseMapRes = heightMapSize;
     heightMapSize = ClosestPowerOfTwo(terrainSize / 2) + 1;
     detailMapSize = terrainSize / 2;
-    detailObjectDistance = graphicsQualityLevel * 30;
+    detailObjectDistance = QualitySettings::GetQualityLevel() * 30;
 
     splatPrototypesData.clear();
     for (const auto& tex : textures)
@@ -180,13 +184,64 @@ void TerrainGenerator::StartCreation() {
     if (material) d->materialTemplate = material;
     data_ = std::move(d);
 
-    auto* go = new GameObject("Terrain");
-    go->transform()->SetPositionAndRotation(Vec3::zero, Quat::identity);
-    terrains = go;
+    BuildTerrainObject();
 
     if (!objects.empty()) ScatterObjects();
     splatPrototypesData.clear();
     detailsPrototypesData.clear();
+}
+
+// The object at the origin that draws the generated ground and that vehicles stand on.
+void TerrainGenerator::BuildTerrainObject() {
+    const GeneratedTerrain& g = *data_;
+    asset_ = std::make_unique<TerrainData>();
+    TerrainData& d = *asset_;
+    d.SetName("Generated Terrain");
+    d.SetHeightmapResolution(g.heightmapResolution);
+    d.SetSize(g.size);
+    const int r = d.heightmapResolution();
+    if (r == g.heightmapResolution) {
+        d.SetHeights(0, 0, r, r, g.heights.data());
+    } else {
+        // The drawn height field has 33..4097 samples per side; other sizes are resampled.
+        std::vector<float> h(static_cast<size_t>(r) * r);
+        for (int z = 0; z < r; ++z)
+            for (int x = 0; x < r; ++x)
+                h[static_cast<size_t>(z) * r + x] =
+                    g.SampleHeight(g.size.x * x / static_cast<float>(r - 1), g.size.z * z / static_cast<float>(r - 1)) / g.size.y;
+        d.SetHeights(0, 0, r, r, h.data());
+    }
+    for (const TerrainLayerData& l : g.layers) {
+        TerrainLayer layer;
+        layer.diffuseTexture = dynamic_cast<Texture2D*>(l.diffuseTexture.get());
+        layer.normalMapTexture = dynamic_cast<Texture2D*>(l.normalMapTexture.get());
+        layer.tileSize = l.tileSize;
+        d.terrainLayers.push_back(layer);
+    }
+    d.baseMapResolution = g.baseMapResolution;
+    d.SetDetailResolution(g.detailResolution, g.detailResolutionPerPatch);
+    d.SetAlphamapResolution(g.alphamapResolution);
+    const int ar = d.alphamapResolution(), layers = g.alphamapLayers;
+    std::vector<std::vector<std::vector<float>>> w(static_cast<size_t>(ar),
+                                                   std::vector<std::vector<float>>(static_cast<size_t>(ar)));
+    for (int y = 0; y < ar; ++y)
+        for (int x = 0; x < ar; ++x) {
+            auto& cell = w[static_cast<size_t>(y)][static_cast<size_t>(x)];
+            cell.resize(static_cast<size_t>(layers));
+            for (int l = 0; l < layers; ++l) cell[static_cast<size_t>(l)] = g.Alpha(x, y, l);
+        }
+    d.SetAlphamaps(0, 0, w);
+
+    auto* go = new GameObject("Terrain");
+    go->transform()->SetPositionAndRotation(Vec3::zero, Quat::identity);
+    auto* drawn = go->AddComponent<Terrain>();
+    drawn->terrainData = asset_.get();
+    drawn->heightmapPixelError = g.heightmapPixelError;
+    drawn->basemapDistance = g.basemapDistance;
+    drawn->detailObjectDistance = g.detailObjectDistance;
+    if (g.materialTemplate) drawn->materialTemplate = dynamic_cast<Material*>(g.materialTemplate.get());
+    go->AddComponent<TerrainCollider>()->SetHeights(g.heightmapResolution, g.size, g.heights);
+    terrains = go;
 }
 
 void TerrainGenerator::ScatterObjects() {
@@ -275,7 +330,6 @@ void TerrainGenerator::Reflect(TypeBuilder<TerrainGenerator>& t) {
         .Field("objects", &TerrainGenerator::objects)
         .Field("material", &TerrainGenerator::material)
         .Field("heightMapSize", &TerrainGenerator::heightMapSize)
-        .Field("graphicsQualityLevel", &TerrainGenerator::graphicsQualityLevel)
         .Field("terrains", &TerrainGenerator::terrains)
         .Method("StartCreation", &TerrainGenerator::StartCreation);
 }

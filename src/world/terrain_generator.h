@@ -3,8 +3,9 @@
 // mountains), paints it with four ground layers by height, slope and facing, and scatters
 // objects over it. Runs once per StartCreation.
 //
-// The terrain's data is kept here as plain arrays (GeneratedTerrain) until the renderer's
-// terrain component can take it; `terrains` is the created object.
+// The generated data is kept as plain arrays (GeneratedTerrain) for the scattering and the
+// height-map picture; the created object `terrains` draws it (Terrain) and is solid
+// (TerrainCollider).
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
 #include "platform/data/asset.h"
+#include "platform/render/terrain_data.h"
 #include "world/perlin_noise.h"
 
 namespace ew {
@@ -101,12 +103,12 @@ public:
     int heightMapSize = 513;  // on entry: texture and base map resolution
     int alphaMapSize = 0, baseMapRes = 0, detailMapSize = 0, detailObjectDistance = 0;
     Ref<GameObject> terrains;
-    // The quality level the detail distance scales with; the scene or the app keeps it current.
-    int graphicsQualityLevel = 3;
 
     void StartCreation();
     HeightmapPicture GetTerrainHeightmap() const;
     const GeneratedTerrain* terrainData() const { return data_.get(); }
+    // What the created terrain draws; kept alive by this generator.
+    TerrainData* terrainAsset() const { return asset_.get(); }
 
     static void Reflect(TypeBuilder<TerrainGenerator>& t);
 
@@ -123,6 +125,8 @@ private:
     std::vector<TerrainLayerData> splatPrototypesData;
     std::vector<int> detailsPrototypesData;  // stays empty: no detail layers
     std::unique_ptr<GeneratedTerrain> data_;
+    std::unique_ptr<TerrainData> asset_;
+    void BuildTerrainObject();
 };
 
 }  // namespace ew

@@ -19,6 +19,10 @@ namespace ew::test {
 // renderer's (the two declare different Bounds).
 Camera* AddLens(GameObject* go, float fieldOfView = 60, float nearPlane = 0.3f);
 
+// The orbit view turns about a point this far above the vehicle's origin (about the bus's
+// waist). Written out here, not taken from the code, so a moved pivot shows up in the tests.
+constexpr float kOrbitPivotHeight = 1.5f;
+
 // Counts how often its object is shown and hidden (mirrors, HUD groups).
 class Visibility : public Behaviour {
 public:

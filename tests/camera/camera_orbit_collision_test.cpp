@@ -69,7 +69,7 @@ TEST_F(OrbitCollision, TheViewIsPulledInFrontOfWhatStandsBehind) {
         cam->Orbit.rotationYAxis = 0;
         cam->Orbit.distance = cam->Orbit.m_orbitDistance = kDistance;
         Frame();
-        const Vector3 o = bus->transform()->Position() + bus->transform()->Up() * CameraMouseOrbit::kPivotHeight;
+        const Vector3 o = bus->transform()->Position() + bus->transform()->Up() * kOrbitPivotHeight;
         const Vector3 b = Quat::Euler(kPitch, 0, 0) * Vec3::back;
         const Vector3 p = cam->transform()->Position();
         EXPECT_NEAR(glm::dot(p - o, b), r.expected, 0.02f);

@@ -153,7 +153,7 @@ TEST_F(OrbitView, APinchOfAnySizeEndsBetweenThreeAndFiftyMetres) {
         EXPECT_GE(cam->Orbit.distance, r.lo);
         EXPECT_LE(cam->Orbit.distance, r.hi);
         // The view eases to the pinched distance; with nothing in the way it sits right there.
-        const Vector3 pivot = bus->transform()->Position() + bus->transform()->Up() * CameraMouseOrbit::kPivotHeight;
+        const Vector3 pivot = bus->transform()->Position() + bus->transform()->Up() * kOrbitPivotHeight;
         EXPECT_NEAR(Vec3::Distance(cam->transform()->Position(), pivot), cam->Orbit.distance, 0.01f);
     }
 }
@@ -163,7 +163,7 @@ TEST_F(OrbitView, TheRigLooksAtTheVehicleFromBehindAlongItsRotation) {
     cam->Orbit.rotationYAxis = 90;
     Frames(200);
     const Vector3 back = Quat::Euler(45, 90, 0) * Vec3::back;
-    const Vector3 pivot = bus->transform()->Position() + bus->transform()->Up() * CameraMouseOrbit::kPivotHeight;
+    const Vector3 pivot = bus->transform()->Position() + bus->transform()->Up() * kOrbitPivotHeight;
     EXPECT_NEAR(Vec3::Distance(cam->transform()->Position(), pivot + back * 10.0f), 0, 1e-3f);
 }
 

@@ -89,15 +89,18 @@ TEST(AssetTree, PlayerVehiclesHaveEveryDrivenPart) {
         EXPECT_LT(g.Translation("Pintu_Kiri").x, -1.0) << v;
         EXPECT_GT(g.Translation("Pintu_Kanan").x, 1.0) << v;
         EXPECT_GT(g.Translation("CameraSopir").y, 1.2) << v;
-        int wheels = 0;
         for (const char* w : {"Wheel_FL", "Wheel_FR", "Wheel_RL", "Wheel_RR"}) {
             ASSERT_TRUE(g.Has(w)) << v << " " << w;
-            ++wheels;
             std::set<std::string> rims;
             for (int c : g.Node(w).children) rims.insert(g.model.nodes[static_cast<size_t>(c)].name);
             for (int k = 0; k < 5; ++k) EXPECT_TRUE(rims.count("Rim" + std::to_string(k))) << v << " " << w << " rim " << k;
         }
-        EXPECT_EQ(wheels, 4);
+        // Every wheel pivot gets a wheel collider: four, and two more on the coach's tag axle.
+        const bool tagAxle = std::string(v) == "BusAntarKota";
+        int wheels = 0;
+        for (const auto& node : g.model.nodes) wheels += node.name.rfind("Wheel_", 0) == 0;
+        EXPECT_EQ(wheels, tagAxle ? 6 : 4) << v;
+        EXPECT_EQ(g.Has("Wheel_RL2") && g.Has("Wheel_RR2"), tagAxle) << v;
         EXPECT_GT(g.Translation("Wheel_FL").z, 0.0) << v;
         EXPECT_LT(g.Translation("Wheel_RL").z, 0.0) << v;
         EXPECT_LT(g.Translation("Wheel_FL").x, 0.0) << v;

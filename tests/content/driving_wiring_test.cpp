@@ -28,7 +28,7 @@
 #include "platform/ui/text.h"
 #include "scene/desktop_controls.h"
 #include "scene/game_manager.h"
-#include "scene/register_scene.h"
+#include "game/register_game.h"
 #include "support/game_world.h"
 #include "support/test_world.h"
 #include "vehicle/car_input.h"
@@ -260,6 +260,66 @@ TEST_F(DrivingWiring, PlayHudControlsCallExistingMethodsAndTheControllerIsWired)
             for (Transform* t : r->GetComponentsInChildren<Transform>(true)) n += t->gameObject()->Name() == name;
         EXPECT_EQ(n, 1) << name;
     }
+}
+
+// Runs what a touch on `trigger` runs for one kind of pointer event.
+void Fire(EventTrigger* trigger, EventTriggerType type) {
+    for (const EventTriggerEntry& e : trigger->triggers)
+        if (e.eventID == type) e.callback.Invoke();
+}
+bool Calls(EventTrigger* trigger, EventTriggerType type, const std::string& method) {
+    for (const EventTriggerEntry& e : trigger->triggers)
+        if (e.eventID == type)
+            for (const PersistentCall& c : e.callback.calls)
+                if (c.method == method) return true;
+    return false;
+}
+
+TEST_F(DrivingWiring, HudPedalsLightTheBrakeAndReversingLampsOfTheBus) {
+    SceneHandle h = SceneManager::LoadScene("Play", LoadSceneMode::Additive);
+    ASSERT_TRUE(h.isLoaded);
+    Frames(2);
+    GameManager* gm = nullptr;
+    Transmisi* trans = nullptr;
+    for (GameObject* r : h.scene->GetRootGameObjects()) {
+        if (auto* g = r->GetComponent<GameManager>()) gm = g;
+        if (auto* t = r->GetComponentInChildren<Transmisi>(true)) trans = t;
+    }
+    ASSERT_TRUE(gm && trans);
+    VehicleLamp* lamp = gm->vehicleLamp.get();
+    ASSERT_NE(lamp, nullptr) << "the bus was placed and its lamps taken";
+    ASSERT_TRUE(lamp->LampuBelakang && lamp->LampuNyalaBelakang);
+    auto pedal = [](GameObject* set, const char* name) {
+        Transform* t = set->transform()->Find(name);
+        return t ? t->gameObject()->GetComponent<EventTrigger>() : nullptr;
+    };
+    // Every pedal set's brake: lamps on while held, off with the brake-release sound when let go.
+    for (GameObject* set : {trans->Maju.get(), trans->Mundur.get(), trans->Netral.get()}) {
+        SCOPED_TRACE(std::string(set->Name()));
+        EventTrigger* brake = pedal(set, "Brake");
+        ASSERT_NE(brake, nullptr);
+        Fire(brake, EventTriggerType::PointerDown);
+        EXPECT_TRUE(lamp->LampuNyalaBelakang->activeSelf());
+        EXPECT_EQ(lamp->LampuBelakang->sharedMaterial(), lamp->LampuMerah.get());
+        Fire(brake, EventTriggerType::PointerUp);
+        EXPECT_FALSE(lamp->LampuNyalaBelakang->activeSelf());
+        EXPECT_EQ(lamp->LampuBelakang->sharedMaterial(), lamp->LampuMati.get());
+        // TombolLampuRemMati is the handler that plays the brake release (DoBrake).
+        EXPECT_TRUE(Calls(brake, EventTriggerType::PointerUp, "TombolLampuRemMati"));
+    }
+    // The reverse pedal shows the reversing lamps while held.
+    EventTrigger* reverse = pedal(trans->Mundur, "Gas");
+    ASSERT_NE(reverse, nullptr);
+    Fire(reverse, EventTriggerType::PointerDown);
+    EXPECT_EQ(lamp->LampuBelakang->sharedMaterial(), lamp->LampuPutih.get());
+    Fire(reverse, EventTriggerType::PointerUp);
+    EXPECT_EQ(lamp->LampuBelakang->sharedMaterial(), lamp->LampuMati.get());
+    // Driving forward does not.
+    EventTrigger* gas = pedal(trans->Maju, "Gas");
+    ASSERT_NE(gas, nullptr);
+    Fire(gas, EventTriggerType::PointerDown);
+    EXPECT_EQ(lamp->LampuBelakang->sharedMaterial(), lamp->LampuMati.get());
+    Fire(gas, EventTriggerType::PointerUp);
 }
 
 }  // namespace

@@ -23,8 +23,9 @@
 #include "frontend/map_manager.h"
 #include "frontend/menu_manager.h"
 #include "scene/city_manager.h"
+#include "scene/deep_water.h"
 #include "scene/game_manager.h"
-#include "scene/register_scene.h"
+#include "game/register_game.h"
 #include "scene/scene_loader.h"
 #include "scene/spawn_manager.h"
 #include "support/game_world.h"
@@ -412,6 +413,52 @@ TEST_F(SceneFiles, GuardrailsRunAlongTheHighwayAndTheWorldEndBarrierSpansIt) {
         SceneManager::UnloadSceneAsync(s->name());
         Frame();
     }
+}
+
+// Held on the accelerator past the last stretch of road (no continue pressed at a sensor, or at
+// the world's end) a bus stops at the ground's edge instead of driving off it, in either
+// direction; and the ferry chunk says where its water is too deep to drive.
+TEST_F(SceneFiles, TheGroundsEdgesStopAVehicleAndTheFerryWaterIsMarkedDeep) {
+    Highway hw;
+    struct Case {
+        int chunk;
+        float startX, dir;  // along the highway, +1 east
+    } cases[] = {{1, 4400, 1}, {4, 16400, 1}, {2, 4000 - 400, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "chunk " << c.chunk << " heading " << (c.dir > 0 ? "east" : "west"));
+        Scene* s = Load("Terrain " + std::to_string(c.chunk));
+        ASSERT_NE(s, nullptr);
+        const float edge = c.dir > 0 ? c.chunk * kWidth + 500 : (c.chunk - 1) * kWidth - 500;
+        Vector3 a = hw.At(c.startX), b = hw.At(c.startX + 5 * c.dir);
+        Vector3 p = a + Vector3(0, 0.3f, 0);
+        GameObject* bus = CreateDemoVehicle(DemoVehicle::CityBus, p, Quat::LookRotation(Vector3(b.x - a.x, 0, b.z - a.z)));
+        auto* vc = bus->GetComponent<VehicleController>();
+        float furthest = p.x;
+        for (int i = 0; i < 40 * 60; ++i) {
+            vc->throttleInput = 1;
+            vc->steerInput = 0;
+            Frame();
+            furthest = c.dir > 0 ? std::max(furthest, bus->transform()->Position().x)
+                                 : std::min(furthest, bus->transform()->Position().x);
+        }
+        EXPECT_GT((furthest - p.x) * c.dir, 80) << "it drove on to the edge";
+        EXPECT_LT((edge - furthest) * c.dir, 12) << "it stopped near the edge";
+        EXPECT_GT((edge - furthest) * c.dir, 0) << "it stopped before the edge";
+        EXPECT_GT(bus->transform()->Position().y, 0) << "and did not fall";
+        World::Get().DestroyImmediate(bus);
+        SceneManager::UnloadSceneAsync(s->name());
+        Frame();
+    }
+    Scene* s = Load("Terrain 5");
+    ASSERT_NE(s, nullptr);
+    std::vector<DeepWater*> water = All<DeepWater>(s);
+    ASSERT_EQ(water.size(), 1u);
+    // Between the two quays, at the middle of the crossing, the water is deep; on the quays it is not.
+    Vector3 west = hw.At(18500), east = hw.At(19100);
+    EXPECT_TRUE(water[0]->Covers((west + east) * 0.5f));
+    EXPECT_LT(water[0]->Surface(), std::min(west.y, east.y) - 1.5f) << "a bus on a quay stands clear of it";
+    SceneManager::UnloadSceneAsync(s->name());
+    Frame();
 }
 
 // The ferry's children keep the order the ferry code reads (0 the ramp zone, 1 the ramp), and

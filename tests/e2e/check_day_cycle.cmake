@@ -8,7 +8,7 @@ set(wraps 0)
 set(prev -1)
 foreach(line IN LISTS lines)
   string(JSON t ERROR_VARIABLE err GET "${line}" timeOfDay)
-  if(err)
+  if(err OR t STREQUAL "null")
     continue()
   endif()
   # whole hundredths; CMake has no floating point maths

@@ -12,7 +12,7 @@
 #include "platform/data/scene_manager.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
-#include "scene/register_scene.h"
+#include "game/register_game.h"
 #include "support/game_world.h"
 #include "support/test_world.h"
 

@@ -1,8 +1,12 @@
 // Keyboard play feeds the same requests, wheel and HUD buttons as touch.
 #include "game_scene_fixture.h"
 #include "platform/input/input.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/shader.h"
 #include "scene/desktop_controls.h"
 #include "vehicle/setir.h"
+#include "vehicle/vehicle_lamp.h"
 
 namespace ew {
 namespace {
@@ -10,10 +14,23 @@ namespace {
 class Keys : public test::GameScene {
 public:
     DesktopControls* keys = nullptr;
+    std::unique_ptr<Material> mati = std::make_unique<Material>(Shader::Find("Standard")),
+                              merah = std::make_unique<Material>(Shader::Find("Standard")),
+                              putih = std::make_unique<Material>(Shader::Find("Standard"));
+    Material* Rear() { return gm->vehicleLamp->LampuBelakang->sharedMaterial(); }
     void SetUp() override {
         WriteChunk(1);
         Build({100, 200, 300, 400, 500, 600, 700, 800});
         keys = controller->AddComponent<DesktopControls>();
+        // The bus's rear lamps: red with the brake, white reversing, dark otherwise.
+        GameObject* bus = gm->Vehicle[0].get();
+        auto* lamp = bus->AddComponent<VehicleLamp>();
+        auto* rear = new GameObject("Lampu_Belakang", world->templateScene());
+        rear->transform()->SetParent(bus->transform(), false);
+        lamp->LampuBelakang = rear->AddComponent<MeshRenderer>();
+        lamp->LampuMati = mati.get();
+        lamp->LampuMerah = merah.get();
+        lamp->LampuPutih = putih.get();
         Go();
         Frame();
         GameInput::ZeroAll();
@@ -41,6 +58,22 @@ TEST_F(Keys, PedalKeysWriteRequestsOnlyWhenTheyChange) {
     Input::PressKey(KeyCode::Space);
     Frame();
     EXPECT_EQ(GameInput::handbrakeAmount, 1);
+}
+
+TEST_F(Keys, BrakeAndReverseKeysLightTheRearLamps) {
+    ASSERT_TRUE(gm->vehicleLamp);
+    Input::PressKey(KeyCode::S);
+    Frame();
+    EXPECT_EQ(Rear(), merah.get()) << "braking";
+    Input::PressKey(KeyCode::R);
+    Frame();
+    EXPECT_EQ(GameInput::accelAmount, -1);
+    EXPECT_EQ(Rear(), putih.get()) << "reversing";
+    Input::ReleaseKey(KeyCode::R);
+    Input::ReleaseKey(KeyCode::S);
+    Frame();
+    EXPECT_EQ(GameInput::accelAmount, 0);
+    EXPECT_EQ(Rear(), mati.get());
 }
 
 TEST_F(Keys, SteeringKeysTurnTheWheelAndTheButtonsRequest) {

@@ -121,10 +121,20 @@ TEST_F(Hud, HazardOverALeftSignalBlinksBothIcons) {
     gm->TombolLampuHazard();
     EXPECT_FALSE(gm->isKiri);
     Seconds(0.45);  // the left routine is gone; both icons follow the hazard routine
-    for (int i = 0; i < 30; ++i) {
+    const Color grey(0.3f, 0.3f, 0.3f, 1);
+    int yellowFrames = 0, greyFrames = 0, changes = 0;
+    Color last = gm->IndRetingKiri->color;
+    for (int i = 0; i < 60; ++i) {  // one second: two and a half periods
         Frame();
         EXPECT_EQ(gm->IndRetingKiri->color, gm->IndRetingKanan->color);
+        yellowFrames += gm->IndRetingKiri->color == gm->yellowColor;
+        greyFrames += gm->IndRetingKiri->color == grey;
+        changes += !(gm->IndRetingKiri->color == last);
+        last = gm->IndRetingKiri->color;
     }
+    EXPECT_EQ(yellowFrames + greyFrames, 60);
+    EXPECT_NEAR(yellowFrames, 30, 3) << "equal halves";
+    EXPECT_GE(changes, 4) << "both icons blink every 0.2 s";
 }
 
 TEST_F(Hud, HidingTheControlsTogglesTheGroupsOpacityOnly) {

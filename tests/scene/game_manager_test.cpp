@@ -1,5 +1,6 @@
 // Game-scene start-up and chunk streaming, headless, on a scene built in code.
 #include "game_scene_fixture.h"
+#include "scene/player_notice.h"
 
 namespace ew {
 namespace {
@@ -95,6 +96,52 @@ TEST_F(GameScene, OutOfRangeCarIdFallsBackToVehicleZero) {
     EXPECT_EQ(Player()->Name(), "Bus");
 }
 
+TEST_F(GameScene, RequestsHeldWhenTheLastSceneWasLeftAreLetGo) {
+    WriteChunk(1);
+    GameInput::accelAmount = 1;
+    GameInput::steerAmount = -1;
+    GameInput::brakeAmount = 0.5f;
+    GameInput::handbrakeAmount = 1;
+    Build({100, 200, 300, 400, 500, 600, 700, 800});
+    Go();
+    EXPECT_EQ(GameInput::accelAmount, 0);
+    EXPECT_EQ(GameInput::steerAmount, 0);
+    EXPECT_EQ(GameInput::brakeAmount, 0);
+    EXPECT_EQ(GameInput::handbrakeAmount, 0);
+}
+
+TEST_F(GameScene, WithoutAnyVehicleTemplateThePlayerIsToldAndTakenBackToTheMenu) {
+    WriteChunk(1);
+    std::ofstream(assets / "scenes" / "Menu.scene.json")
+        << R"({"format": "eightway-scene", "version": 1, "objects": [{"id": 1, "name": "Showroom"}]})";
+    Build({100, 200, 300, 400, 500, 600, 700, 800});
+    gm->Vehicle[0] = nullptr;  // the default template failed to load
+    Go();
+    EXPECT_EQ(Player(), nullptr);
+    EXPECT_FALSE(log.Contains("vehicle 0 is used")) << "vehicle 0 is not there to be used";
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "no vehicle is placed, back to the menu"));
+    EXPECT_NE(PlayerNotice::Current().find("could not be loaded"), std::string::npos);
+    ASSERT_TRUE(RunUntil([&] { return Loaded("Menu"); }, 600));
+    EXPECT_FALSE(Loaded("Play"));
+    EXPECT_NE(PlayerNotice::Current().find("could not be loaded"), std::string::npos) << "read in the menu";
+    Seconds(PlayerNotice::kSeconds);
+    EXPECT_EQ(PlayerNotice::Current(), "");
+}
+
+TEST_F(GameScene, AStoredVehicleIsPlacedEvenWhenTheDefaultTemplateIsMissing) {
+    WriteChunk(1);
+    PlayerPrefs::SetInt("CarID", 1);
+    Build({100, 200, 300, 400, 500, 600, 700, 800});
+    auto* coach = new GameObject("Coach", world->templateScene());
+    coach->SetTag("Player");
+    coach->AddComponent<SpawnManager>();
+    gm->Vehicle = {nullptr, coach};
+    Go();
+    ASSERT_NE(Player(), nullptr);
+    EXPECT_EQ(Player()->Name(), "Coach");
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
 // The whole chunk change: the east sensor, the fade and the continue panel, the next chunk,
 // the entry point with its offset, the old chunk gone, inputs zeroed, velocity kept.
 class ChunkChange : public GameScene, public ::testing::WithParamInterface<std::pair<LajurTraffic, float>> {};
@@ -128,20 +175,21 @@ TEST_P(ChunkChange, EastSensorLeadsToTheNextChunksEntryPoint) {
     EXPECT_FALSE(gm->PanelLoadingMap->activeSelf());
     EXPECT_TRUE(gm->CanvasLoading->activeSelf());
     ASSERT_TRUE(RunUntil([&] { return gm->Esquina.get() && gm->Esquina->Name() == "Terrain 2 Data"; }));
-    Frames(3);
-    EXPECT_TRUE(Loaded("Terrain 2"));
-    EXPECT_FALSE(Loaded("Terrain 1"));
+    // The move happened in this frame: sensor 1 puts the vehicle at Teleport2 with the lane's z offset.
     Vector3 entry = gm->Teleport2->Position();
     Vector3 p = Player()->transform()->Position();
     EXPECT_NEAR(p.x, entry.x, 0.05f);
-    // The body kept moving at 4 m/s along z for the frames since the move.
+    EXPECT_NEAR(p.z, entry.z + zOffset, 0.05f);
+    Frames(3);
+    EXPECT_TRUE(Loaded("Terrain 2"));
+    EXPECT_FALSE(Loaded("Terrain 1"));
+    // The body keeps the velocity it had.
     EXPECT_NEAR(body->velocity().z, 4.0f, 1e-3f);
     EXPECT_FALSE(gm->CanvasLoading->activeSelf());
     EXPECT_EQ(GameInput::accelAmount, 0);
     EXPECT_EQ(GameInput::steerAmount, 0);
     EXPECT_EQ(GameInput::brakeAmount, 0);
     EXPECT_EQ(GameInput::handbrakeAmount, 0);
-    (void)zOffset;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothTrafficSides, ChunkChange,

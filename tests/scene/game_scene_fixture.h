@@ -15,7 +15,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "scene/game_manager.h"
-#include "scene/register_scene.h"
+#include "game/register_game.h"
 #include "scene/spawn_manager.h"
 #include "support/game_world.h"
 #include "support/test_world.h"

@@ -1,5 +1,7 @@
 // The wallet and the key table.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -44,6 +46,44 @@ TEST_F(Wallet, AStoreWithoutCurrencyIsClearedAndHoldsTheStartingAmount) {
     EXPECT_EQ(Keuangan::currency, 4200);
     EXPECT_TRUE(PlayerPrefs::HasKey("Car5"));
     EXPECT_EQ(log.Count("Uang Di reset"), 1);
+}
+
+// "Currency" changed behind the game's back (another type, or beyond 32 bits) is still there:
+// the wallet must not take the store for a fresh install and wipe it, with the bought bus.
+TEST_F(Wallet, AnUnreadableCurrencyKeepsEveryOtherKey) {
+    const char* changes[] = {
+        "UPDATE prefs SET value = 'lots' WHERE key = 'Currency'",
+        "UPDATE prefs SET value = 12.5 WHERE key = 'Currency'",
+        "UPDATE prefs SET value = NULL WHERE key = 'Currency'",
+        "UPDATE prefs SET value = x'0102' WHERE key = 'Currency'",
+        "UPDATE prefs SET value = 8589934592 WHERE key = 'Currency'",
+    };
+    for (const char* sql : changes) {
+        SCOPED_TRACE(sql);
+        PlayerPrefs::DeleteAll();
+        for (int i = 0; i < 70; ++i) PlayerPrefs::SetInt("Key" + std::to_string(i), i);
+        PlayerPrefs::SetInt("Car5", 1);  // a bought bus
+        PlayerPrefs::SetInt("Currency", 12345);
+        PlayerPrefs::Close();
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        log.Clear();
+        ASSERT_TRUE(PlayerPrefs::Open(file));
+        Keuangan::currency = 0;
+        Keuangan::LoadCurrency();
+        EXPECT_EQ(log.Count("Uang Di reset"), 0);
+        EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "'Currency'"));
+        EXPECT_EQ(Keuangan::currency, 0) << "the typed read gives its default";
+        EXPECT_EQ(PlayerPrefs::GetInt("Car5"), 1);
+        for (int i = 0; i < 70; ++i) EXPECT_EQ(PlayerPrefs::GetInt("Key" + std::to_string(i), -1), i);
+        Keuangan::AddCurrency(500);  // the next write repairs the value
+        PlayerPrefs::Close();
+        ASSERT_TRUE(PlayerPrefs::Open(file));
+        EXPECT_EQ(PlayerPrefs::GetInt("Currency"), 500);
+    }
 }
 
 TEST_F(Wallet, AddReloadsWhatAnotherWriterStoredButDeductDoesNot) {

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "game_scene_fixture.h"
+#include "platform/app/run_app.h"
 #include "scene/keuangan.h"
 #include "scene/telemetry.h"
 
@@ -33,6 +34,32 @@ TEST_F(GameScene, TelemetryWritesALinePerSecondWithPlayerAndMoney) {
     auto scenes = lines[3]["scenes"];
     EXPECT_NE(std::find(scenes.begin(), scenes.end(), "Play"), scenes.end());
     EXPECT_NE(std::find(scenes.begin(), scenes.end(), "Terrain 1"), scenes.end());
+}
+
+// Each line sums up the frames since the one before: the mean and the longest frame time as
+// the frame loop measured them.
+TEST_F(GameScene, TelemetryLinesGiveTheMeanAndLongestFrameSinceTheLastLine) {
+    WriteChunk(1);
+    Build({100, 200, 300, 400, 500, 600, 700, 800});
+    std::string path = (assets / "telemetry_frames.jsonl").string();
+    world->AddService<Telemetry>(*world, path);
+    Go();
+    // 60 frames a second: every frame 4 ms of work except one of 25 ms in the second second.
+    for (int i = 0; i < 150; ++i) {
+        FrameTiming::lastWorkSeconds = i == 90 ? 0.025 : 0.004;
+        Frame();
+    }
+    FrameTiming::lastWorkSeconds = 0;
+    std::ifstream in(path);
+    std::vector<nlohmann::json> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(nlohmann::json::parse(l));
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_NEAR(lines[1]["frameMs"]["max"].get<double>(), 4.0, 1e-6);
+    EXPECT_NEAR(lines[1]["frameMs"]["mean"].get<double>(), 4.0, 1e-6);
+    EXPECT_NEAR(lines[2]["frameMs"]["max"].get<double>(), 25.0, 1e-6);
+    EXPECT_NEAR(lines[2]["frameMs"]["mean"].get<double>(), (59 * 4.0 + 25.0) / 60, 1e-6);
+    EXPECT_TRUE(lines[2]["drawCalls"].is_number_integer());
+    EXPECT_TRUE(lines[2]["triangles"].is_number_integer());
 }
 
 }  // namespace

@@ -132,6 +132,20 @@ TEST_F(WaypointMoverTest, WithoutAPathItWarnsOnceAndNeverMoves) {
     EXPECT_EQ(m->transform()->Position(), Vector3(1, 2, 3));
 }
 
+TEST_F(WaypointMoverTest, WithAnEmptyPathItStandsStillUntilThePathGetsAPoint) {
+    auto* path = Path({});
+    auto* m = Walker(path, Vector3(6, 0, 8));
+    Run(3);
+    EXPECT_EQ(m->transform()->Position(), Vector3(6, 0, 8)) << "it must not head for the world's origin";
+    EXPECT_FALSE(m->isMoving());
+    EXPECT_EQ(log.Count("The path of Walker has no waypoints"), 1);
+    // A point added later is walked to.
+    path->CreateWaypoint(Vector3(6, 0, 14), "Late");
+    Run(2);
+    EXPECT_NEAR(m->transform()->Position().z, 13.0f, 0.2f);
+    EXPECT_EQ(m->currentWaypoint, -1);
+}
+
 TEST_F(WaypointMoverTest, PassengerTakesThePathOfItsSeat) {
     auto* seat3 = Path({Vector3(0, 0, 0), Vector3(0, 0, 4)}, "Seat3");
     GameObject* seats = Make("Seats");

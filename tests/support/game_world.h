@@ -6,7 +6,7 @@
 #include "platform/app/engine.h"
 #include "platform/core/world.h"
 #include "platform/data/scene_manager.h"
-#include "scene/register_scene.h"
+#include "game/register_game.h"
 
 namespace ew::test {
 

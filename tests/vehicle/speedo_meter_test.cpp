@@ -7,6 +7,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/ui/rect_transform.h"
 #include "support/test_world.h"
+#include "vehicle/car_input.h"
 #include "vehicle/register_vehicle_systems.h"
 #include "vehicle/speedo_meter.h"
 #include "vehicle/transmisi.h"
@@ -147,13 +148,46 @@ TEST_F(Drive, ReversingShowsGearMinusOneAndTheSpeedNeedleRests) {
 }
 
 TEST_F(Drive, ParkedInPTheBusDoesNotRollAway) {
-    tr->buttonP();
-    Seconds(3, 1.0 / 60);
-    EXPECT_FLOAT_EQ(vc->handbrakeInput, 0.8f);
-    EXPECT_NEAR(vc->speed(), 0, 0.05f);
-    EXPECT_EQ(va->simulatedGear(), 0);
-    EXPECT_EQ(gearText->text, "0");
-    EXPECT_NEAR(va->simulatedEngineRpm(), 600, 1) << "idling";
+    // On a 10 % grade, with the driver's input component stepping before or after the dynamics
+    // (it writes a released handbrake every step), at 60 and 30 frames per second.
+    struct Case {
+        bool inputFirst;
+        double dt;
+    } cases[] = {{false, 1.0 / 60}, {true, 1.0 / 60}, {false, 1.0 / 30}, {true, 1.0 / 30}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.inputFirst ? "input first" : "input last") << ", dt " << c.dt);
+        world = std::make_unique<World>();
+        world->AddService<PhysicsWorld>(*world);
+        const float pitch = std::atan(0.1f) * 57.29578f;  // nose down the slope
+        const Quaternion tilt = Quat::Euler(pitch, 0, 0);
+        // An input component on an object made before the bus steps first.
+        CarInput* input = c.inputFirst ? Make("Driver")->AddComponent<CarInput>() : nullptr;
+        auto* ground = Make("Slope");
+        ground->transform()->SetPositionAndRotation(tilt * Vector3(0, -0.5f, 0), tilt);
+        ground->AddComponent<BoxCollider>()->size = {200, 1, 400};
+        GameObject* bus = CreateDemoVehicle(DemoVehicle::CityBus, tilt * Vector3(0, 0.05f, 0), tilt);
+        vc = bus->GetComponent<VehicleController>();
+        va = bus->AddComponent<VehicleAudio>();
+        if (!input) input = bus->AddComponent<CarInput>();
+        MakeGauges();
+        tr = Make("Transmisi")->AddComponent<Transmisi>();
+        tr->buttonP();
+        Frame(c.dt);
+        input->carController = vc;  // the separate driver object has no dynamics of its own
+        Seconds(2, c.dt);           // settle on the suspension
+        const Vector3 start = bus->transform()->Position();
+        Seconds(20, c.dt);
+        EXPECT_LT(Vec3::Distance(bus->transform()->Position(), start), 0.03f);
+        EXPECT_NEAR(vc->speed(), 0, 0.02f);
+        EXPECT_FLOAT_EQ(vc->handbrakeInput, 0.8f);
+        EXPECT_EQ(va->simulatedGear(), 0);
+        EXPECT_EQ(gearText->text, "0");
+        EXPECT_NEAR(va->simulatedEngineRpm(), 600, 1) << "idling";
+        // Released from P on the same slope it does roll: the grade is real.
+        tr->buttonN();
+        Seconds(3, c.dt);
+        EXPECT_GT(Vec3::Distance(bus->transform()->Position(), start), 1.0f);
+    }
 }
 
 }  // namespace

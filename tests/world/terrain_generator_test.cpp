@@ -4,7 +4,14 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/app/quality_settings.h"
 #include "platform/core/reflect.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/register_physics.h"
+#include "platform/physics/terrain_collider.h"
+#include "platform/render/register_render.h"
+#include "platform/render/terrain.h"
 #include "support/test_world.h"
 #include "world/perlin_noise.h"
 #include "world/register_world.h"
@@ -82,6 +89,82 @@ TEST(PerlinNoise, FractalSumsOctavesWithHalvingWeight) {
                 1e-5f);
 }
 
+// Within a cell, 2-D noise blends the gradients of its four corners, each hashed row first
+// (P[P[Y + dy] + X + dx]), by the fade of fy and then of fx, and scales the blend by 0.507. The
+// corner at column dx, row dy is written cDXDY here.
+TEST(PerlinNoise, Noise2DBlendsTheFourNamedCornersAndScalesBy0507) {
+    PerlinNoise n(21);
+    const auto& P = n.Permutation();
+    struct Point { float x, y; };
+    for (Point p : {Point{0.3f, 0.8f}, Point{5.75f, 2.2f}, Point{17.1f, 40.6f}, Point{255.9f, 3.35f}, Point{-3.6f, 9.45f},
+                    Point{130.5f, 77.25f}}) {
+        SCOPED_TRACE(std::to_string(p.x) + ", " + std::to_string(p.y));
+        const int X = static_cast<int>(std::floor(p.x)) & 255, Y = static_cast<int>(std::floor(p.y)) & 255;
+        const float fx = p.x - std::floor(p.x), fy = p.y - std::floor(p.y);
+        const int c00 = P[P[Y] + X], c01 = P[P[Y + 1] + X], c10 = P[P[Y] + X + 1], c11 = P[P[Y + 1] + X + 1];
+        const float left = PerlinNoise::Grad2(c00, fx, fy) +
+                           PerlinNoise::Fade(fy) * (PerlinNoise::Grad2(c01, fx, fy - 1) - PerlinNoise::Grad2(c00, fx, fy));
+        const float right = PerlinNoise::Grad2(c10, fx - 1, fy) +
+                            PerlinNoise::Fade(fy) * (PerlinNoise::Grad2(c11, fx - 1, fy - 1) - PerlinNoise::Grad2(c10, fx - 1, fy));
+        const float blend = left + PerlinNoise::Fade(fx) * (right - left);
+        EXPECT_NEAR(n.Noise2D(p.x, p.y), blend * 0.507f, 1e-6f);
+    }
+    // At fx = fy = 0.5 the blend is the plain mean of the corners' gradients.
+    const int c00 = P[P[0] + 0], c01 = P[P[1] + 0], c10 = P[P[0] + 1], c11 = P[P[1] + 1];
+    const float mean = (PerlinNoise::Grad2(c00, 0.5f, 0.5f) + PerlinNoise::Grad2(c01, 0.5f, -0.5f) +
+                        PerlinNoise::Grad2(c10, -0.5f, 0.5f) + PerlinNoise::Grad2(c11, -0.5f, -0.5f)) / 4;
+    ASSERT_NE(mean, 0.0f) << "pick another seed: this cell's centre says nothing about the scale";
+    EXPECT_NEAR(n.Noise2D(0.5f, 0.5f) / mean, 0.507f, 1e-5f);
+}
+
+// Neighbouring cells share the corners of their common edge, so the noise does not jump where
+// one cell ends and the next begins: a corner hashed with the wrong row or column would.
+TEST(PerlinNoise, Noise2DIsContinuousAcrossCellEdges) {
+    PerlinNoise n(8);
+    float worstX = 0, worstY = 0;
+    for (int edge = 1; edge < 60; ++edge)
+        for (float t : {0.13f, 0.5f, 0.71f}) {
+            const float e = static_cast<float>(edge), a = static_cast<float>(edge % 7) + t;
+            worstX = std::max(worstX, std::abs(n.Noise2D(e - 1e-4f, a) - n.Noise2D(e + 1e-4f, a)));
+            worstY = std::max(worstY, std::abs(n.Noise2D(a, e - 1e-4f) - n.Noise2D(a, e + 1e-4f)));
+        }
+    EXPECT_LT(worstX, 2e-3f) << "a jump across the edges between columns of cells";
+    EXPECT_LT(worstY, 2e-3f) << "a jump across the edges between rows of cells";
+}
+
+// Texture weights on ground that falls gently along one axis: layer 0 follows the normal's x,
+// layer 3 its z, and the height-driven layer 1 changes along the axis the ground falls along.
+TEST(TerrainWeights, LayersFollowTheirOwnAxes) {
+    for (bool alongX : {true, false}) {
+        SCOPED_TRACE(alongX ? "falls along x" : "falls along z");
+        GeneratedTerrain t;
+        t.heightmapResolution = 65;
+        t.size = {640, 300, 640};
+        t.heights.resize(65 * 65);
+        for (int z = 0; z < 65; ++z)
+            for (int x = 0; x < 65; ++x)  // 65 m down to 64 m: layer 1 = clamp01(65 - h) spans 0..1
+                t.heights[static_cast<size_t>(z) * 65 + x] = (65.0f - static_cast<float>(alongX ? x : z) / 64.0f) / 300.0f;
+        t.alphamapResolution = 32;
+        t.alphamapLayers = 4;
+        TerrainGenerator::ComputeAlphamaps(t);
+        // The normal leans 1/640 towards the way down: layer 0 = clamp01(n.x * 65) ~ 0.1 or 0,
+        // layer 3 = h * clamp01(n.z) ~ 0.1 or 0.
+        for (int y = 0; y < 32; y += 3)
+            for (int x = 0; x < 32; x += 3) {
+                SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+                ASSERT_EQ(t.Alpha(x, y, 0) > 0, alongX);
+                ASSERT_EQ(t.Alpha(x, y, 3) > 0, !alongX);
+                // Constant across the slope.
+                const int ax = alongX ? x : 7, ay = alongX ? 7 : y;
+                for (int l = 0; l < 4; ++l) ASSERT_NEAR(t.Alpha(x, y, l), t.Alpha(ax, ay, l), 1e-6f);
+            }
+        const float top = alongX ? t.Alpha(0, 5, 1) : t.Alpha(5, 0, 1);
+        const float bottom = alongX ? t.Alpha(31, 5, 1) : t.Alpha(5, 31, 1);
+        EXPECT_LT(top, 0.05f) << "65 m up: layer 1 is 0 there";
+        EXPECT_GT(bottom, 0.3f) << "near 64 m: layer 1 is almost 1 there";
+    }
+}
+
 class TerrainGen : public test::TestWorld {
 public:
     void SetUp() override { RegisterWorldTypes(); }
@@ -112,7 +195,7 @@ TEST_F(TerrainGen, ResolutionsFollowTerrainSize) {
                    Case{1000, 64, 513, 500, 64}}) {
         auto* g = Make(c.size);
         g->heightMapSize = c.entry;  // entry value: texture and base maps, clamped to 16..2048
-        g->graphicsQualityLevel = 2;
+        QualitySettings::SetQualityLevel(2, false);
         g->StartCreation();
         ASSERT_NE(g->terrainData(), nullptr);
         EXPECT_EQ(g->heightMapSize, c.heightmap) << c.size;
@@ -131,6 +214,53 @@ TEST_F(TerrainGen, ResolutionsFollowTerrainSize) {
         EXPECT_FLOAT_EQ(t.basemapDistance, 1000);
         EXPECT_EQ(t.layers.size(), 4u);
         EXPECT_EQ(g->terrains->transform()->Position(), Vec3::zero);
+    }
+}
+
+// The created object is drawn and solid: a Terrain with the generated heights and layers, and
+// a TerrainCollider a ray from above meets at the generated height. Its detail distance is
+// 30 m per step of the engine's quality level.
+TEST_F(TerrainGen, TheCreatedTerrainIsDrawnAndSolid) {
+    RegisterRenderTypes();
+    RegisterPhysicsTypes();
+    PhysicsWorld physics(*world);
+    for (int level : {0, 1, 2, 3}) {
+        SCOPED_TRACE(level);
+        QualitySettings::SetQualityLevel(level, false);
+        auto* g = Make(512);
+        g->ground = {7, 4, 300, 0.15f};
+        g->mountain = {9, 3, 600, 0.6f};
+        g->StartCreation();
+        ASSERT_TRUE(g->terrains);
+        EXPECT_EQ(g->detailObjectDistance, level * 30);
+        auto* drawn = g->terrains->GetComponent<Terrain>();
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_FLOAT_EQ(drawn->detailObjectDistance, static_cast<float>(level * 30));
+        EXPECT_FLOAT_EQ(drawn->heightmapPixelError, 5);
+        EXPECT_FLOAT_EQ(drawn->basemapDistance, 1000);
+        ASSERT_EQ(drawn->terrainData.get(), g->terrainAsset());
+        const TerrainData& d = *g->terrainAsset();
+        const GeneratedTerrain& t = *g->terrainData();
+        EXPECT_EQ(d.heightmapResolution(), t.heightmapResolution);
+        EXPECT_EQ(d.size(), t.size);
+        EXPECT_EQ(d.alphamapLayers(), 4);
+        EXPECT_EQ(d.alphamapResolution(), t.alphamapResolution);
+        for (int k = 0; k < 9; ++k) {
+            const int x = k * 31 % t.heightmapResolution, z = k * 53 % t.heightmapResolution;
+            EXPECT_NEAR(d.GetHeight(x, z), t.HeightAt(x, z), 1e-3f);
+            EXPECT_NEAR(d.GetAlphamap(k, 2 * k, k % 4), t.Alpha(k, 2 * k, k % 4), 1e-6f);
+        }
+        auto* solid = g->terrains->GetComponent<TerrainCollider>();
+        ASSERT_NE(solid, nullptr);
+        physics.SyncTransforms();
+        for (Vector3 p : {Vector3(100, 0, 200), Vector3(333, 0, 45), Vector3(480, 0, 470)}) {
+            RaycastHit hit;
+            ASSERT_TRUE(Physics::Raycast(p + Vector3(0, 400, 0), Vector3(0, -1, 0), hit)) << p.x << ", " << p.z;
+            EXPECT_NEAR(hit.point.y, t.SampleHeight(p.x, p.z), 0.05f);
+            EXPECT_NEAR(drawn->SampleHeight(p), t.SampleHeight(p.x, p.z), 0.05f);
+        }
+        Object::DestroyImmediate(g->terrains.get());
+        Frame();
     }
 }
 

@@ -9,11 +9,13 @@ namespace ew {
 
 namespace {
 int g_level = -1;
+// Shadows, shadow map, shadow distance, draw distance, MSAA, terrain detail. Terrain is the
+// largest share of the triangles drawn, so the lower levels thin it out soonest.
 const RenderQuality kLevels[4] = {
-    {false, 512, 0, 300, 0},
-    {false, 512, 0, 500, 0},
-    {true, 1024, 60, 800, 0},
-    {true, 2048, 120, 1500, 4},
+    {false, 512, 0, 300, 0, 0.35f},
+    {false, 512, 0, 500, 0, 0.6f},
+    {true, 1024, 60, 800, 0, 1.0f},
+    {true, 2048, 120, 1500, 4, 1.4f},
 };
 }  // namespace
 

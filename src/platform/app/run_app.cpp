@@ -55,6 +55,7 @@ int RunApp(World& world, const AppOptions& o) {
         double dt = o.fixedDt > 0 ? o.fixedDt : std::chrono::duration<double>(now - last).count();
         last = now;
         world.Step(dt);
+        FrameTiming::lastWorkSeconds = std::chrono::duration<double>(clock::now() - now).count();
         if (shotTaken && o.frames < 0) break;
     }
     Application::isPlaying = false;

@@ -23,4 +23,10 @@ struct AppOptions {
 
 int RunApp(World& world, const AppOptions& options);
 
+// How long the last whole frame took to compute (its step, drawing and swap; not the wait for
+// the next frame's turn), for telemetry and benchmarks.
+struct FrameTiming {
+    static inline double lastWorkSeconds = 0;
+};
+
 }  // namespace ew

@@ -97,6 +97,7 @@ void AudioSource::Reflect(TypeBuilder<AudioSource>& t) {
         .Field("mute", &AudioSource::mute)
         .Field("minDistance", &AudioSource::minDistance)
         .Field("maxDistance", &AudioSource::maxDistance)
+        .Field("ignoreListenerPause", &AudioSource::ignoreListenerPause)
         .Method("Play", &AudioSource::Play)
         .Method("Stop", &AudioSource::Stop)
         .Method("Pause", &AudioSource::Pause)

@@ -23,6 +23,9 @@ public:
     bool mute = false;
     float minDistance = 1;     // m
     float maxDistance = 500;   // m
+    // Keeps playing through AudioSystem::PauseAll (an advertisement on screen): the player's
+    // own music is not the game's sound.
+    bool ignoreListenerPause = false;
 
     ~AudioSource() override;
     void OnEnable() override;

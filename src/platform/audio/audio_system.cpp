@@ -103,6 +103,7 @@ void AudioSystem::PauseAll() {
         v.running = false;
     };
     for (AudioSource* s : sources_) {
+        if (s->ignoreListenerPause) continue;
         pause(s->main_);
         for (auto& v : s->oneShots_) pause(v);
     }
@@ -172,8 +173,8 @@ void AudioSystem::Update() {
     // zero time scale, and this keeps the null output in step with it.
     const float dt = Time::unscaledDeltaTime;
     UpdateListener();
-    if (!allPaused_)
-        for (AudioSource* s : sources_) UpdateSource(*s, dt);
+    for (AudioSource* s : sources_)
+        if (!allPaused_ || s->ignoreListenerPause) UpdateSource(*s, dt);
     backend_->Update();
     if (backend_->CanRender() && (keepRendered_ || capture_)) {
         renderCarry_ += static_cast<double>(dt) * backend_->RenderRate();

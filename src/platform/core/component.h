@@ -83,7 +83,7 @@ public:
 
 private:
     friend class World;
-    friend struct CoroutineTask;
+    friend class CoroutineScheduler;
     friend class Coroutine;
     bool enabled_ = true;
     bool inWorld_ = false;  // active in hierarchy and enabled, OnEnable delivered

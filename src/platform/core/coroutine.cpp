@@ -1,5 +1,6 @@
 #include "platform/core/coroutine.h"
 
+#include "platform/core/assert.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 
@@ -7,6 +8,7 @@ namespace ew {
 
 namespace {
 CoroutineTask* Queue(CoroutineTask* t, WaitKind k) {
+    EW_ASSERT(t, "a coroutine awaited before StartCoroutine ran it");
     t->wait = k;
     t->frameQueued = Time::frameCount;
     return t;

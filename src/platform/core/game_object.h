@@ -60,6 +60,8 @@ public:
 private:
     friend class World;
     friend class Transform;
+    friend class ObjectIndex;
+    friend class Instantiator;
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;

@@ -19,10 +19,6 @@ void Debug::Write(LogLevel level, std::string_view message) {
     }
 }
 
-void Debug::Assert(bool condition, std::string_view message) {
-    if (!condition) Write(LogLevel::Error, fmt::format("assertion failed: {}", message));
-}
-
 LogCapture::LogCapture(bool quiet) : quiet_(quiet) {
     std::lock_guard lock(g_logMutex);
     previous_ = g_capture;

@@ -26,8 +26,7 @@ template <class... A>
 void LogError(fmt::format_string<A...> f, A&&... a) {
     Write(LogLevel::Error, fmt::format(f, std::forward<A>(a)...));
 }
-// Programmer errors: logged as errors and counted; tests can make them fatal.
-void Assert(bool condition, std::string_view message);
+// Programmer errors go to EW_ASSERT (platform/core/assert.h).
 }  // namespace Debug
 
 struct LogLine {

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/core/assert.h"
 #include "platform/core/log.h"
 #include "platform/core/reflect.h"
 #include "platform/core/world.h"
@@ -27,6 +28,7 @@ ObjectTable::Handle ObjectTable::Allocate(Object* o) {
     } else {
         index = g_nextIndex++;
         uint32_t b = index >> kBlockBits;
+        EW_ASSERT(b < kMaxBlocks, "the object table is full");
         if (!blocks_[b]) blocks_[b] = new Slot[kBlockSize];
     }
     Slot& s = blocks_[index >> kBlockBits][index & (kBlockSize - 1)];
@@ -40,6 +42,7 @@ void ObjectTable::Release(Handle h) {
     if (h.index == 0) return;
     std::lock_guard lock(g_tableMutex);
     Slot& s = blocks_[h.index >> kBlockBits][h.index & (kBlockSize - 1)];
+    EW_ASSERT(s.generation == h.generation && s.object, "an object's handle was released twice");
     if (s.generation != h.generation) return;
     s.object = nullptr;
     ++s.generation;  // every outstanding Ref to this slot now reads as null

@@ -21,6 +21,7 @@ public:
 
 private:
     friend class World;
+    friend class Instantiator;
     friend class GameObject;
     friend class Transform;
     std::string name_;

@@ -12,6 +12,7 @@ void Transform::MarkDirty() {
     // Every descendant gets a new version too, so whoever compares versions sees the move.
     ++version_;
     dirty_ = true;
+    if (watchSlot >= 0 && onWatchedMove) onWatchedMove(watchSlot);
     for (Transform* c : children_) c->MarkDirty();
 }
 

@@ -76,9 +76,17 @@ public:
     // renderer compare it to spot moves.
     uint32_t version() const { return version_; }
 
+    // One watcher a transform may have: whoever set `watchSlot` hears, through onWatchedMove,
+    // each time this transform or a parent of it moves (the renderer's cull grid re-bins only
+    // what moved). -1: nobody watches.
+    int watchSlot = -1;
+    static inline void (*onWatchedMove)(int slot) = nullptr;
+
 private:
     friend class GameObject;
     friend class World;
+    friend class ObjectIndex;
+    friend class Instantiator;
     void MarkDirty();
     void Recompute() const;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/instantiator.h"
 #include "platform/core/log.h"
 #include "platform/core/reflect.h"
 #include "platform/core/time.h"
@@ -35,9 +36,7 @@ World::~World() {
         std::vector<GameObject*> roots = s->roots_;
         for (GameObject* r : roots) DestroyGameObjectTree(r);
     }
-    for (auto& t : tasks_)
-        if (!t->dead && t->handle) t->handle.destroy();
-    tasks_.clear();
+    coroutines_.DestroyAll();
     while (!services_.empty()) services_.pop_back();
     current_ = previous;
 }
@@ -116,126 +115,21 @@ void World::DontDestroyOnLoad(GameObject* go) {
     MoveToScene(go->transform_->Root()->gameObject(), dontDestroy_);
 }
 
-// ---------------------------------------------------------------- indexes
+// ---------------------------------------------------------------- lookups
 
-void World::IndexAdd(std::unordered_map<std::string, IndexList>& map, const std::string& key, GameObject* go,
-                     int& slot) {
-    IndexList& l = map[key];
-    slot = static_cast<int>(l.items.size());
-    l.items.push_back(go);
-}
-
-void World::IndexRemove(std::unordered_map<std::string, IndexList>& map, const std::string& key, int& slot) {
-    auto it = map.find(key);
-    if (it == map.end() || slot < 0) return;
-    IndexList& l = it->second;
-    l.items[slot] = nullptr;
-    slot = -1;
-    if (++l.dead * 2 > l.items.size()) {
-        size_t w = 0;
-        for (GameObject* g : l.items) {
-            if (!g) continue;
-            if (&map == &byName_) g->nameSlot_ = static_cast<int>(w);
-            else g->tagSlot_ = static_cast<int>(w);
-            l.items[w++] = g;
-        }
-        l.items.resize(w);
-        l.dead = 0;
-        if (w == 0) map.erase(it);
-    }
-}
-
-void World::IndexName(GameObject* go, bool add) {
-    if (add) IndexAdd(byName_, go->name_, go, go->nameSlot_);
-    else IndexRemove(byName_, go->name_, go->nameSlot_);
-}
-void World::IndexTag(GameObject* go, bool add) {
-    if (add) IndexAdd(byTag_, go->tag_, go, go->tagSlot_);
-    else IndexRemove(byTag_, go->tag_, go->tagSlot_);
-}
-
-void World::RegisterObject(GameObject* go) {
-    go->creationOrder_ = nextCreationOrder_++;
-    ++objectCount_;
-    IndexName(go, true);
-    IndexTag(go, true);
-}
-
-void World::UnregisterObject(GameObject* go) {
-    IndexName(go, false);
-    IndexTag(go, false);
-    --objectCount_;
-}
-
-bool World::IsLiveObject(const GameObject* go) const { return go && go->activeInHierarchy_ && !go->IsDestroyed(); }
-
-GameObject* World::Find(std::string_view path) const {
-    bool rooted = !path.empty() && path[0] == '/';
-    if (rooted) path.remove_prefix(1);
-    size_t slash = path.rfind('/');
-    std::string last(slash == std::string_view::npos ? path : path.substr(slash + 1));
-    auto it = byName_.find(last);
-    if (it == byName_.end()) return nullptr;
-    for (GameObject* g : it->second.items) {
-        if (!IsLiveObject(g)) continue;
-        if (slash == std::string_view::npos && !rooted) return g;
-        // Walk the path upwards from the candidate.
-        std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
-        const Transform* t = g->transform_->parent_;
-        bool ok = true;
-        while (!rest.empty()) {
-            size_t s = rest.rfind('/');
-            std::string_view part = s == std::string_view::npos ? rest : rest.substr(s + 1);
-            if (!t || t->gameObject()->name_ != part) {
-                ok = false;
-                break;
-            }
-            t = t->parent_;
-            rest = s == std::string_view::npos ? std::string_view() : rest.substr(0, s);
-        }
-        if (ok && rooted && t) ok = false;
-        if (ok) return g;
-    }
-    return nullptr;
-}
-
-GameObject* World::FindWithTag(std::string_view tag) const {
-    auto it = byTag_.find(std::string(tag));
-    if (it == byTag_.end()) return nullptr;
-    for (GameObject* g : it->second.items)
-        if (IsLiveObject(g)) return g;
-    return nullptr;
-}
-
+GameObject* World::Find(std::string_view path) const { return index_.Find(path); }
+GameObject* World::FindWithTag(std::string_view tag) const { return index_.FindWithTag(tag); }
 std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
-    std::vector<GameObject*> out;
-    auto it = byTag_.find(std::string(tag));
-    if (it == byTag_.end()) return out;
-    for (GameObject* g : it->second.items)
-        if (IsLiveObject(g)) out.push_back(g);
-    return out;
+    return index_.FindGameObjectsWithTag(tag);
 }
 
 // ---------------------------------------------------------------- lifecycle
-
-void World::ReportException(const char* what, Component* c) {
-    std::string where = c ? fmt::format("{}.{} on '{}'", c->TypeName(), what, c->Name()) : std::string(what);
-    try {
-        throw;
-    } catch (const NullReferenceError& e) {
-        Debug::LogError("NullReferenceException in {}: {}", where, e.what());
-    } catch (const std::exception& e) {
-        Debug::LogError("Exception in {}: {}", where, e.what());
-    } catch (...) {
-        Debug::LogError("Exception in {}", where);
-    }
-}
 
 #define EW_GUARDED(what, comp, stmt) \
     try {                            \
         stmt;                        \
     } catch (...) {                  \
-        ReportException(what, comp); \
+        ReportCurrentException(what, comp); \
     }
 
 void World::OnComponentAdded(GameObject* go, Component* c) {
@@ -352,7 +246,7 @@ void World::Dispatch(std::vector<Behaviour*>& list, F&& call, const char* what) 
         try {
             call(b);
         } catch (...) {
-            ReportException(what, b);
+            ReportCurrentException(what, b);
         }
     }
 }
@@ -380,7 +274,7 @@ void World::RunSystems(Stage stage) {
         try {
             fn();
         } catch (...) {
-            ReportException("system", nullptr);
+            ReportCurrentException("system", nullptr);
         }
     }
 }
@@ -398,7 +292,7 @@ void World::FixedPhase(double delta) {
         RunPendingStarts();
         Dispatch(fixedList_, [](Behaviour* b) { b->FixedUpdate(); }, "FixedUpdate");
         RunSystems(Stage::FixedStep);
-        ResumeCoroutines(2);
+        coroutines_.Resume(ResumePhase::AfterFixedStep, time_, unscaledTime_);
         CompactLists();
         Time::inFixedTimeStep = false;
     }
@@ -430,8 +324,8 @@ void World::Step(double realDelta) {
     Dispatch(updateList_, [](Behaviour* b) { b->Update(); }, "Update");
     CompactLists();
     // 4. coroutines, invokes, then animation and the like
-    ResumeCoroutines(0);
-    RunInvokes();
+    coroutines_.Resume(ResumePhase::AfterUpdate, time_, unscaledTime_);
+    coroutines_.RunInvokes(time_);
     RunSystems(Stage::PostUpdate);
     // 5. LateUpdate (behaviours that have not started yet wait for the next frame)
     Dispatch(lateList_, [](Behaviour* b) { b->LateUpdate(); }, "LateUpdate");
@@ -439,7 +333,7 @@ void World::Step(double realDelta) {
     // 6. rendering, UI, audio
     RunSystems(Stage::Render);
     // 7. end of frame
-    ResumeCoroutines(1);
+    coroutines_.Resume(ResumePhase::EndOfFrame, time_, unscaledTime_);
     RunSystems(Stage::EndOfFrame);
     // 8. destruction
     ProcessDestroyQueue();
@@ -458,232 +352,16 @@ void World::RunSeconds(double seconds, double dt) {
 
 // ---------------------------------------------------------------- coroutines
 
-CoroutineTask* World::NewTask(Behaviour* owner, Coroutine::Handle h, CoroutineTask* parent) {
-    auto t = std::make_unique<CoroutineTask>();
-    t->handle = h;
-    t->owner = owner;
-    t->id = nextCoroutineId_++;
-    t->parent = parent;
-    h.promise().task = t.get();
-    ++owner->coroutineCount_;
-    tasks_.push_back(std::move(t));
-    return tasks_.back().get();
-}
-
-CoroutineId World::StartCoroutine(Behaviour* owner, Coroutine routine) {
-    Coroutine::Handle h = routine.Release();
-    if (!h) return {};
-    if (!owner || !owner->gameObject() || !owner->gameObject()->activeInHierarchy_) {
-        Debug::LogError("Coroutine couldn't be started because the game object '{}' is inactive!",
-                        owner ? std::string(owner->Name()) : std::string("?"));
-        h.destroy();
-        return {};
-    }
-    CoroutineTask* t = NewTask(owner, h, nullptr);
-    CoroutineId id{t->id};
-    ResumeTask(t);
-    return id;
-}
-
-bool World::StartChild(CoroutineTask* parent, Coroutine child) {
-    Coroutine::Handle h = child.Release();
-    if (!h) return true;
-    CoroutineTask* t = NewTask(parent->owner, h, parent);
-    parent->childTask = t;
-    parent->wait = WaitKind::Child;
-    ResumeTask(t);
-    return t->dead;
-}
-
-bool World::ResumeTask(CoroutineTask* t) {
-    CoroutineTask* prev = runningTask_;
-    runningTask_ = t;
-    t->wait = WaitKind::None;
-    t->running = true;
-    t->handle.resume();
-    t->running = false;
-    runningTask_ = prev;
-    auto& promise = t->handle.promise();
-    if (promise.error) {
-        auto err = promise.error;
-        promise.error = nullptr;
-        try {
-            std::rethrow_exception(err);
-        } catch (...) {
-            ReportException("coroutine", t->owner);
-        }
-        KillTask(t);
-        return false;
-    }
-    if (t->cancelled) {
-        KillTask(t);
-        return false;
-    }
-    if (t->handle.done()) {
-        FinishTask(t);
-        return false;
-    }
-    return true;
-}
-
-void World::FinishTask(CoroutineTask* t) {
-    CoroutineTask* parent = t->parent;
-    t->handle.destroy();
-    t->handle = {};
-    t->dead = true;
-    --t->owner->coroutineCount_;
-    tasksNeedCompaction_ = true;
-    if (parent && !parent->dead && parent->childTask == t) {
-        parent->childTask = nullptr;
-        // The awaiting routine goes on at once, unless it is the one that started this child
-        // and is still on the stack (then the awaiter saw the child finish synchronously).
-        if (!parent->running && parent->wait == WaitKind::Child) ResumeTask(parent);
-    }
-}
-
-void World::KillTask(CoroutineTask* t) {
-    if (t->dead) return;
-    if (t->running) {
-        t->cancelled = true;
-        return;
-    }
-    if (t->childTask) {
-        CoroutineTask* c = t->childTask;
-        t->childTask = nullptr;
-        c->parent = nullptr;
-        KillTask(c);
-    }
-    if (t->parent && t->parent->childTask == t) t->parent->childTask = nullptr;
-    if (t->handle) t->handle.destroy();
-    t->handle = {};
-    t->dead = true;
-    --t->owner->coroutineCount_;
-    tasksNeedCompaction_ = true;
-}
-
-void World::StopCoroutine(Behaviour* owner, CoroutineId id) {
-    if (!id) return;
-    for (auto& t : tasks_)
-        if (t->id == id.value && t->owner == owner && !t->dead) {
-            KillTask(t.get());
-            return;
-        }
-}
-
-void World::StopAllCoroutines(Behaviour* owner) {
-    if (owner->coroutineCount_ == 0) return;
-    for (size_t i = 0; i < tasks_.size(); ++i) {
-        CoroutineTask* t = tasks_[i].get();
-        if (t->owner == owner && !t->dead && !t->parent) KillTask(t);
-    }
-    for (size_t i = 0; i < tasks_.size(); ++i) {
-        CoroutineTask* t = tasks_[i].get();
-        if (t->owner == owner && !t->dead) KillTask(t);
-    }
-}
-
-size_t World::CoroutineCount() const {
-    size_t n = 0;
-    for (auto& t : tasks_) n += !t->dead;
-    return n;
-}
-
-// phase 0: the coroutine phase after Update; 1: end of frame; 2: after a fixed step
-void World::ResumeCoroutines(int phase) {
-    size_t n = tasks_.size();
-    for (size_t i = 0; i < n; ++i) {
-        CoroutineTask* t = tasks_[i].get();
-        if (t->dead || t->running) continue;
-        bool go = false;
-        switch (t->wait) {
-            case WaitKind::NextFrame: go = phase == 0 && t->frameQueued < Time::frameCount; break;
-            case WaitKind::Seconds: go = phase == 0 && t->frameQueued < Time::frameCount && time_ + kTimeEpsilon >= t->until; break;
-            case WaitKind::RealSeconds:
-                go = phase == 0 && t->frameQueued < Time::frameCount && unscaledTime_ + kTimeEpsilon >= t->until;
-                break;
-            case WaitKind::Until:
-                if (phase == 0 && t->frameQueued < Time::frameCount) {
-                    try {
-                        go = t->predicate();
-                    } catch (...) {
-                        ReportException("WaitUntil", t->owner);
-                        KillTask(t);
-                    }
-                }
-                break;
-            case WaitKind::While:
-                if (phase == 0 && t->frameQueued < Time::frameCount) {
-                    try {
-                        go = !t->predicate();
-                    } catch (...) {
-                        ReportException("WaitWhile", t->owner);
-                        KillTask(t);
-                    }
-                }
-                break;
-            case WaitKind::Async: {
-                AsyncOperation* op = t->op ? t->op.get() : t->opRaw;
-                go = phase == 0 && (!op || op->isDone);
-                break;
-            }
-            case WaitKind::Child: go = phase == 0 && !t->childTask; break;
-            case WaitKind::EndOfFrame: go = phase == 1; break;
-            case WaitKind::FixedUpdate: go = phase == 2; break;
-            case WaitKind::None: break;
-        }
-        if (go && !t->dead) {
-            t->predicate = nullptr;
-            t->op.reset();
-            t->opRaw = nullptr;
-            ResumeTask(t);
-        }
-    }
-}
-
-void World::RunInvokes() {
-    size_t n = invokes_.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (invokes_[i].cancelled || time_ + kTimeEpsilon < invokes_[i].due) continue;
-        Behaviour* owner = invokes_[i].owner;
-        std::string name = invokes_[i].name;
-        if (invokes_[i].repeat > 0) {
-            invokes_[i].due += invokes_[i].repeat;
-        } else {
-            invokes_[i].cancelled = true;
-            --owner->invokeCount_;
-        }
-        bool called = false;
-        try {
-            called = TypeRegistry::Call(owner, name);
-        } catch (...) {
-            ReportException(name.c_str(), owner);
-            called = true;
-        }
-        if (!called) Debug::LogError("Trying to Invoke method: {}.{} couldn't be called.", owner->TypeName(), name);
-    }
-    invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](const InvokeEntry& e) { return e.cancelled; }),
-                   invokes_.end());
-}
-
+CoroutineId World::StartCoroutine(Behaviour* owner, Coroutine routine) { return coroutines_.Start(owner, std::move(routine)); }
+void World::StopCoroutine(Behaviour* owner, CoroutineId id) { coroutines_.Stop(owner, id); }
+void World::StopAllCoroutines(Behaviour* owner) { coroutines_.StopAll(owner); }
+size_t World::CoroutineCount() const { return coroutines_.Count(); }
 void World::Invoke(Behaviour* owner, std::string_view name, float delay, float repeat) {
-    invokes_.push_back({owner, std::string(name), time_ + delay, repeat, false});
-    ++owner->invokeCount_;
+    coroutines_.Invoke(owner, name, time_ + delay, repeat);
 }
-
-void World::CancelInvoke(Behaviour* owner, std::string_view name) {
-    if (owner->invokeCount_ == 0) return;
-    for (auto& e : invokes_)
-        if (e.owner == owner && !e.cancelled && (name.empty() || e.name == name)) {
-            e.cancelled = true;
-            --owner->invokeCount_;
-        }
-}
-
+void World::CancelInvoke(Behaviour* owner, std::string_view name) { coroutines_.CancelInvoke(owner, name); }
 bool World::IsInvoking(const Behaviour* owner, std::string_view name) const {
-    if (owner->invokeCount_ == 0) return false;
-    for (auto& e : invokes_)
-        if (e.owner == owner && !e.cancelled && (name.empty() || e.name == name)) return true;
-    return false;
+    return coroutines_.IsInvoking(owner, name);
 }
 
 // ---------------------------------------------------------------- destruction
@@ -730,10 +408,7 @@ void World::ProcessDestroyQueue() {
         if (!s->isLoaded_ && s->roots_.empty()) scenes_.erase(scenes_.begin() + static_cast<long>(i));
         else ++i;
     }
-    if (tasksNeedCompaction_ && !runningTask_) {
-        tasksNeedCompaction_ = false;
-        tasks_.erase(std::remove_if(tasks_.begin(), tasks_.end(), [](const auto& t) { return t->dead; }), tasks_.end());
-    }
+    coroutines_.Compact();
 }
 
 void World::DestroyNow(Object* o) {
@@ -810,65 +485,12 @@ void World::DestroyGameObjectTree(GameObject* go) {
 
 // ---------------------------------------------------------------- instantiate
 
-GameObject* World::CloneTree(const GameObject* src, Transform* parent,
-                             std::vector<std::pair<const Object*, Object*>>& map) {
-    auto* copy = new GameObject(src->name_, templates_);
-    copy->tag_ == src->tag_ ? void() : copy->SetTag(src->tag_);
-    copy->layer_ = src->layer_;
-    copy->activeSelf_ = src->activeSelf_;
-    map.emplace_back(src, copy);
-    map.emplace_back(src->transform_, copy->transform_);
-    Transform* ct = copy->transform_;
-    const Transform* st = src->transform_;
-    ct->localPosition_ = st->localPosition_;
-    ct->localRotation_ = st->localRotation_;
-    ct->localScale_ = st->localScale_;
-    if (parent) {
-        auto& roots = templates_->roots_;
-        roots.erase(std::find(roots.begin(), roots.end(), copy));
-        ct->parent_ = parent;
-        parent->children_.push_back(ct);
-    }
-    ct->MarkDirty();
-    for (size_t i = 1; i < src->components_.size(); ++i) {
-        const Component* sc = src->components_[i].get();
-        const TypeInfo* ti = sc->type();
-        if (!ti || !ti->create) {
-            Debug::LogError("Instantiate: component {} on '{}' is not registered; it was not copied", sc->TypeName(),
-                            src->name_);
-            continue;
-        }
-        std::unique_ptr<Component> nc = ti->create();
-        TypeRegistry::CopyFields(sc, nc.get());
-        Component* raw = copy->AddComponentInstance(std::move(nc));
-        map.emplace_back(sc, raw);
-    }
-    for (Transform* ch : st->children_) CloneTree(ch->gameObject(), ct, map);
-    return copy;
-}
-
-GameObject* World::CloneWithRemap(const GameObject* original) {
-    std::vector<std::pair<const Object*, Object*>> map;
-    map.reserve(64);
-    GameObject* root = CloneTree(original, nullptr, map);
-    std::sort(map.begin(), map.end());
-    auto remap = [&](RefBase& r) {
-        Object* o = r.GetObject();
-        if (!o) return;
-        auto it = std::lower_bound(map.begin(), map.end(), std::pair<const Object*, Object*>(o, nullptr));
-        if (it != map.end() && it->first == o) r.Set(it->second);
-    };
-    for (auto& [from, to] : map)
-        if (auto* c = dynamic_cast<Component*>(to); c && !dynamic_cast<Transform*>(c)) TypeRegistry::VisitRefs(c, remap);
-    return root;
-}
-
 GameObject* World::Instantiate(const GameObject* original, Transform* parent, bool worldPositionStays) {
     if (!original) {
         Debug::LogError("Instantiate: the object to copy is null");
         return nullptr;
     }
-    GameObject* root = CloneWithRemap(original);
+    GameObject* root = Instantiator::Copy(original, templates_);
     if (worldPositionStays) {
         // The copy keeps the original's world pose.
         root->transform_->localPosition_ = original->transform_->Position();
@@ -889,7 +511,7 @@ GameObject* World::Instantiate(const GameObject* original, const Vector3& positi
         Debug::LogError("Instantiate: the object to copy is null");
         return nullptr;
     }
-    GameObject* root = CloneWithRemap(original);
+    GameObject* root = Instantiator::Copy(original, templates_);
     // Pose first, so Awake sees where the copy stands.
     root->transform_->localPosition_ = position;
     root->transform_->localRotation_ = glm::normalize(rotation);

@@ -1,6 +1,7 @@
 #pragma once
-// The runtime: owns every game object and scene, dispatches the lifecycle in one fixed order,
-// schedules coroutines and Invokes, and runs the frame loop with its fixed-step accumulator.
+// The runtime: owns every game object and scene, dispatches the lifecycle in one fixed order and
+// runs the frame loop with its fixed-step accumulator. The name and tag lookups live in
+// ObjectIndex, the coroutines and Invokes in CoroutineScheduler, deep copies in Instantiator.
 //
 // One frame (Step):
 //   1. fixed steps (0.02 s, as many as the elapsed time needs): FixedUpdate, then the
@@ -22,7 +23,9 @@
 #include <vector>
 
 #include "platform/core/coroutine.h"
+#include "platform/core/coroutine_scheduler.h"
 #include "platform/core/game_object.h"
+#include "platform/core/object_index.h"
 #include "platform/core/scene.h"
 
 namespace ew {
@@ -75,7 +78,7 @@ public:
     GameObject* FindWithTag(std::string_view tag) const;
     std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
     // Every object, live or not, in creation order; for tools and the scene writer.
-    size_t ObjectCount() const { return objectCount_; }
+    size_t ObjectCount() const { return index_.Count(); }
 
     // Deep copy of a hierarchy. References inside the copy point into the copy; others stay.
     GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr, bool worldPositionStays = false);
@@ -117,13 +120,12 @@ private:
     friend class Transform;
     friend class Behaviour;
     friend class Object;
-    friend struct CoroutineTask;
     friend class Coroutine;
 
-    void RegisterObject(GameObject* go);
-    void UnregisterObject(GameObject* go);
-    void IndexTag(GameObject* go, bool add);
-    void IndexName(GameObject* go, bool add);
+    void RegisterObject(GameObject* go) { index_.Register(go); }
+    void UnregisterObject(GameObject* go) { index_.Unregister(go); }
+    void IndexTag(GameObject* go, bool add) { index_.IndexTag(go, add); }
+    void IndexName(GameObject* go, bool add) { index_.IndexName(go, add); }
     void OnComponentAdded(GameObject* go, Component* c);
     void UpdateActiveState(GameObject* go, bool parentActive);
     void EnterWorld(Behaviour* b);
@@ -136,21 +138,11 @@ private:
     void CompactLists();
     void FixedPhase(double delta);
     void RunSystems(Stage stage);
-    void ResumeCoroutines(int phase);
-    void RunInvokes();
     void ProcessDestroyQueue();
     void DestroyNow(Object* o);
     void DestroyGameObjectTree(GameObject* go);
     void DestroyComponent(Component* c);
-    bool ResumeTask(CoroutineTask* t);
-    void FinishTask(CoroutineTask* t);
-    void KillTask(CoroutineTask* t);
-    CoroutineTask* NewTask(Behaviour* owner, Coroutine::Handle h, CoroutineTask* parent);
-    bool StartChild(CoroutineTask* parent, Coroutine child);  // true when the child already finished
-    GameObject* CloneWithRemap(const GameObject* original);
-    GameObject* CloneTree(const GameObject* src, Transform* parent, std::vector<std::pair<const Object*, Object*>>& map);
-    void ReportException(const char* what, Component* c);
-    bool IsLiveObject(const GameObject* go) const;
+    bool StartChild(CoroutineTask* parent, Coroutine child) { return coroutines_.StartChild(parent, std::move(child)); }
 
     static inline World* current_ = nullptr;
 
@@ -166,19 +158,7 @@ private:
     Scene* dontDestroy_ = nullptr;
     int nextSceneHandle_ = 1;
 
-    size_t objectCount_ = 0;
-    uint64_t nextCreationOrder_ = 1;
-    // Name and tag indexes keep creation order; removed entries become null and are
-    // compacted once they outnumber the live ones.
-    struct IndexList {
-        std::vector<GameObject*> items;
-        size_t dead = 0;
-    };
-    std::unordered_map<std::string, IndexList> byTag_;
-    std::unordered_map<std::string, IndexList> byName_;
-    void IndexAdd(std::unordered_map<std::string, IndexList>& map, const std::string& key, GameObject* go,
-                  int& slot);
-    void IndexRemove(std::unordered_map<std::string, IndexList>& map, const std::string& key, int& slot);
+    ObjectIndex index_;
 
     std::vector<Behaviour*> updateList_, lateList_, fixedList_;
     bool listsNeedCompaction_ = false;
@@ -193,19 +173,7 @@ private:
     std::vector<System> systems_;
     int nextSystemId_ = 1;
 
-    std::vector<std::unique_ptr<CoroutineTask>> tasks_;
-    uint64_t nextCoroutineId_ = 1;
-    CoroutineTask* runningTask_ = nullptr;
-    bool tasksNeedCompaction_ = false;
-
-    struct InvokeEntry {
-        Behaviour* owner;
-        std::string name;
-        double due;
-        float repeat;
-        bool cancelled;
-    };
-    std::vector<InvokeEntry> invokes_;
+    CoroutineScheduler coroutines_;
 
     struct DelayedDestroy {
         RefBase target;
@@ -219,24 +187,5 @@ private:
     bool inFrame_ = false;
 };
 
-// The frame phase a waiting coroutine resumes in.
-enum class WaitKind { None, NextFrame, Seconds, RealSeconds, Until, While, Async, Child, EndOfFrame, FixedUpdate };
-
-struct CoroutineTask {
-    Coroutine::Handle handle;
-    Behaviour* owner = nullptr;
-    uint64_t id = 0;
-    WaitKind wait = WaitKind::None;
-    int frameQueued = 0;
-    double until = 0.0;
-    std::function<bool()> predicate;
-    std::shared_ptr<AsyncOperation> op;
-    AsyncOperation* opRaw = nullptr;
-    CoroutineTask* parent = nullptr;  // a task awaiting this one (it owns this one)
-    CoroutineTask* childTask = nullptr;
-    bool dead = false;
-    bool cancelled = false;
-    bool running = false;
-};
 
 }  // namespace ew

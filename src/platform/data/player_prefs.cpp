@@ -1,6 +1,7 @@
 #include "platform/data/player_prefs.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -24,7 +25,12 @@ struct StringHash {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
-using Value = std::variant<int, float, std::string>;
+// Unreadable: a key that is there with a value of another type or out of range. It is
+// present (HasKey), typed reads give their default, and the next write replaces it.
+struct Unreadable {
+    bool operator==(const Unreadable&) const = default;
+};
+using Value = std::variant<int, float, std::string, Unreadable>;
 
 struct Store {
     sqlite3* db = nullptr;
@@ -33,6 +39,8 @@ struct Store {
     sqlite3_stmt* removeAll = nullptr;
     std::string path;
     bool opened = false;
+    int batchDepth = 0;
+    bool inTransaction = false;
     std::unordered_map<std::string, Value, StringHash, std::equal_to<>> mirror;
 };
 
@@ -46,8 +54,9 @@ void CloseDb(Store& s) {
         sqlite3_finalize(*st);
         *st = nullptr;
     }
-    if (s.db) sqlite3_close_v2(s.db);
+    if (s.db) sqlite3_close_v2(s.db);  // an open batch is rolled back: the file keeps what it had
     s.db = nullptr;
+    s.inTransaction = false;
 }
 
 enum class OpenResult { Ok, Damaged, Unwritable };
@@ -58,6 +67,11 @@ bool IsDamageCode(int rc) {
 }
 
 OpenResult Classify(int rc) { return IsDamageCode(rc) ? OpenResult::Damaged : OpenResult::Unwritable; }
+
+// Reading what the file holds: a plain SQL error there ("unsupported file format", "no such
+// column") means its contents are not ours to use, which is damage, not a place that cannot
+// be written.
+OpenResult ClassifyRead(int rc) { return (rc & 0xff) == SQLITE_ERROR ? OpenResult::Damaged : Classify(rc); }
 
 // Runs a statement that yields at most one text/int column; `out` gets the first row's value.
 int Exec1(sqlite3* db, const char* sql, std::string* out = nullptr) {
@@ -78,7 +92,8 @@ OpenResult TryOpen(Store& s, const std::string& path, const PlayerPrefsSettings&
     auto fail = [&](int rc, std::string what) {
         why = what + ": " + (s.db ? sqlite3_errmsg(s.db) : sqlite3_errstr(rc));
         CloseDb(s);
-        return Classify(rc);
+        const bool reading = what == "header" || what == "schema" || what == "check" || what == "read" || what == "prepare";
+        return reading ? ClassifyRead(rc) : Classify(rc);
     };
     int rc = sqlite3_open_v2(path.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return fail(rc, "open");
@@ -88,6 +103,13 @@ OpenResult TryOpen(Store& s, const std::string& path, const PlayerPrefsSettings&
     std::string appId, tables;
     if ((rc = Exec1(s.db, "PRAGMA application_id", &appId)) != SQLITE_OK) return fail(rc, "header");
     if ((rc = Exec1(s.db, "SELECT count(*) FROM sqlite_schema", &tables)) != SQLITE_OK) return fail(rc, "schema");
+    // A file we may write that still opened for reading only says so in its header (a write
+    // version no library knows): it could never take a write, so it is damage.
+    if (sqlite3_db_readonly(s.db, "main") == 1 && ::access(path.c_str(), W_OK) == 0) {
+        why = "its header allows reading only";
+        CloseDb(s);
+        return OpenResult::Damaged;
+    }
     bool ours = std::atoi(appId.c_str()) == kApplicationId;
     if (!ours && tables != "0") {
         why = "it is not a preference store of this game";
@@ -135,15 +157,19 @@ OpenResult TryOpen(Store& s, const std::string& path, const PlayerPrefsSettings&
             const unsigned char* t = sqlite3_column_text(st, 2);
             s.mirror[key] = std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(st, 2)));
         } else {
-            // Kept in the file (a later write replaces it), read as absent.
-            Debug::LogError("PlayerPrefs: the stored value of '{}' has the wrong type; it reads as absent", key);
+            // Kept in the file and still present: a caller that takes an absent key for a
+            // fresh install must not start over (and wipe the store) over one bad value.
+            s.mirror[key] = Unreadable{};
+            Debug::LogWarning("PlayerPrefs: the stored value of '{}' is of another type or out of range; it reads as "
+                              "the default until it is written again",
+                              key);
         }
     }
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE) return fail(rc, "read");
     const char* sql[] = {
-        "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
-        "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
+        ("INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+         "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"),
         "DELETE FROM prefs WHERE key = ?1", "DELETE FROM prefs"};
     sqlite3_stmt** out[] = {&s.upsert, &s.remove, &s.removeAll};
     for (int i = 0; i < 3; ++i)
@@ -214,9 +240,8 @@ void Write(std::string_view key, Value v) {
         sqlite3_bind_int(st, 2, static_cast<int>(v.index()));
         if (auto* i = std::get_if<int>(&v)) sqlite3_bind_int(st, 3, *i);
         else if (auto* f = std::get_if<float>(&v)) sqlite3_bind_double(st, 3, *f);
-        else {
-            const std::string& str = std::get<std::string>(v);
-            sqlite3_bind_text(st, 3, str.data(), static_cast<int>(str.size()), SQLITE_TRANSIENT);
+        else if (auto* str = std::get_if<std::string>(&v)) {
+            sqlite3_bind_text(st, 3, str->data(), static_cast<int>(str->size()), SQLITE_TRANSIENT);
         }
         Step(s, st, key);
     }
@@ -322,6 +347,26 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
         sqlite3_bind_text(s.remove, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
         Step(s, s.remove, key);
     }
+}
+
+PlayerPrefs::Batch::Batch() {
+    Store& s = Ready();
+    if (s.batchDepth++ > 0 || !s.db) return;
+    const int rc = Exec1(s.db, "BEGIN IMMEDIATE");
+    if (rc != SQLITE_OK) {
+        WriteFailed(s, "(a batch of keys)", rc);
+        return;
+    }
+    s.inTransaction = true;
+}
+
+PlayerPrefs::Batch::~Batch() {
+    Store& s = S();
+    if (s.batchDepth > 0 && --s.batchDepth > 0) return;
+    if (!s.inTransaction) return;
+    s.inTransaction = false;
+    if (!s.db) return;  // a write failed inside: the store runs in memory, the file as it was
+    if (const int rc = Exec1(s.db, "COMMIT"); rc != SQLITE_OK) WriteFailed(s, "(a batch of keys)", rc);
 }
 
 void PlayerPrefs::DeleteAll() {

@@ -31,7 +31,8 @@ public:
     static const std::string& Path();  // the file in use; empty in memory
 
     // A key holds one value of one type; reading it as another type, or reading an absent
-    // key, yields the default.
+    // key, yields the default. A key whose stored value is of no readable type (changed
+    // behind the game's back) is present and reads as the default (with one warning on open).
     static int GetInt(std::string_view key, int defaultValue = 0);
     static float GetFloat(std::string_view key, float defaultValue = 0.0f);
     static std::string GetString(std::string_view key, std::string_view defaultValue = {});
@@ -43,6 +44,17 @@ public:
     static void DeleteAll();
     // Every write is already on disk; kept for callers that ask for it.
     static void Save() {}
+
+    // While a Batch lives, writes go to disk together in one transaction when the outermost
+    // Batch ends (one sync instead of one per write); each is read back at once as always.
+    // A write is durable once its Batch has ended. Nested batches join the outer one.
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
 };
 
 }  // namespace ew

@@ -129,6 +129,16 @@ void SceneBuilder::Error(const std::string& where, std::string_view what) {
     Debug::LogError("{}: {}", where, what);
 }
 
+// A file that names a missing asset from 500 trees gets one line for it, not 500.
+void SceneBuilder::Missing(std::string_view kind, const std::string& path, const std::string& where,
+                           const std::string& why) {
+    if (!reportedMissing_.insert(std::string(kind) + ":" + path).second) {
+        ++errors_;
+        return;
+    }
+    Error(where, fmt::format("missing {} '{}' ({}); every reference to it in this file is left empty", kind, path, why));
+}
+
 void SceneBuilder::CreateObject(size_t i) {
     const json& o = (*list_)[i];
     if (!o.is_object()) {
@@ -387,7 +397,7 @@ Object* SceneBuilder::ResolveTarget(const json& v, const ValueType* type, const 
         std::string why;
         result = Assets::Load(path, &why);
         if (!result) {
-            Error(where, fmt::format("missing asset '{}' ({})", path, why));
+            Missing("asset", path, where, why);
             return nullptr;
         }
     } else if (auto tp = v.find("template"); tp != v.end()) {
@@ -399,7 +409,7 @@ Object* SceneBuilder::ResolveTarget(const json& v, const ValueType* type, const 
         std::string why;
         go = TemplateLibrary::Load(path, &why, doc_.get());
         if (!go) {
-            Error(where, fmt::format("missing template '{}' ({})", path, why));
+            Missing("template", path, where, why);
             return nullptr;
         }
     } else {

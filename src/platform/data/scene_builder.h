@@ -3,12 +3,14 @@
 // wakes before everything exists: first every object, its pose and its components, then
 // every field (references resolve to objects anywhere in the file). Step() spreads the work
 // over frames for asynchronous loads. Bad data is reported once, naming the file and the
-// object, and the rest still loads.
+// object, and the rest still loads; a missing asset or template once per file however often
+// it is named.
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/reflect.h"
@@ -57,6 +59,7 @@ private:
     Object* ResolveTarget(const nlohmann::json& v, const ValueType* type, const std::string& where, bool& ok);
     std::string Where(size_t objectIndex) const;
     void Error(const std::string& where, std::string_view what);
+    void Missing(std::string_view kind, const std::string& path, const std::string& where, const std::string& why);
 
     std::shared_ptr<const SceneDocument> doc_;
     const nlohmann::json* list_ = nullptr;
@@ -68,6 +71,7 @@ private:
     std::vector<Pending> pending_;
     std::vector<GameObject*> roots_;
     int errors_ = 0;
+    std::unordered_set<std::string> reportedMissing_;  // "asset:path", "template:path"
 };
 
 }  // namespace ew

@@ -22,6 +22,9 @@ std::shared_ptr<SceneDocument> SceneDocument::Parse(std::string_view text, std::
     } catch (const nlohmann::json::parse_error& e) {
         // e.what() carries the line and column; byte is the offset into the file.
         return fail(fmt::format("{}: malformed JSON (byte {}): {}; nothing of it was loaded", doc->file, e.byte, e.what()));
+    } catch (const nlohmann::json::exception& e) {
+        // A number beyond the range of a double (1e400) and the like.
+        return fail(fmt::format("{}: unreadable JSON: {}; nothing of it was loaded", doc->file, e.what()));
     }
     if (!doc->json.is_object())
         return fail(fmt::format("{}: a scene file must be a JSON object; nothing of it was loaded", doc->file));

@@ -94,8 +94,16 @@ struct LoaderState {
             if (!l.builder) {
                 if (g_waitForParse) l.parse.wait();
                 else if (l.parse.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-                std::shared_ptr<SceneDocument> doc = l.parse.get();
+                std::string why;
+                std::shared_ptr<SceneDocument> doc;
+                try {
+                    doc = l.parse.get();
+                } catch (const std::exception& e) {
+                    why = e.what();
+                }
                 if (!doc) {
+                    // The reader has logged why; anything it let through is logged here, once.
+                    if (!why.empty()) Debug::LogError("{}: {}; nothing of it was loaded", FileOf(l.name), why);
                     Fail(l, "scene '" + l.name + "' could not be read or parsed");
                     loads.pop_front();
                     continue;
@@ -106,7 +114,17 @@ struct LoaderState {
                 l.op->progress = 0.2f;
             }
             if (!l.builder->done()) {
-                l.builder->Step(budget);
+                try {
+                    l.builder->Step(budget);
+                } catch (const std::exception& e) {
+                    // A failed load must leave the queue, or every later load waits behind it.
+                    Debug::LogError("{}: building the scene failed: {}; nothing of it was loaded", FileOf(l.name),
+                                    e.what());
+                    world.UnloadScene(l.scene);
+                    Fail(l, "scene '" + l.name + "' could not be built");
+                    loads.pop_front();
+                    continue;
+                }
                 budget = 0;  // one building step per frame keeps frames short
                 l.op->progress = 0.2f + 0.7f * l.builder->Progress();
                 if (!l.builder->done()) return;
@@ -123,6 +141,7 @@ struct LoaderState {
     }
 
     static std::string ScenePathOf(std::string_view name) { return SceneManager::ScenePath(name); }
+    static std::string FileOf(std::string_view name) { return "scenes/" + std::string(name) + ".scene.json"; }
 };
 
 }  // namespace
@@ -141,17 +160,25 @@ SceneHandle SceneManager::LoadDocument(std::shared_ptr<const SceneDocument> doc,
     if (!doc) return {};
     World& w = World::Get();
     Scene* scene = w.CreateScene(name, false);
-    SceneBuilder builder(std::move(doc), scene);
-    builder.Run();
+    std::string file = doc->file;
+    try {
+        SceneBuilder builder(std::move(doc), scene);
+        builder.Run();
+    } catch (const std::exception& e) {
+        Debug::LogError("{}: building the scene failed: {}; nothing of it was loaded", file, e.what());
+        w.UnloadScene(scene);
+        return {};
+    }
     Activate(w, scene, mode);
     return HandleOf(scene);
 }
 
 SceneHandle SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
     std::string file = "scenes/" + std::string(name) + ".scene.json";
-    std::shared_ptr<SceneDocument> doc = SceneDocument::ReadFile(ScenePath(name), file);
+    std::string why;
+    std::shared_ptr<SceneDocument> doc = SceneDocument::ReadFile(ScenePath(name), file, &why);
     if (!doc) {
-        Debug::LogError("SceneManager: scene '{}' was not loaded; the scenes loaded before stay", name);
+        Debug::LogError("{}; the scenes loaded before stay", why);
         return {};
     }
     doc->ParseTemplates(TemplateLibrary::KnownPaths());

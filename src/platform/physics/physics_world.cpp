@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/core/assert.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
@@ -259,6 +260,8 @@ void PhysicsWorld::Remove(Rigidbody* b) {
     if (b->world_ != this) return;
     auto& im = *impl_;
     int s = b->slot_;
+    EW_ASSERT(s >= 0 && s < static_cast<int>(im.bodies.size()) && im.bodies[s] && im.bodies[s]->rb == b,
+              "a body's slot does not hold that body");
     auto& r = *im.bodies[s];
     if (r.body) {
         b->velocity_ = FromBt(r.body->getLinearVelocity());
@@ -300,6 +303,8 @@ void PhysicsWorld::Remove(WheelCollider* w) {
     if (w->world_ != this) return;
     auto& im = *impl_;
     int s = w->slot_;
+    EW_ASSERT(s >= 0 && s < static_cast<int>(im.wheels.size()) && im.wheels[s] && im.wheels[s]->w == w,
+              "a wheel's slot does not hold that wheel");
     auto& r = *im.wheels[s];
     if (r.body) {
         auto& v = r.body->wheels;

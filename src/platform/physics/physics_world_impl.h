@@ -159,6 +159,10 @@ struct PhysicsWorldImpl {
 
     bool dispatching = false;
 
+    // What lies around one vehicle's wheels this step: one broadphase query per vehicle, then
+    // each wheel ray is tested against these alone.
+    std::vector<btCollisionObject*> wheelGround;
+
     ColliderRec* RecOf(const Collider* c) {
         return c->slot_ >= 0 && c->world_ == owner ? colliders[c->slot_].get() : nullptr;
     }

@@ -22,6 +22,34 @@ float FreeSpin(float omega, float motor, float brakeImpulse, float inertia, floa
     return std::fabs(omega) <= dw ? 0.0f : omega - std::copysign(dw, omega);
 }
 
+struct CollectObjects : btBroadphaseAabbCallback {
+    const QueryFilter& filter;
+    std::vector<btCollisionObject*>& out;
+    CollectObjects(const QueryFilter& f, std::vector<btCollisionObject*>& o) : filter(f), out(o) {}
+    bool process(const btBroadphaseProxy* p) override {
+        auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
+        if (filter.AcceptObject(o)) out.push_back(o);
+        return true;
+    }
+};
+
+// The closest accepted hit of the ray among `ground`, as a full world ray test would find it.
+void RayAmong(const std::vector<btCollisionObject*>& ground, const btVector3& from, const btVector3& to, ClosestRay& ray) {
+    const btVector3 lo(std::min(from.x(), to.x()), std::min(from.y(), to.y()), std::min(from.z(), to.z()));
+    const btVector3 hi(std::max(from.x(), to.x()), std::max(from.y(), to.y()), std::max(from.z(), to.z()));
+    btTransform fromT, toT;
+    fromT.setIdentity();
+    toT.setIdentity();
+    fromT.setOrigin(from);
+    toT.setOrigin(to);
+    for (btCollisionObject* o : ground) {
+        const btBroadphaseProxy* p = o->getBroadphaseHandle();
+        if (!p || !TestAabbAgainstAabb2(lo, hi, p->m_aabbMin, p->m_aabbMax)) continue;
+        if (ray.needsCollision(const_cast<btBroadphaseProxy*>(p)))
+            btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), ray);
+    }
+}
+
 }  // namespace
 
 float WheelFrictionCurve::Evaluate(float slip) const {
@@ -57,6 +85,23 @@ void PhysicsWorldImpl::SimulateWheels(BodyRec& b, float dt) {
     const btVector3 comPos = comPose.getOrigin();
     QueryFilter filter{owner, ~0, false, &b, b.layer};
 
+    // One look at the broadphase for every wheel of the body.
+    wheelGround.clear();
+    {
+        btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+        for (WheelRec* wr : b.wheels) {
+            WheelCollider* w = wr->w;
+            const btVector3 top = ToBt(w->transform()->TransformPoint(w->center));
+            const btVector3 bottom = top - up * (std::max(0.0f, w->suspensionDistance) + std::max(0.05f, w->radius));
+            lo.setMin(top);
+            lo.setMin(bottom);
+            hi.setMax(top);
+            hi.setMax(bottom);
+        }
+        CollectObjects collect(filter, wheelGround);
+        if (!b.wheels.empty()) broadphase->aabbTest(lo, hi, collect);
+    }
+
     int groundedCount = 0;
     for (WheelRec* wr : b.wheels) {
         WheelCollider* w = wr->w;
@@ -66,7 +111,7 @@ void PhysicsWorldImpl::SimulateWheels(BodyRec& b, float dt) {
         const btVector3 top = ToBt(w->transform()->TransformPoint(w->center));
         const float rayLen = travel + radius;
         ClosestRay ray(filter, top, top - up * rayLen);
-        world->rayTest(top, top - up * rayLen, ray);
+        RayAmong(wheelGround, top, top - up * rayLen, ray);
         wr->load = 0;
         wr->ground = nullptr;
         if (!ray.best) {

@@ -1,3 +1,4 @@
+#include "platform/render/cull_grid.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/gl_shader.h"
 
@@ -426,10 +427,15 @@ bool GlRenderer::ShadowPass(const RenderWorld::CameraView& view) {
     Matrix4x4 lp = glm::orthoRH_NO(-radius, radius, -radius, radius, 0.1f, radius * 6.0f);
     lightViewProj_ = lp * lv;
     Frustum lf = Frustum::FromMatrix(lightViewProj_);
-    std::vector<Renderer*> casters;
-    for (Renderer* r : Renderer::All())
-        if (r->isActiveAndEnabled() && r->castShadows && r->HasGeometry() && lf.Intersects(r->bounds())) casters.push_back(r);
-    CollectItems(casters, view.position, true);
+    // Every point of the light's box lies within 3.32 radii of its centre (3 toward the sun, 3
+    // away, 1.41 across), so the grid around it holds every caster.
+    shadowCandidates_.clear();
+    CullGrid::Instance().Query(center, radius * 3.5f, shadowCandidates_);
+    shadowCasters_.clear();
+    for (Renderer* r : shadowCandidates_)
+        if (r->isActiveAndEnabled() && r->castShadows && r->HasGeometry() && lf.Intersects(r->bounds()))
+            shadowCasters_.push_back(r);
+    CollectItems(shadowCasters_, view.position, true);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, size, size);
     glDepthMask(GL_TRUE);

@@ -70,6 +70,7 @@ private:
     int msaaW_ = 0, msaaH_ = 0, msaaSamples_ = 0;
     bool msaaUsed_ = false;
     std::vector<DrawItem> opaque_, transparent_, casters_;
+    std::vector<Renderer*> shadowCandidates_, shadowCasters_;
     std::vector<float> instanceData_;
     std::vector<float> scratch_;
     std::vector<Matrix4x4> matrices_;

@@ -15,6 +15,7 @@ struct RenderQuality {
     float shadowDistance = 80;    // m from the camera covered by shadows
     float drawDistance = 800;     // m; meshes farther away are culled (terrain is not)
     int msaaSamples = 0;          // 0 or 4
+    float terrainDetail = 1;      // the terrain's full-detail distance is scaled by it
 };
 
 class Graphics {

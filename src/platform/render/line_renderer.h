@@ -24,6 +24,7 @@ public:
 
     Bounds bounds() const override;
     bool HasGeometry() const override { return positions.size() >= 2; }
+    bool BoundsFollowTransform() const override { return false; }
 
     // The ribbon as the GPU draws it: two vertices per point (side -1 and +1), world space.
     struct Vertex {

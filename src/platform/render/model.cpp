@@ -7,6 +7,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
 #include <utility>
 
 #include "platform/core/log.h"
@@ -17,6 +20,18 @@
 namespace ew {
 
 namespace {
+
+// Whether `count` elements of `size` bytes, `stride` apart from offset + offset2, lie inside a
+// buffer of `bufSize` bytes. Each step is checked for overflow: offsets near SIZE_MAX must not
+// wrap around to a small number that passes.
+bool FitsInBuffer(size_t bufSize, size_t offset, size_t offset2, size_t stride, size_t count, size_t size) {
+    if (count == 0) return true;
+    size_t base, span, end;
+    if (__builtin_add_overflow(offset, offset2, &base)) return false;
+    if (__builtin_mul_overflow(stride, count - 1, &span)) return false;
+    if (__builtin_add_overflow(base, span, &end) || __builtin_add_overflow(end, size, &end)) return false;
+    return end <= bufSize;
+}
 
 // Reads accessor element i as up to 4 floats (normalised integers become 0..1).
 bool ReadAccessor(const tinygltf::Model& m, int index, std::vector<Vector4>& out, int& components) {
@@ -30,8 +45,9 @@ bool ReadAccessor(const tinygltf::Model& m, int index, std::vector<Vector4>& out
     const int csize = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType));
     if (components <= 0 || components > 4 || csize <= 0) return false;
     const size_t stride = bv.byteStride ? bv.byteStride : static_cast<size_t>(components * csize);
+    if (!FitsInBuffer(buf.size(), bv.byteOffset, a.byteOffset, stride, a.count, static_cast<size_t>(components * csize)))
+        return false;
     const size_t base = bv.byteOffset + a.byteOffset;
-    if (a.count > 0 && base + stride * (a.count - 1) + static_cast<size_t>(components * csize) > buf.size()) return false;
     out.assign(a.count, Vector4(0, 0, 0, 1));
     for (size_t i = 0; i < a.count; ++i) {
         const unsigned char* p = buf.data() + base + stride * i;
@@ -70,8 +86,9 @@ bool ReadIndices(const tinygltf::Model& m, int index, std::vector<uint32_t>& out
     const auto& buf = m.buffers[static_cast<size_t>(bv.buffer)].data;
     const int csize = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType));
     const size_t stride = bv.byteStride ? bv.byteStride : static_cast<size_t>(csize);
+    if (csize <= 0 || !FitsInBuffer(buf.size(), bv.byteOffset, a.byteOffset, stride, a.count, static_cast<size_t>(csize)))
+        return false;
     const size_t base = bv.byteOffset + a.byteOffset;
-    if (csize <= 0 || (a.count > 0 && base + stride * (a.count - 1) + static_cast<size_t>(csize) > buf.size())) return false;
     out.resize(a.count);
     for (size_t i = 0; i < a.count; ++i) {
         const unsigned char* q = buf.data() + base + stride * i;
@@ -94,13 +111,41 @@ float ToGamma(double linear) { return std::pow(static_cast<float>(std::max(linea
 }  // namespace
 
 std::unique_ptr<Model> Model::Load(const std::string& fullPath, const std::string& assetPath) {
+    std::ifstream in(fullPath, std::ios::binary);
+    if (!in) {
+        Debug::LogError("Model \"{}\": cannot read glTF: cannot open {}", assetPath, fullPath);
+        return nullptr;
+    }
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const bool binary = fullPath.size() >= 4 && fullPath.compare(fullPath.size() - 4, 4, ".glb") == 0;
+    return LoadFromMemory(bytes.data(), bytes.size(), binary, std::filesystem::path(fullPath).parent_path().string(),
+                          assetPath);
+}
+
+std::unique_ptr<Model> Model::LoadFromMemory(const unsigned char* data, size_t size, bool binary,
+                                             const std::string& baseDir, const std::string& assetPath) {
+    if (size > std::numeric_limits<unsigned int>::max()) {
+        Debug::LogError("Model \"{}\": cannot read glTF: the file is too large", assetPath);
+        return nullptr;
+    }
     tinygltf::TinyGLTF loader;
     tinygltf::Model g;
     std::string err, warn;
-    const bool binary = fullPath.size() >= 4 && fullPath.compare(fullPath.size() - 4, 4, ".glb") == 0;
-    const bool ok = binary ? loader.LoadBinaryFromFile(&g, &err, &warn, fullPath) : loader.LoadASCIIFromFile(&g, &err, &warn, fullPath);
+    const auto length = static_cast<unsigned int>(size);
+    const bool ok = binary ? loader.LoadBinaryFromMemory(&g, &err, &warn, data, length, baseDir)
+                           : loader.LoadASCIIFromString(&g, &err, &warn, reinterpret_cast<const char*>(data), length, baseDir);
     if (!ok) {
         Debug::LogError("Model \"{}\": cannot read glTF: {}", assetPath, err.empty() ? "unknown error" : err);
+        return nullptr;
+    }
+    // The reader takes older files without a word and gives an empty model; say why instead.
+    if (g.asset.version.empty() || g.asset.version[0] != '2') {
+        Debug::LogError("Model \"{}\": glTF version \"{}\" is not supported (2.0 is); nothing of it was loaded", assetPath,
+                        g.asset.version);
+        return nullptr;
+    }
+    if (g.scenes.empty()) {
+        Debug::LogError("Model \"{}\": the glTF file has no scene; nothing of it was loaded", assetPath);
         return nullptr;
     }
     if (!warn.empty()) Debug::LogWarning("Model \"{}\": {}", assetPath, warn);
@@ -115,8 +160,9 @@ std::unique_ptr<Model> Model::Load(const std::string& fullPath, const std::strin
             linear[static_cast<size_t>(mat.normalTexture.index)] = true;
     for (size_t i = 0; i < g.textures.size(); ++i) {
         const int src = g.textures[i].source;
-        if (src < 0 || src >= static_cast<int>(g.images.size()) || g.images[static_cast<size_t>(src)].image.empty() ||
-            g.images[static_cast<size_t>(src)].bits != 8) {
+        const tinygltf::Image* im = src >= 0 && src < static_cast<int>(g.images.size()) ? &g.images[static_cast<size_t>(src)] : nullptr;
+        if (!im || im->bits != 8 || im->width <= 0 || im->height <= 0 || im->component < 1 ||
+            im->image.size() < static_cast<size_t>(im->width) * static_cast<size_t>(im->height) * static_cast<size_t>(im->component)) {
             Debug::LogWarning("Model \"{}\": texture {} has no usable picture; drawn white", assetPath, i);
             model->textures.push_back(nullptr);
             continue;
@@ -227,19 +273,9 @@ std::unique_ptr<Model> Model::Load(const std::string& fullPath, const std::strin
         model->meshes.push_back(std::move(mesh));
     }
 
-    // Nodes of the default scene (or every root), parents first.
-    std::vector<int> roots;
-    if (!g.scenes.empty()) {
-        const int si = g.defaultScene >= 0 && g.defaultScene < static_cast<int>(g.scenes.size()) ? g.defaultScene : 0;
-        roots = g.scenes[static_cast<size_t>(si)].nodes;
-    } else {
-        std::vector<bool> child(g.nodes.size(), false);
-        for (auto& n : g.nodes)
-            for (int c : n.children)
-                if (c >= 0 && c < static_cast<int>(child.size())) child[static_cast<size_t>(c)] = true;
-        for (size_t i = 0; i < g.nodes.size(); ++i)
-            if (!child[i]) roots.push_back(static_cast<int>(i));
-    }
+    // Nodes of the default scene, parents first.
+    const int si = g.defaultScene >= 0 && g.defaultScene < static_cast<int>(g.scenes.size()) ? g.defaultScene : 0;
+    std::vector<int> roots = g.scenes[static_cast<size_t>(si)].nodes;
     std::vector<std::pair<int, int>> queue;  // gltf node, parent index in model->nodes
     for (int r : roots) queue.emplace_back(r, -1);
     std::vector<bool> seen(g.nodes.size(), false);

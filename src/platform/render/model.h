@@ -41,6 +41,10 @@ public:
 
     // Reads a .glb or .gltf file; null and one error line when it cannot be used.
     static std::unique_ptr<Model> Load(const std::string& fullPath, const std::string& assetPath);
+    // The same from the file's bytes (.glb when `binary`); buffers and pictures it names by
+    // path are looked for in `baseDir`.
+    static std::unique_ptr<Model> LoadFromMemory(const unsigned char* data, size_t size, bool binary,
+                                                 const std::string& baseDir, const std::string& assetPath);
 
 private:
     Ref<GameObject> template_;

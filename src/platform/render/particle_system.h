@@ -58,6 +58,7 @@ public:
     void Update() override;
     Bounds bounds() const override;
     bool HasGeometry() const override { return !particles_.empty(); }
+    bool BoundsFollowTransform() const override { return false; }
     static void Reflect(TypeBuilder<ParticleSystem>& t);
 
 private:

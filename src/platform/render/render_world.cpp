@@ -5,6 +5,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/reflect.h"
 #include "platform/core/world.h"
+#include "platform/render/cull_grid.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/renderer.h"
@@ -36,7 +37,7 @@ std::vector<Camera*> RenderWorld::OrderedCameras() const {
     return cams;
 }
 
-void RenderWorld::Cull(Camera* cam, CameraView& v) const {
+void RenderWorld::Cull(Camera* cam, CameraView& v) {
     v.camera = cam;
     v.view = cam->worldToCameraMatrix();
     v.projection = cam->projectionMatrix();
@@ -44,11 +45,14 @@ void RenderWorld::Cull(Camera* cam, CameraView& v) const {
     v.position = Vector3(glm::inverse(v.view)[3]);
     v.frustum = Frustum::FromMatrix(v.viewProjection);
     v.renderers.clear();
-    v.terrains.clear();
+    size_t terrainCount = 0;
     const float drawDistance = Graphics::Quality().drawDistance;
     const float maxSqr = drawDistance * drawDistance;
     auto& stats = Graphics::Stats();
-    for (Renderer* r : Renderer::All()) {
+    candidates_.clear();
+    CullGrid::Instance().Query(v.position, drawDistance, candidates_);
+    stats.renderersCulled += static_cast<int>(Renderer::All().size() - candidates_.size());
+    for (Renderer* r : candidates_) {
         if (!r->isActiveAndEnabled() || !r->HasGeometry()) continue;
         if (!(cam->cullingMask & (1 << r->gameObject()->layer()))) continue;
         Bounds b = r->bounds();
@@ -59,16 +63,20 @@ void RenderWorld::Cull(Camera* cam, CameraView& v) const {
         r->MarkVisible();
         v.renderers.push_back(r);
     }
-    std::vector<Terrain::PatchDraw> patches;
+    std::vector<Terrain::PatchDraw>& patches = patches_;
     for (Terrain* t : Terrain::activeTerrains()) {
         if (!t->isActiveAndEnabled() || !t->terrainData) continue;
         if (!(cam->cullingMask & (1 << t->gameObject()->layer()))) continue;
         t->CollectPatches(v.position, v.frustum, patches);
         if (patches.empty()) continue;
-        CameraView::TerrainPatches tp{t, {}};
+        // The patch lists keep their storage from frame to frame.
+        if (v.terrains.size() == terrainCount) v.terrains.push_back({t, {}});
+        CameraView::TerrainPatches& tp = v.terrains[terrainCount++];
+        tp.terrain = t;
+        tp.patches.clear();
         for (auto& p : patches) tp.patches.emplace_back(p.patch, p.lod);
-        v.terrains.push_back(std::move(tp));
     }
+    v.terrains.resize(terrainCount);
 }
 
 void RenderWorld::Render() {

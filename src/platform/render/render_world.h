@@ -7,6 +7,7 @@
 
 #include "platform/render/camera.h"
 #include "platform/render/graphics.h"
+#include "platform/render/terrain.h"
 
 namespace ew {
 
@@ -41,7 +42,7 @@ public:
         std::vector<TerrainPatches> terrains;
     };
     // Culls for one camera; used by Render and by tests.
-    void Cull(Camera* camera, CameraView& out) const;
+    void Cull(Camera* camera, CameraView& out);
     // Cameras in drawing order: those with a target texture first, then by depth.
     std::vector<Camera*> OrderedCameras() const;
 
@@ -50,6 +51,8 @@ private:
     int systemId_ = 0;
     std::unique_ptr<GlRenderer> gl_;
     CameraView scratch_;
+    std::vector<Renderer*> candidates_;
+    std::vector<Terrain::PatchDraw> patches_;
     static inline RenderWorld* current_ = nullptr;
 };
 

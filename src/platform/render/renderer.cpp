@@ -1,6 +1,7 @@
 #include "platform/render/renderer.h"
 
 #include "platform/core/game_object.h"
+#include "platform/render/cull_grid.h"
 
 namespace ew {
 
@@ -10,10 +11,12 @@ void Renderer::OnEnable() {
     if (listIndex_ >= 0) return;
     listIndex_ = static_cast<int>(all_.size());
     all_.push_back(this);
+    CullGrid::Instance().Add(this);
 }
 
 void Renderer::OnDisable() {
     if (listIndex_ < 0) return;
+    CullGrid::Instance().Remove(this);
     Renderer* last = all_.back();
     all_[static_cast<size_t>(listIndex_)] = last;
     last->listIndex_ = listIndex_;

@@ -37,6 +37,9 @@ public:
     virtual Bounds bounds() const = 0;
     // False when there is nothing to draw (no mesh, no points...).
     virtual bool HasGeometry() const = 0;
+    // True when the bounds change only when the transform moves (not so for lines and
+    // particles, whose points move by themselves); the cull grid relies on it.
+    virtual bool BoundsFollowTransform() const { return true; }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -49,10 +52,12 @@ public:
     static void Reflect(TypeBuilder<Renderer>& t);
 
 private:
+    friend class CullGrid;
     Material* OwnInstance(size_t slot);
     std::vector<std::unique_ptr<Material>> instances_;
     int visibleFrame_ = -1;
     int listIndex_ = -1;
+    int cullSlot_ = -1;
     static inline std::vector<Renderer*> all_;
     static inline int cullFrame_ = 0;
 };

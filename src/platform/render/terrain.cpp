@@ -126,7 +126,9 @@ void Terrain::CollectPatches(const Vector3& cam, const Frustum& frustum, std::ve
     const Bounds first = PatchBounds(0);
     const float patchSize = std::max(first.size().x, first.size().z);
     // Full detail within a few patch widths; every doubling of distance halves the detail.
-    const float fullDetail = patchSize * 1.5f * (5.0f / std::max(heightmapPixelError, 0.5f));
+    // Lower quality levels keep full detail for a shorter distance.
+    const float fullDetail = patchSize * 1.5f * (5.0f / std::max(heightmapPixelError, 0.5f)) *
+                             std::max(Graphics::Quality().terrainDetail, 0.05f);
     for (int i = 0; i < n * n; ++i) {
         Bounds b = PatchBounds(i);
         if (!frustum.Intersects(b)) continue;

@@ -142,6 +142,10 @@ bool ScriptRunner::Parse(const std::string& text, std::vector<Command>& out, std
                 c.arg2 = words[1];
                 c.b = words.size() == 3 ? 1.0f : 0.0f;  // whether a number goes with it
             }
+        } else if (cmd == "close-ad") {
+            c.kind = K::CloseAd;
+            if (words.size() > 1 || (words.size() == 1 && (!ParseFloat(words[0], c.a) || c.a < 0)))
+                ok = bad("expected nothing or a number of seconds of at least 0");
         } else if (cmd == "quit") {
             if (!words.empty()) ok = bad("quit takes nothing");
             c.kind = K::Quit;
@@ -244,6 +248,45 @@ bool ScriptRunner::Center(const Command& c, Vector2& out) {
     return true;
 }
 
+bool ScriptRunner::CloseAd(const Command& c, double now) {
+    // The house advertisement overlay's names (platform/services/ads/ad_overlay.h).
+    constexpr double kLongestCountdown = 30;
+    if (!started_) {
+        until_ = now + c.a;
+        adSeenAt_ = -1;
+        finger_ = -1;
+    }
+    if (finger_ >= 0) {  // pressed last frame: let go, as a tap
+        Input::TouchUp(finger_, from_);
+        releasedThisFrame_.push_back(finger_);
+        finger_ = -1;
+        Debug::Log("Script {}:{}: closed the advertisement", name_, c.line);
+        return true;
+    }
+    if (GameObject* close = GameObject::Find("Ad Close"); close && close->activeInHierarchy()) {
+        Command press = c;
+        press.arg = "Ad Close";
+        if (!Center(press, from_)) return true;
+        finger_ = FreeFinger();
+        Input::TouchDown(finger_, from_);
+        return false;
+    }
+    GameObject* panel = GameObject::Find("Ad Panel");
+    if (panel && panel->activeInHierarchy()) {
+        if (adSeenAt_ < 0) adSeenAt_ = now;
+        if (now - adSeenAt_ > kLongestCountdown) {
+            Fail(c, kExitExpectationFailed, "the advertisement never offered its close button");
+            return true;
+        }
+        return false;  // its countdown runs
+    }
+    if (now + 1e-9 >= until_) {
+        Debug::Log("Script {}:{}: no advertisement to close", name_, c.line);
+        return true;
+    }
+    return false;
+}
+
 bool ScriptRunner::Run(const Command& c) {
     using K = Command::Kind;
     const double now = Time::unscaledTimeAsDouble;
@@ -301,6 +344,7 @@ bool ScriptRunner::Run(const Command& c) {
             releasedThisFrame_.push_back(finger_);
             return true;
         }
+        case K::CloseAd: return CloseAd(c, now);
         case K::Key:
             if (!started_) {
                 Input::PressKey(c.arg);
@@ -400,7 +444,9 @@ void ScriptRunner::Step() {
         ++next_;
         // A command that pressed or released something lets a frame pass before the next
         // one that does, so the game sees each step.
-        if (c.kind == Command::Kind::Click || c.kind == Command::Kind::Key || c.kind == Command::Kind::Drag) return;
+        if (c.kind == Command::Kind::Click || c.kind == Command::Kind::Key || c.kind == Command::Kind::Drag ||
+            c.kind == Command::Kind::CloseAd)
+            return;
     }
     if (!finished_ && next_ >= commands_.size()) {
         finished_ = true;

@@ -17,6 +17,12 @@
 //   teleport WHAT WHERE     put an object (by name, else by tag) at another one's pose (WHERE may hold spaces)
 //   place WHAT X Y Z YAW    put an object at a world position, turned YAW degrees about up (WHAT may hold spaces)
 //   send WHAT METHOD [NUM]  call a registered method of an object's components (by name, else tag), with a number
+//   close-ad [SECONDS]      close the advertisement on show as a player does: wait out its countdown,
+//                           then press its close button ("Ad Close"; a rewarded one pays first).
+//                           SECONDS (default 0) is how long to wait for one to appear; when none
+//                           does, the script goes on. Put it wherever the game may show one (the
+//                           game's start, a scene change, a chunk change, Home) so play-throughs
+//                           run with the simulated ads answering, as a player sees them.
 //   quit
 //
 // Errors (unknown command, bad arguments, a missing object) end the run with exit code 2 and
@@ -48,7 +54,7 @@ public:
 
     struct Command {
         enum class Kind { Wait, Frames, Click, Down, Up, Drag, Key, KeyDown, KeyUp, Tilt, Screenshot, Log,
-                          ExpectPref, ExpectScene, Teleport, Place, Send, Quit };
+                          ExpectPref, ExpectScene, Teleport, Place, Send, CloseAd, Quit };
         Kind kind;
         int line = 0;
         std::string arg;   // name, path, text or key
@@ -70,6 +76,7 @@ private:
     bool Run(const Command& c);  // false: the command waits; call again next frame
     void Fail(const Command& c, int code, const std::string& message);
     bool Center(const Command& c, Vector2& out);
+    bool CloseAd(const Command& c, double now);
     int FreeFinger() const;
 
     World* world_;
@@ -83,6 +90,7 @@ private:
     double until_ = 0;
     int framesLeft_ = 0;
     int finger_ = -1;
+    double adSeenAt_ = -1;  // close-ad: when the advertisement was first seen
     Vector2 from_{0, 0};
     double dragStart_ = 0;
     struct Held {

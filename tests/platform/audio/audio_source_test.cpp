@@ -187,6 +187,23 @@ TEST_F(AudioState, PauseAllHoldsEverySoundAndResumeAllKeepsGamePausesPaused) {
     EXPECT_FALSE(b->isPlaying());
 }
 
+TEST_F(AudioState, ASourceThatIgnoresTheListenerPausePlaysOnThroughPauseAll) {
+    auto* music = Source(twoSeconds.get());
+    music->ignoreListenerPause = true;
+    auto* engine = Source(twoSeconds.get());
+    music->Play();
+    engine->Play();
+    Seconds(0.25);
+    audio->PauseAll();
+    const float tm = music->time(), te = engine->time();
+    Seconds(0.5);
+    EXPECT_NEAR(music->time(), tm + 0.5f, 0.03f) << "the music runs on under an advertisement";
+    EXPECT_FLOAT_EQ(engine->time(), te);
+    audio->ResumeAll();
+    Seconds(2.0);
+    EXPECT_FALSE(music->isPlaying()) << "and ends when its clip ends";
+}
+
 TEST_F(AudioState, DestroyedClipEndsTheVoiceAndSystemMayGoFirst) {
     auto clip = test::Tone(440, 1.0f);
     auto* s = Source(clip.get());

@@ -108,21 +108,51 @@ TEST_F(Prefs, WritesDeletesAndOddKeysPersist) {
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 
-TEST_F(Prefs, StoredValueOfTheWrongTypeReadsAsAbsentAndIsReported) {
-    PlayerPrefs::SetInt("good", 5);
-    PlayerPrefs::SetInt("bad", 1);
-    PlayerPrefs::Close();
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "UPDATE prefs SET value = 'text' WHERE key = 'bad'", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
-    ASSERT_TRUE(PlayerPrefs::Open(file));
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "the stored value of 'bad' has the wrong type"));
-    EXPECT_EQ(PlayerPrefs::GetInt("bad", -1), -1);
-    EXPECT_EQ(PlayerPrefs::GetInt("good"), 5);
-    PlayerPrefs::SetInt("bad", 2);  // a new write repairs it
-    Reopen();
-    EXPECT_EQ(PlayerPrefs::GetInt("bad"), 2);
+// A value changed behind the game's back to another type, or beyond its range, leaves the key
+// present: typed reads give the default, the rest of the store is untouched, one warning
+// names the key, and the next write repairs it.
+TEST_F(Prefs, StoredValueOfAnotherTypeIsPresentReadsAsTheDefaultAndIsReported) {
+    struct Case {
+        const char* label;
+        const char* sql;  // changes key 'bad'
+    } cases[] = {
+        {"int stored as text", "UPDATE prefs SET value = 'text' WHERE key = 'bad'"},
+        {"int stored as real", "UPDATE prefs SET value = 2.5 WHERE key = 'bad'"},
+        {"int stored as NULL", "UPDATE prefs SET value = NULL WHERE key = 'bad'"},
+        {"int stored as blob", "UPDATE prefs SET value = x'00ff' WHERE key = 'bad'"},
+        {"int beyond 32 bits", "UPDATE prefs SET value = 4294967296 WHERE key = 'bad'"},
+        {"int below 32 bits", "UPDATE prefs SET value = -2147483649 WHERE key = 'bad'"},
+        {"float stored as text", "UPDATE prefs SET type = 1, value = 'x' WHERE key = 'bad'"},
+        {"string stored as int", "UPDATE prefs SET type = 2, value = 7 WHERE key = 'bad'"},
+        {"an unknown type", "UPDATE prefs SET type = 9 WHERE key = 'bad'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        PlayerPrefs::DeleteAll();
+        PlayerPrefs::SetInt("good", 5);
+        PlayerPrefs::SetString("name", "Tiga");
+        PlayerPrefs::SetInt("bad", 1);
+        PlayerPrefs::Close();
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        log.Clear();
+        ASSERT_TRUE(PlayerPrefs::Open(file));
+        EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+        EXPECT_EQ(log.Count(LogLevel::Error), 0);
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "'bad'"));
+        EXPECT_TRUE(PlayerPrefs::HasKey("bad"));
+        EXPECT_EQ(PlayerPrefs::GetInt("bad", -1), -1);
+        EXPECT_EQ(PlayerPrefs::GetFloat("bad", -1.5f), -1.5f);
+        EXPECT_EQ(PlayerPrefs::GetString("bad", "dflt"), "dflt");
+        EXPECT_EQ(PlayerPrefs::GetInt("good"), 5);
+        EXPECT_EQ(PlayerPrefs::GetString("name"), "Tiga");
+        PlayerPrefs::SetInt("bad", 2);  // a new write repairs it
+        Reopen();
+        EXPECT_EQ(PlayerPrefs::GetInt("bad"), 2);
+        EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    }
 }
 
 TEST_F(Prefs, DamagedOrForeignFileIsMovedAsideAndAFreshStoreStarts) {
@@ -155,6 +185,36 @@ TEST_F(Prefs, DamagedOrForeignFileIsMovedAsideAndAFreshStoreStarts) {
              std::string junk(4096, '\x5a');
              std::fwrite(junk.data(), 1, junk.size(), fp);
              std::fclose(fp);
+         }},
+        // Ours by its mark, but the table is not the one this game reads: it could hold nothing,
+        // and running in memory instead would lose every later write, run after run.
+        {"our store without the value column",
+         [](const std::string& f) {
+             sqlite3* db;
+             sqlite3_open(f.c_str(), &db);
+             sqlite3_exec(db, "ALTER TABLE prefs DROP COLUMN value", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         }},
+        {"a schema format number no version knows",
+         [](const std::string& f) {
+             std::FILE* fp = std::fopen(f.c_str(), "r+b");
+             std::fseek(fp, 44, SEEK_SET);  // the header's schema format, 1..4
+             std::fwrite("\xff\xff\xff\xff", 1, 4, fp);
+             std::fclose(fp);
+         }},
+        {"a write version no library knows",
+         [](const std::string& f) {
+             std::FILE* fp = std::fopen(f.c_str(), "r+b");
+             std::fseek(fp, 18, SEEK_SET);  // the header's write version, 1 or 2
+             std::fwrite("\x0a", 1, 1, fp);
+             std::fclose(fp);
+         }},
+        {"our store without its table",
+         [](const std::string& f) {
+             sqlite3* db;
+             sqlite3_open(f.c_str(), &db);
+             sqlite3_exec(db, "ALTER TABLE prefs RENAME TO old", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
          }},
     };
     for (const Case& c : cases) {
@@ -211,6 +271,57 @@ TEST(PrefsLocation, DefaultPathFollowsXdgDataHome) {
 
 // A child writes keys and reports each write after the call returned; it is killed at a random
 // moment. The store must pass the integrity check and hold every reported write.
+// A batch is read back at once, reaches the file in one piece when its outermost scope ends,
+// and a process killed inside it leaves the store as it was before the batch.
+TEST_F(Prefs, ABatchIsReadBackAtOnceAndReachesTheFileWhole) {
+    PlayerPrefs::SetInt("before", 1);
+    auto onDisk = [&](const char* key) {
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT count(*) FROM prefs WHERE key = ?", -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, key, -1, SQLITE_TRANSIENT);
+        int n = -1;
+        if (sqlite3_step(st) == SQLITE_ROW) n = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return n == 1;
+    };
+    {
+        PlayerPrefs::Batch outer;
+        for (int i = 0; i < 50; ++i) PlayerPrefs::SetInt(Key(i), i);
+        {
+            PlayerPrefs::Batch inner;
+            PlayerPrefs::SetString("name", "Satu");
+        }
+        EXPECT_EQ(PlayerPrefs::GetInt(Key(49)), 49);
+        EXPECT_EQ(PlayerPrefs::GetString("name"), "Satu");
+        EXPECT_FALSE(onDisk("k0")) << "the inner batch's end must not commit the outer one";
+        EXPECT_TRUE(onDisk("before"));
+    }
+    EXPECT_TRUE(onDisk("k0"));
+    EXPECT_TRUE(onDisk("name"));
+    Reopen();
+    EXPECT_EQ(PlayerPrefs::GetInt(Key(49)), 49);
+
+    PlayerPrefs::Close();  // no connection is carried across the fork
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        PlayerPrefs::Open(file);
+        PlayerPrefs::Batch batch;
+        for (int i = 100; i < 150; ++i) PlayerPrefs::SetInt(Key(i), i);
+        kill(getpid(), SIGKILL);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(PlayerPrefs::Open(file));
+    EXPECT_EQ(PlayerPrefs::GetInt(Key(49), -1), 49);
+    for (int i = 100; i < 150; ++i) EXPECT_FALSE(PlayerPrefs::HasKey(Key(i))) << Key(i);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
 TEST(PrefsDurability, SigkillNeverTearsTheStoreNorLosesAReturnedWrite) {
     test::TempDir dir;
     std::string file = dir / "prefs.sqlite3";

@@ -403,6 +403,31 @@ TEST_F(SceneFiles, BadDataIsReportedByFileAndObjectAndTheRestLoads) {
     }
 }
 
+// A missing asset or template named by many objects is one line per load of the file, each
+// load again, and the objects still load.
+TEST_F(SceneFiles, EachMissingAssetIsReportedOncePerLoad) {
+    std::string json = R"({"objects":[)";
+    for (int i = 1; i <= 40; ++i)
+        json += fmt::format(R"({}{{"id":{},"name":"Tree {}","components":[{{"type":"Everything","fields":{{"i":{},
+            "asset":{{"asset":"models/gone.tex"}},"prefab":{{"template":"templates/gone.json"}}}}}}]}})",
+                            i > 1 ? "," : "", i, i, i);
+    json += "]}";
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load);
+        log.Clear();
+        Scene* s = Load(json, "Forest");
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(log.Count(LogLevel::Error), 2);
+        EXPECT_EQ(log.Count("models/gone.tex"), 1);
+        EXPECT_EQ(log.Count("templates/gone.json"), 1);
+        EXPECT_EQ(s->rootCount(), 40);
+        ASSERT_NE(Root(s, "Tree 40"), nullptr);
+        EXPECT_EQ(Root(s, "Tree 40")->GetComponent<Everything>()->i, 40);
+        world->UnloadScene(s);
+        Frame();
+    }
+}
+
 TEST_F(SceneFiles, MalformedFilesLoadNothing) {
     struct Case {
         const char* label;

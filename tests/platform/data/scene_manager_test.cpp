@@ -140,6 +140,50 @@ TEST_F(Scenes, MissingOrBrokenScenesLeaveTheLoadedOnesAlone) {
     EXPECT_FALSE(unload->error.empty());
 }
 
+// Whatever is wrong with a scene file, it gives one error naming the file, and the loads
+// queued behind it still happen, loaded at once or asynchronously.
+TEST_F(Scenes, EveryBadSceneFileGivesOneErrorAndLaterLoadsStillHappen) {
+    Scene("Menu", 1);
+    struct Case {
+        const char* name;
+        const char* text;  // null: no file
+    } cases[] = {
+        {"Missing", nullptr},
+        {"Truncated", R"({"objects": [)"},
+        {"OutOfRange", R"({"objects": [{"id": 1, "components": [{"type": "Marker", "fields": {"value": 1e400}}]}]})"},
+        {"NegativeOutOfRange", R"({"objects": [], "x": -1e999})"},
+        {"NotAnObject", "[1, 2]"},
+        {"NoObjects", R"({"version": 1})"},
+        {"NewerVersion", R"({"version": 9, "objects": []})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.text) test::WriteText(dir / (std::string("scenes/") + c.name + ".scene.json"), c.text);
+        const std::string file = std::string("scenes/") + c.name + ".scene.json";
+        for (bool async : {false, true}) {
+            SCOPED_TRACE(async ? "async" : "at once");
+            log.Clear();
+            if (async) {
+                auto bad = SceneManager::LoadSceneAsync(c.name);
+                auto good = SceneManager::LoadSceneAsync("Menu");
+                ASSERT_TRUE(FramesUntil([&] { return good->isDone; }));
+                EXPECT_TRUE(bad->isDone);
+                EXPECT_FALSE(bad->error.empty());
+                EXPECT_TRUE(good->error.empty());
+            } else {
+                EXPECT_FALSE(SceneManager::LoadScene(c.name).IsValid());
+                EXPECT_TRUE(SceneManager::LoadScene("Menu").isLoaded);
+            }
+            EXPECT_EQ(log.Count(LogLevel::Error), 1);
+            EXPECT_TRUE(log.Contains(LogLevel::Error, file));
+            EXPECT_FALSE(SceneManager::GetSceneByName(c.name).IsValid());
+            EXPECT_NE(GameObject::Find("Menu 1"), nullptr);
+            Frames(3);
+            EXPECT_EQ(log.Count(LogLevel::Error), 1) << "the failure is logged again in later frames";
+        }
+    }
+}
+
 TEST_F(Scenes, ActivationWaitsWhileNotAllowed) {
     Scene("Play", 2);
     auto op = SceneManager::LoadSceneAsync("Play", LoadSceneMode::Additive);

@@ -153,5 +153,79 @@ TEST_F(ModelTest, DamagedFilesAreReportedAndGiveNothing) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "models/absent.glb"));
 }
 
+// A .gltf text with one triangle (positions at 0, indices at 36 of a 42-byte buffer); `$POS`,
+// `$IDX` and `$TOP` are replaced by the positions accessor's and the index accessor's extra
+// keys and extra top-level keys.
+std::string TriangleGltf(const std::string& pos, const std::string& idx, const std::string& top) {
+    std::string t = R"({"asset": {"version": "2.0"}, $TOP
+      "buffers": [{"byteLength": 42, "uri": "data:application/octet-stream;base64,AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAAAAABAAIA"}],
+      "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 36}, {"buffer": 0, "byteOffset": 36, "byteLength": 6}],
+      "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3" $POS},
+                    {"bufferView": 1, "componentType": 5123, "count": 3, "type": "SCALAR" $IDX}],
+      "meshes": [{"name": "Tri", "primitives": [{"attributes": {"POSITION": 0}, "indices": 1}]}],
+      "nodes": [{"name": "Body", "mesh": 0}]})";
+    for (auto [key, value] : {std::pair{"$POS", pos}, {"$IDX", idx}, {"$TOP", top}})
+        t.replace(t.find(key), std::string(key).size(), value);
+    return t;
+}
+
+std::unique_ptr<Model> LoadGltfText(const std::string& text) {
+    return Model::LoadFromMemory(reinterpret_cast<const unsigned char*>(text.data()), text.size(), false, "",
+                                 "models/case.gltf");
+}
+
+TEST_F(ModelTest, AccessorsReachingPastTheirBufferAreRefusedEvenWhenTheSumWrapsAround) {
+    const std::string scene = R"("scenes": [{"nodes": [0]}], "scene": 0,)";
+    ASSERT_TRUE(LoadGltfText(TriangleGltf("", "", scene))) << "the fixture itself loads";
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    struct Case {
+        const char* name;
+        std::string pos, idx;
+        const char* error;
+    } cases[] = {
+        // 2^64 - 12 + 12 wraps to 0, which is inside any buffer.
+        {"positions offset wraps", R"(, "byteOffset": 18446744073709551604)", "", "without usable positions"},
+        {"positions one past the end", R"(, "byteOffset": 8)", "", "without usable positions"},
+        // stride * (count - 1) wraps: 2^63 * 2 = 0.
+        {"positions count wraps", R"(, "count": 9223372036854775809)", "", "without usable positions"},
+        {"indices offset wraps", "", R"(, "byteOffset": 18446744073709551610)", "unreadable indices"},
+        {"indices one past the end", "", R"(, "byteOffset": 2)", "unreadable indices"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.Clear();
+        auto model = LoadGltfText(TriangleGltf(c.pos, c.idx, scene));
+        ASSERT_TRUE(model);
+        ASSERT_EQ(model->meshes.size(), 1u);
+        EXPECT_EQ(model->meshes[0]->TriangleCount(), 0);
+        EXPECT_EQ(log.Count(LogLevel::Error), 1);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, c.error));
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "models/case.gltf"));
+    }
+}
+
+TEST_F(ModelTest, OldVersionsAndFilesWithoutASceneAreRefusedWithOneLine) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* error;
+    } cases[] = {
+        {"no scene", TriangleGltf("", "", ""), "no scene"},
+        {"version 1.0",
+         R"({"asset": {"version": "1.0"}, "scene": "defaultScene", "scenes": {"defaultScene": {"nodes": []}},
+             "nodes": {}, "meshes": {}})",
+         "version \"1.0\""},
+        {"a later version", R"({"asset": {"version": "3.0"}, "scenes": [{"nodes": []}], "scene": 0})", "version \"3.0\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.Clear();
+        EXPECT_EQ(LoadGltfText(c.text), nullptr);
+        EXPECT_EQ(log.Count(LogLevel::Error) + log.Count(LogLevel::Warning), 1);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, c.error));
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "models/case.gltf"));
+    }
+}
+
 }  // namespace
 }  // namespace ew

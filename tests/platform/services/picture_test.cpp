@@ -1,9 +1,13 @@
 // PNG loading for the gallery: signature, size cap with scaling, damaged files refused.
 #include <gtest/gtest.h>
 
+#include <png.h>
 #include <stb_image_write.h>
+#include <zlib.h>
 
+#include <array>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "platform/core/log.h"
@@ -97,6 +101,245 @@ TEST_F(Pictures, BadFilesYieldNoneAndOneLogLine) {
         EXPECT_FALSE(PictureLoader::Load(c.path, 1024));
         EXPECT_EQ(log.Lines().size(), 1u);
         EXPECT_TRUE(log.Contains(LogLevel::Error, c.expect)) << (log.Lines().empty() ? "" : log.Lines()[0].text);
+    }
+}
+
+// A PNG as its chunks, to be damaged one at a time.
+struct Chunk {
+    std::string type, data;
+    uint32_t crc = 0;  // as written in the file
+};
+uint32_t Crc(const Chunk& c) {
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(c.type.data()), 4);
+    return static_cast<uint32_t>(crc32(crc, reinterpret_cast<const Bytef*>(c.data.data()), static_cast<uInt>(c.data.size())));
+}
+uint32_t Be32(const std::string& s, size_t at) {
+    return uint32_t(uint8_t(s[at])) << 24 | uint32_t(uint8_t(s[at + 1])) << 16 | uint32_t(uint8_t(s[at + 2])) << 8 |
+           uint8_t(s[at + 3]);
+}
+std::string PutBe32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
+std::vector<Chunk> SplitChunks(const std::string& png) {
+    std::vector<Chunk> out;
+    for (size_t at = 8; at + 12 <= png.size();) {
+        const uint32_t len = Be32(png, at);
+        Chunk c{png.substr(at + 4, 4), png.substr(at + 8, len), Be32(png, at + 8 + len)};
+        out.push_back(c);
+        at += 12 + len;
+    }
+    return out;
+}
+std::string JoinChunks(const std::vector<Chunk>& chunks) {
+    std::string out("\x89PNG\r\n\x1a\n", 8);
+    for (const Chunk& c : chunks) out += PutBe32(static_cast<uint32_t>(c.data.size())) + c.type + c.data + PutBe32(c.crc);
+    return out;
+}
+Chunk Text(const std::string& text) {
+    Chunk c{"tEXt", std::string("Comment\0", 8) + text};
+    c.crc = Crc(c);
+    return c;
+}
+
+// Every checksum counts: a file whose chunk CRC or compressed-data checksum is wrong is refused,
+// whichever chunk it is in, with one line.
+TEST_F(Pictures, FilesWithABadChecksumAreRefused) {
+    const std::vector<Chunk> good = SplitChunks(ReadBytes(WritePng("good.png", Pattern(40, 30))));
+    ASSERT_GE(good.size(), 3u);
+    ASSERT_EQ(good[0].type, "IHDR");
+    ASSERT_EQ(good[1].type, "IDAT");
+    ASSERT_EQ(good.back().type, "IEND");
+    for (const Chunk& c : good) ASSERT_EQ(Crc(c), c.crc) << "the split is right";
+    auto damaged = [&](const std::function<void(std::vector<Chunk>&)>& change) {
+        std::vector<Chunk> c = good;
+        change(c);
+        return JoinChunks(c);
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool loads;
+    } cases[] = {
+        {"untouched", JoinChunks(good), true},
+        {"a good text chunk after the pixels",
+         damaged([](auto& c) { c.insert(c.end() - 1, Text("livery")); }), true},
+        {"header CRC", damaged([](auto& c) { c[0].crc ^= 1; }), false},
+        {"pixel data CRC", damaged([](auto& c) { c[1].crc ^= 0x80000000u; }), false},
+        {"end CRC", damaged([](auto& c) { c.back().crc ^= 4; }), false},
+        {"text chunk CRC before the pixels",
+         damaged([](auto& c) {
+             c.insert(c.begin() + 1, Text("livery"));
+             c[1].crc ^= 1;
+         }), false},
+        {"text chunk CRC after the pixels",
+         damaged([](auto& c) {
+             c.insert(c.end() - 1, Text("livery"));
+             c[c.size() - 2].crc ^= 1;
+         }), false},
+        // The chunk's CRC matches, the zlib stream's own checksum (its last 4 bytes) does not.
+        {"compressed data checksum",
+         damaged([](auto& c) {
+             c[1].data.back() ^= 1;
+             c[1].crc = Crc(c[1]);
+         }), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.Clear();
+        auto img = PictureLoader::Load(WriteBytes("case.png", c.bytes), 1024);
+        EXPECT_EQ(img.has_value(), c.loads);
+        if (c.loads) {
+            ASSERT_TRUE(img);
+            EXPECT_EQ(img->width, 40);
+            EXPECT_EQ(log.Lines().size(), 0u);
+        } else {
+            EXPECT_EQ(log.Lines().size(), 1u);
+            EXPECT_TRUE(log.Contains(LogLevel::Error, "could not be decoded"));
+        }
+    }
+}
+
+// A header giving more pixels than the limit is refused before any decoding: this one has no
+// pixel data at all, so a decoder that tried would report damage instead.
+TEST_F(Pictures, TooManyPixelsAreRefusedFromTheHeader) {
+    struct Case {
+        uint32_t w, h;
+        const char* expect;
+    } cases[] = {
+        {6000, 5000, "at most 25 million pixels"},
+        {16384, 16384, "at most 25 million pixels"},
+        {16385, 2, "at most 16384 per side"},
+        {2, 0x80000000u, "damaged PNG header"},
+        {0, 10, "damaged PNG header"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        Chunk ihdr{"IHDR", PutBe32(c.w) + PutBe32(c.h) + std::string("\x08\x06\0\0\0", 5)};
+        ihdr.crc = Crc(ihdr);
+        Chunk end{"IEND", ""};
+        end.crc = Crc(end);
+        const std::string bytes = JoinChunks({ihdr, end});
+        uint32_t w = 0, h = 0;
+        ASSERT_TRUE(PngDecoder::ReadHeaderSize(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), w, h));
+        EXPECT_EQ(w, c.w);
+        EXPECT_EQ(h, c.h);
+        log.Clear();
+        EXPECT_FALSE(PictureLoader::Load(WriteBytes("big.png", bytes), 1024));
+        EXPECT_EQ(log.Lines().size(), 1u);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, c.expect)) << (log.Lines().empty() ? "" : log.Lines()[0].text);
+    }
+}
+
+// Writes a PNG of any colour type and depth from 16-bit samples (channels per pixel as the
+// colour type has them), into memory.
+std::string EncodePng(int w, int h, int color, int depth, bool interlaced, const std::vector<uint16_t>& samples,
+                      const std::vector<png_color>& palette = {}, const std::vector<uint8_t>& paletteAlpha = {},
+                      const png_color_16* transparent = nullptr) {
+    std::string out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(
+        png, &out, [](png_structp p, png_bytep d, size_t n) { static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<char*>(d), n); },
+        nullptr);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), depth, color,
+                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+    if (!paletteAlpha.empty())
+        png_set_tRNS(png, info, paletteAlpha.data(), static_cast<int>(paletteAlpha.size()), nullptr);
+    if (transparent) png_set_tRNS(png, info, nullptr, 0, transparent);
+    png_write_info(png, info);
+    const int channels = static_cast<int>(samples.size() / (static_cast<size_t>(w) * h));
+    std::vector<std::vector<uint8_t>> rows(static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        auto& row = rows[static_cast<size_t>(y)];
+        row.assign((static_cast<size_t>(w) * channels * depth + 7) / 8, 0);
+        for (int i = 0; i < w * channels; ++i) {
+            const uint16_t v = samples[static_cast<size_t>(y) * w * channels + i];
+            const size_t bit = static_cast<size_t>(i) * depth;
+            if (depth == 16) row[bit / 8] = uint8_t(v >> 8), row[bit / 8 + 1] = uint8_t(v);
+            else row[bit / 8] |= uint8_t(v << (8 - depth - bit % 8));
+        }
+    }
+    std::vector<png_bytep> ptrs;
+    for (auto& r : rows) ptrs.push_back(r.data());
+    png_write_image(png, ptrs.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// Every colour type and depth arrives as RGBA8, top row first, interlaced or not.
+TEST_F(Pictures, EveryColourTypeAndDepthDecodesToRgba) {
+    const int w = 7, h = 5;
+    const std::vector<png_color> palette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {250, 200, 100}};
+    const png_color_16 gray3{0, 0, 0, 0, 3};
+    struct Case {
+        const char* name;
+        int color, depth, channels;
+        bool interlaced;
+        std::function<uint16_t(int x, int y, int c)> sample;
+        std::function<std::array<int, 4>(int x, int y)> expect;
+        const std::vector<png_color>* palette = nullptr;
+        std::vector<uint8_t> paletteAlpha;
+        const png_color_16* transparent = nullptr;
+    };
+    auto v = [](int x, int y) { return x * 7 + y * 3; };
+    std::vector<Case> cases = {
+        {"gray 1 bit", PNG_COLOR_TYPE_GRAY, 1, 1, false, [&](int x, int y, int) { return uint16_t(v(x, y) % 2); },
+         [&](int x, int y) { int g = v(x, y) % 2 * 255; return std::array{g, g, g, 255}; }},
+        {"gray 4 bit, one level transparent", PNG_COLOR_TYPE_GRAY, 4, 1, false,
+         [&](int x, int y, int) { return uint16_t(v(x, y) % 16); },
+         [&](int x, int y) { int g = v(x, y) % 16; return std::array{g * 17, g * 17, g * 17, g == 3 ? 0 : 255}; },
+         nullptr, {}, &gray3},
+        {"gray and alpha 16 bit", PNG_COLOR_TYPE_GRAY_ALPHA, 16, 2, false,
+         [&](int x, int y, int c) { return uint16_t((c ? 255 - v(x, y) : v(x, y)) * 257); },
+         [&](int x, int y) { int g = v(x, y); return std::array{g, g, g, 255 - g}; }},
+        {"palette 2 bit with alpha", PNG_COLOR_TYPE_PALETTE, 2, 1, false,
+         [&](int x, int y, int) { return uint16_t(v(x, y) % 4); },
+         [&](int x, int y) {
+             const png_color& p = palette[static_cast<size_t>(v(x, y) % 4)];
+             return std::array{int(p.red), int(p.green), int(p.blue), v(x, y) % 4 == 0 ? 0 : v(x, y) % 4 == 1 ? 128 : 255};
+         },
+         &palette, {0, 128}},
+        {"rgb 16 bit", PNG_COLOR_TYPE_RGB, 16, 3, false,
+         [&](int x, int y, int c) { return uint16_t(((v(x, y) + 40 * c) % 256) * 257 + 7); },
+         [&](int x, int y) { return std::array{v(x, y) % 256, (v(x, y) + 40) % 256, (v(x, y) + 80) % 256, 255}; }},
+        {"rgba 8 bit interlaced", PNG_COLOR_TYPE_RGB_ALPHA, 8, 4, true,
+         [&](int x, int y, int c) { return uint16_t((v(x, y) * (c + 1)) % 256); },
+         [&](int x, int y) { return std::array{v(x, y), v(x, y) * 2 % 256, v(x, y) * 3 % 256, v(x, y) * 4 % 256}; }},
+        {"gray 8 bit interlaced", PNG_COLOR_TYPE_GRAY, 8, 1, true, [&](int x, int y, int) { return uint16_t(v(x, y)); },
+         [&](int x, int y) { return std::array{v(x, y), v(x, y), v(x, y), 255}; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint16_t> samples;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int k = 0; k < c.channels; ++k) samples.push_back(c.sample(x, y, k));
+        const std::string bytes = EncodePng(w, h, c.color, c.depth, c.interlaced, samples,
+                                            c.palette ? *c.palette : std::vector<png_color>{}, c.paletteAlpha, c.transparent);
+        ASSERT_FALSE(bytes.empty());
+        log.Clear();
+        auto img = PngDecoder::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "case");
+        ASSERT_TRUE(img) << (log.Lines().empty() ? "" : log.Lines()[0].text);
+        ASSERT_EQ(img->width, w);
+        ASSERT_EQ(img->height, h);
+        int wrong = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint8_t* p = &img->rgba[(static_cast<size_t>(y) * w + x) * 4];
+                const auto e = c.expect(x, y);
+                for (int k = 0; k < 4; ++k) wrong += p[k] != e[static_cast<size_t>(k)];
+                if (wrong == 1) {
+                    ADD_FAILURE() << "first wrong pixel at " << x << "," << y << ": " << int(p[0]) << " " << int(p[1]) << " "
+                                  << int(p[2]) << " " << int(p[3]) << " instead of " << e[0] << " " << e[1] << " " << e[2]
+                                  << " " << e[3];
+                    ++wrong;
+                }
+            }
+        EXPECT_EQ(wrong, 0);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "scene/snd_player.h"
+#include "common/snd_player.h"
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"

@@ -1,0 +1,99 @@
+// The whole game frame: "Play" headless at the city-1 stop, paced at 60 frames a second as the
+// game runs (so caches go cold between frames, as they do), with N extra traffic-like physics
+// cars driving on the highway ahead. Reports the median and the worst frame of the run.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "game/register_game.h"
+#include "platform/app/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/data/scene_manager.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/wheel_collider.h"
+#include "platform/render/render_world.h"
+#include "traffic/car_controller.h"
+#include "traffic/wheel_set.h"
+
+namespace {
+using namespace ew;
+using Clock = std::chrono::steady_clock;
+
+// A 1.2 t car shaped like the traffic cars, driving on at a gentle throttle.
+class Cruise : public Behaviour {
+public:
+    void FixedUpdate() override {
+        if (auto* c = GetComponent<CarController>()) c->Move(0.25f, 0, 0, 0);
+    }
+};
+
+void AddCar(const Vector3& at) {
+    auto* car = new GameObject("BenchCar");
+    car->SetTag("Car");
+    car->transform()->SetPosition(at);
+    auto* rb = car->AddComponent<Rigidbody>();
+    rb->mass = 1200;
+    auto* box = car->AddComponent<BoxCollider>();
+    box->size = {1.8f, 1.2f, 4.2f};
+    box->center = {0, 1.0f, 0};
+    rb->SetCenterOfMass({0, 0.5f, 0});
+    for (int w = 0; w < 4; ++w) {
+        auto* wo = new GameObject("Wheel");
+        wo->transform()->SetParent(car->transform(), false);
+        wo->transform()->SetLocalPosition({w % 2 ? 0.8f : -0.8f, 0.55f, w < 2 ? 1.3f : -1.3f});
+        auto* wc = wo->AddComponent<WheelCollider>();
+        wc->radius = 0.33f;
+        wc->suspensionDistance = 0.2f;
+    }
+    car->AddComponent<WheelSet>();
+    car->AddComponent<CarController>();
+    car->AddComponent<Cruise>();
+}
+
+void BM_PlayFrame(benchmark::State& state) {
+    LogCapture quiet;
+    World world;
+    EngineOptions o;
+    o.headless = true;
+    o.sound = false;
+    o.memoryPrefs = true;
+    o.assets = EIGHTWAY_BINARY_DIR "/assets";
+    InstallEngine(world, o);
+    RegisterGameTypes();
+    SceneManager::SetWaitForParse(true);
+    RenderWorld renderer(world);
+    SceneManager::LoadScene("Play");
+    world.RunFrames(240, 1.0 / 60);  // the first chunk loads and the fade ends
+    GameObject* player = GameObject::FindWithTag("Player");
+    const Vector3 start = player ? player->transform()->Position() : Vector3(0);
+    const int cars = static_cast<int>(state.range(0));
+    for (int i = 0; i < cars; ++i)  // two lanes each way of the highway east of the stop
+        AddCar(start + Vector3(40.0f + static_cast<float>(i / 4) * 14.0f, 1.0f, (static_cast<float>(i % 4) - 1.5f) * 3.5f));
+    world.RunFrames(60, 1.0 / 60);
+
+    std::vector<double> ms;
+    ms.reserve(static_cast<size_t>(state.max_iterations));
+    auto next = Clock::now();
+    for (auto _ : state) {
+        next += std::chrono::microseconds(16667);
+        std::this_thread::sleep_until(next);
+        const auto t0 = Clock::now();
+        world.Step(1.0 / 60);
+        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+        state.SetIterationTime(s);
+        ms.push_back(s * 1000.0);
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["worst_ms"] = ms.back();
+    state.counters["cars"] = cars;
+}
+BENCHMARK(BM_PlayFrame)->Arg(0)->Arg(150)->Iterations(5000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

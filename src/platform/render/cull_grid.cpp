@@ -1,0 +1,166 @@
+#include "platform/render/cull_grid.h"
+
+#include <cmath>
+
+#include "platform/core/assert.h"
+#include "platform/core/transform.h"
+#include "platform/render/renderer.h"
+
+namespace ew {
+
+CullGrid& CullGrid::Instance() {
+    static CullGrid grid;
+    return grid;
+}
+
+void CullGrid::OnMoved(int slot) {
+    CullGrid& g = Instance();
+    Entry& e = g.entries_[static_cast<size_t>(slot)];
+    if (e.dirty) return;
+    e.dirty = true;
+    g.dirty_.push_back(slot);
+}
+
+void CullGrid::Add(Renderer* r) {
+    if (r->cullSlot_ >= 0) return;
+    int slot;
+    if (!freeSlots_.empty()) {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        slot = static_cast<int>(entries_.size());
+        entries_.emplace_back();
+    }
+    Entry& e = entries_[static_cast<size_t>(slot)];
+    e = Entry{};
+    e.renderer = r;
+    r->cullSlot_ = slot;
+    ++count_;
+    Transform* t = r->transform();
+    if (r->BoundsFollowTransform() && t->watchSlot < 0) {
+        Transform::onWatchedMove = &CullGrid::OnMoved;
+        t->watchSlot = slot;
+        e.binnedByMove = true;
+        Bin(slot);
+    } else {
+        AddAlways(slot);
+    }
+}
+
+void CullGrid::Remove(Renderer* r) {
+    const int slot = r->cullSlot_;
+    if (slot < 0) return;
+    Entry& e = entries_[static_cast<size_t>(slot)];
+    EW_ASSERT(e.renderer == r, "a renderer's cull slot does not hold that renderer");
+    if (e.binnedByMove) r->transform()->watchSlot = -1;
+    if (e.indexInCell >= 0) Unbin(slot);
+    if (e.indexInAlways >= 0) RemoveAlways(slot);
+    e.renderer = nullptr;
+    e.binnedByMove = false;  // a pending move or geometry wait of this slot is dropped in Refresh
+    r->cullSlot_ = -1;
+    freeSlots_.push_back(slot);
+    --count_;
+}
+
+void CullGrid::AddAlways(int slot) {
+    Entry& e = entries_[static_cast<size_t>(slot)];
+    e.indexInAlways = static_cast<int>(always_.size());
+    always_.push_back(slot);
+}
+
+void CullGrid::RemoveAlways(int slot) {
+    Entry& e = entries_[static_cast<size_t>(slot)];
+    const int last = always_.back();
+    always_[static_cast<size_t>(e.indexInAlways)] = last;
+    entries_[static_cast<size_t>(last)].indexInAlways = e.indexInAlways;
+    always_.pop_back();
+    e.indexInAlways = -1;
+}
+
+void CullGrid::Bin(int slot) {
+    Entry& e = entries_[static_cast<size_t>(slot)];
+    if (!e.renderer->HasGeometry()) {
+        // Its bounds are only its position until a mesh arrives, which no move reports.
+        if (e.indexInAlways < 0) AddAlways(slot);
+        if (!e.waitsForGeometry) {
+            e.waitsForGeometry = true;
+            noGeometry_.push_back(slot);
+        }
+        return;
+    }
+    const Bounds b = e.renderer->bounds();
+    if (std::max(b.extents.x, b.extents.z) > kCellSize * 0.5f) {
+        if (e.indexInAlways < 0) AddAlways(slot);
+        return;
+    }
+    if (e.indexInAlways >= 0) RemoveAlways(slot);
+    const int64_t key = Key(static_cast<int>(std::floor(b.center.x / kCellSize)),
+                            static_cast<int>(std::floor(b.center.z / kCellSize)));
+    std::vector<int>& cell = cells_[key];
+    e.cell = key;
+    e.indexInCell = static_cast<int>(cell.size());
+    cell.push_back(slot);
+}
+
+void CullGrid::Unbin(int slot) {
+    Entry& e = entries_[static_cast<size_t>(slot)];
+    std::vector<int>& cell = cells_[e.cell];
+    const int last = cell.back();
+    cell[static_cast<size_t>(e.indexInCell)] = last;
+    entries_[static_cast<size_t>(last)].indexInCell = e.indexInCell;
+    cell.pop_back();  // the cell keeps its capacity: no allocation when something comes back
+    e.indexInCell = -1;
+}
+
+void CullGrid::Refresh() {
+    for (size_t i = 0; i < noGeometry_.size();) {
+        const int slot = noGeometry_[i];
+        Entry& e = entries_[static_cast<size_t>(slot)];
+        if (e.renderer && e.binnedByMove && !e.renderer->HasGeometry()) {
+            ++i;
+            continue;
+        }
+        e.waitsForGeometry = false;
+        noGeometry_[i] = noGeometry_.back();
+        noGeometry_.pop_back();
+        if (e.renderer && e.binnedByMove) OnMoved(slot);
+    }
+    for (size_t i = 0; i < dirty_.size(); ++i) {
+        const int slot = dirty_[i];
+        Entry& e = entries_[static_cast<size_t>(slot)];
+        e.dirty = false;
+        if (!e.renderer || !e.binnedByMove) continue;
+        if (e.indexInCell >= 0) Unbin(slot);
+        Bin(slot);
+    }
+    dirty_.clear();
+}
+
+void CullGrid::Query(const Vector3& p, float radius, std::vector<Renderer*>& out) {
+    Refresh();
+    for (int slot : always_) out.push_back(entries_[static_cast<size_t>(slot)].renderer);
+    // Binned bounds reach at most half a cell past their cell.
+    const float reach = radius + kCellSize * 0.5f;
+    const int x0 = static_cast<int>(std::floor((p.x - reach) / kCellSize));
+    const int x1 = static_cast<int>(std::floor((p.x + reach) / kCellSize));
+    const int z0 = static_cast<int>(std::floor((p.z - reach) / kCellSize));
+    const int z1 = static_cast<int>(std::floor((p.z + reach) / kCellSize));
+    const size_t cellsInBox = static_cast<size_t>(x1 - x0 + 1) * static_cast<size_t>(z1 - z0 + 1);
+    if (cellsInBox > cells_.size()) {
+        // Few occupied cells against a wide box: look at those instead of every box cell.
+        for (auto& [key, cell] : cells_) {
+            const int cx = static_cast<int>(key >> 32), cz = static_cast<int>(static_cast<int32_t>(key & 0xffffffff));
+            if (cx < x0 || cx > x1 || cz < z0 || cz > z1) continue;
+            for (int slot : cell) out.push_back(entries_[static_cast<size_t>(slot)].renderer);
+        }
+        return;
+    }
+    for (int cx = x0; cx <= x1; ++cx)
+        for (int cz = z0; cz <= z1; ++cz) {
+            auto it = cells_.find(Key(cx, cz));
+            if (it == cells_.end()) continue;
+            for (int slot : it->second) out.push_back(entries_[static_cast<size_t>(slot)].renderer);
+        }
+}
+
+}  // namespace ew

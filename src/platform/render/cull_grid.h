@@ -1,0 +1,60 @@
+#pragma once
+// Where the enabled renderers are, so a camera looks only at those near it instead of every
+// renderer each frame. Renderers are binned by the xz centre of their world bounds into square
+// cells held in flat arrays. A renderer is binned again only when its transform (or a parent)
+// moves, which the transform's watcher hook reports; renderers whose bounds change by themselves
+// (lines, particles), a second renderer on one transform, and those wider than half a cell are
+// kept in a list every query visits; so are renderers with nothing to draw yet, until they have.
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace ew {
+
+class Renderer;
+
+class CullGrid {
+public:
+    static constexpr float kCellSize = 64;  // m
+
+    static CullGrid& Instance();
+
+    void Add(Renderer* r);
+    void Remove(Renderer* r);
+    // Bins again what moved since the last call.
+    void Refresh();
+    // Every renderer whose world bounds may come within `radius` of `p` in x and z (a superset:
+    // callers test the bounds themselves), each once.
+    void Query(const Vector3& p, float radius, std::vector<Renderer*>& out);
+
+    size_t Count() const { return count_; }
+
+private:
+    struct Entry {
+        Renderer* renderer = nullptr;
+        int64_t cell = 0;      // key of the cell it is binned in; unused while unbinned
+        int indexInCell = -1;  // -1: in the always-visited list (or free)
+        int indexInAlways = -1;
+        bool dirty = false;
+        bool binnedByMove = false;  // its transform reports moves to this slot
+        bool waitsForGeometry = false;
+    };
+    static int64_t Key(int cx, int cz) { return (static_cast<int64_t>(cx) << 32) ^ static_cast<uint32_t>(cz); }
+    static void OnMoved(int slot);
+    void Bin(int slot);
+    void Unbin(int slot);
+    void AddAlways(int slot);
+    void RemoveAlways(int slot);
+
+    std::vector<Entry> entries_;
+    std::vector<int> freeSlots_;
+    std::vector<int> dirty_;
+    std::vector<int> always_;
+    std::vector<int> noGeometry_;  // binned once they have geometry
+    std::unordered_map<int64_t, std::vector<int>> cells_;
+    size_t count_ = 0;
+};
+
+}  // namespace ew

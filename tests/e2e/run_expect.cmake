@@ -1,0 +1,18 @@
+# Runs the game (EXE with the space-separated ARGS) and passes when it exits with 0, writes no
+# error line and writes every line of EXPECT (fragments separated by '|').
+separate_arguments(args UNIX_COMMAND "${ARGS}")
+execute_process(COMMAND ${EXE} ${args} OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE rc)
+message("${out}")
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the game ended with ${rc}")
+endif()
+if(out MATCHES "\\[error\\]")
+  message(FATAL_ERROR "the game wrote an error line")
+endif()
+string(REPLACE "|" ";" expected "${EXPECT}")
+foreach(line IN LISTS expected)
+  string(FIND "${out}" "${line}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "missing from the log: \"${line}\"")
+  endif()
+endforeach()

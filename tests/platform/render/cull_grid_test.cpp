@@ -1,0 +1,159 @@
+// The cull grid against a plain walk over every renderer: after random moves, re-parenting,
+// meshes arriving late, growth past a cell, lines, deactivation and destruction, every camera
+// sees exactly what a test of every renderer would have found.
+#include <algorithm>
+#include <random>
+#include <set>
+
+#include "platform/core/game_object.h"
+#include "platform/render/camera.h"
+#include "platform/render/cull_grid.h"
+#include "platform/render/graphics.h"
+#include "platform/render/line_renderer.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/register_render.h"
+#include "platform/render/render_world.h"
+#include "platform/render/renderer.h"
+#include "support/test_world.h"
+
+namespace ew {
+namespace {
+
+std::unique_ptr<Mesh> Cube(float size) {
+    const float h = size * 0.5f;
+    auto m = std::make_unique<Mesh>();
+    m->vertices = {{-h, -h, -h}, {h, -h, -h}, {h, h, -h}, {-h, h, -h}, {-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h}};
+    m->SetTriangles({0, 3, 2, 0, 2, 1, 4, 5, 6, 4, 6, 7});
+    return m;
+}
+
+class CullGridTest : public test::TestWorld {
+public:
+    void SetUp() override {
+        RegisterRenderTypes();
+        Graphics::Quality() = RenderQuality{};
+        Graphics::Quality().drawDistance = 300;
+        small = Cube(2);
+        medium = Cube(60);  // nearly a cell wide: its box reaches well past its cell
+        offCentre = Cube(2);
+        for (auto& v : offCentre->vertices) v += Vector3(0, 0, 150);  // drawn far from its origin
+        auto* go = Make("Camera");
+        cam = go->AddComponent<Camera>();
+        cam->SetAspect(16.0f / 9.0f);
+        cam->farClipPlane = 2000;
+    }
+
+    // What a walk over every enabled renderer finds for the camera.
+    std::set<Renderer*> Reference() {
+        std::set<Renderer*> out;
+        RenderWorld::CameraView v;
+        v.view = cam->worldToCameraMatrix();
+        v.position = Vector3(glm::inverse(v.view)[3]);
+        const Frustum f = Frustum::FromMatrix(cam->projectionMatrix() * v.view);
+        const float d = Graphics::Quality().drawDistance;
+        for (Renderer* r : Renderer::All()) {
+            if (!r->isActiveAndEnabled() || !r->HasGeometry()) continue;
+            if (!(cam->cullingMask & (1 << r->gameObject()->layer()))) continue;
+            const Bounds b = r->bounds();
+            if (b.SqrDistance(v.position) <= d * d && f.Intersects(b)) out.insert(r);
+        }
+        return out;
+    }
+    std::set<Renderer*> Grid() {
+        RenderWorld::CameraView v;
+        renderer.Cull(cam, v);
+        return {v.renderers.begin(), v.renderers.end()};
+    }
+
+    std::unique_ptr<Mesh> small, medium, offCentre;
+    Camera* cam = nullptr;
+    RenderWorld renderer{*world};
+};
+
+TEST_F(CullGridTest, EveryCameraSeesWhatAWalkOverEveryRendererSees) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> across(-1500, 1500), unit(0, 1);
+    std::vector<GameObject*> objects, parents;
+    for (int i = 0; i < 20; ++i) {
+        parents.push_back(Make("Parent"));
+        parents.back()->transform()->SetPosition({across(rng), 0, across(rng)});
+    }
+    std::vector<MeshFilter*> waitingForMesh;
+    for (int i = 0; i < 600; ++i) {
+        GameObject* parent = unit(rng) < 0.3f ? parents[rng() % parents.size()] : nullptr;
+        auto* go = Make("Prop", parent);
+        go->transform()->SetLocalPosition({across(rng) * (parent ? 0.05f : 1), unit(rng) * 20, across(rng) * (parent ? 0.05f : 1)});
+        const float kind = unit(rng);
+        if (kind < 0.1f) {
+            auto* line = go->AddComponent<LineRenderer>();
+            line->SetPositions({{across(rng), 0, across(rng)}, {across(rng), 0, across(rng)}});
+        } else if (kind < 0.2f) {
+            // The renderer first, the mesh later: nothing to bin by until it arrives.
+            go->AddComponent<MeshRenderer>();
+            waitingForMesh.push_back(go->AddComponent<MeshFilter>());
+        } else {
+            go->AddComponent<MeshFilter>()->sharedMesh =
+                kind < 0.3f ? offCentre.get() : kind < 0.5f ? medium.get() : small.get();
+            go->AddComponent<MeshRenderer>();
+        }
+        objects.push_back(go);
+    }
+    int compared = 0, seen = 0;
+    for (int step = 0; step < 120; ++step) {
+        for (int k = 0; k < 15; ++k) {
+            const float op = unit(rng);
+            GameObject* go = objects[rng() % objects.size()];
+            if (op < 0.4f) {
+                go->transform()->SetPosition({across(rng), unit(rng) * 20, across(rng)});
+            } else if (op < 0.55f) {
+                parents[rng() % parents.size()]->transform()->SetPosition({across(rng), 0, across(rng)});
+            } else if (op < 0.65f) {
+                go->transform()->SetLocalScale(Vector3(unit(rng) < 0.5f ? 60.0f : 1.0f));  // wider than a cell, or not
+            } else if (op < 0.75f) {
+                go->SetActive(!go->activeSelf());
+            } else if (op < 0.8f && !waitingForMesh.empty()) {
+                waitingForMesh.back()->sharedMesh = small.get();
+                waitingForMesh.pop_back();
+            } else if (op < 0.85f) {
+                if (auto* line = go->GetComponent<LineRenderer>())
+                    line->SetPositions({{across(rng), 0, across(rng)}, {across(rng), 5, across(rng)}});
+            } else if (op < 0.88f) {
+                Object::Destroy(go);
+                objects.erase(std::find(objects.begin(), objects.end(), go));
+            } else {
+                go->transform()->SetParent(parents[rng() % parents.size()]->transform(), true);
+            }
+        }
+        Frame();
+        for (int view = 0; view < 3; ++view) {
+            cam->transform()->SetPosition({across(rng), 10 + unit(rng) * 100, across(rng)});
+            cam->transform()->SetRotation(Quat::Euler(unit(rng) * 60 - 10, unit(rng) * 360, 0));
+            cam->orthographic = view == 2;
+            cam->orthographicSize = 150;
+            const auto expected = Reference();
+            ASSERT_EQ(Grid(), expected) << "step " << step << " view " << view;
+            ++compared;
+            seen += static_cast<int>(expected.size());
+        }
+    }
+    EXPECT_EQ(compared, 360);
+    EXPECT_GT(seen, 360) << "the views must see something for the comparison to mean anything";
+}
+
+TEST_F(CullGridTest, OnlyRenderersNearTheCameraAreLookedAt) {
+    for (int i = 0; i < 1000; ++i) {
+        auto* go = Make("Prop");
+        go->transform()->SetPosition({static_cast<float>(i % 40) * 100.0f, 0, static_cast<float>(i / 40) * 100.0f});
+        go->AddComponent<MeshFilter>()->sharedMesh = small.get();
+        go->AddComponent<MeshRenderer>();
+    }
+    std::vector<Renderer*> near;
+    CullGrid::Instance().Query({0, 0, 0}, 300, near);
+    // A 300 m radius, padded by half a 64 m cell, around a corner of a 100 m lattice.
+    EXPECT_LT(near.size(), 40u);
+    EXPECT_GE(near.size(), 16u);
+}
+
+}  // namespace
+}  // namespace ew
