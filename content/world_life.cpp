@@ -350,6 +350,7 @@ void AddPlayLife(SceneKit& k, GameObject* sun, GameObject* canvas, GameObject* c
     auto* tex = mapCam->AddComponent<CameraTexture>();
     tex->width = tex->height = 256;
     tex->image = raw;
+    tex->frameInterval = 2;  // the map at half the frame rate, in the frames the mirrors skip
 
     // Look left and right while held, from the HUD buttons left of HIDE (and from keys).
     auto* look = camera->AddComponent<CameraRotate>();
@@ -394,6 +395,8 @@ void AddMirrorViews(SceneKit& k, GameObject* spionSet, const Model& model) {
         tex->width = 96;
         tex->height = 216;
         tex->surface = surface;
+        tex->frameInterval = 2;
+        tex->frameOffset = 1;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/time.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
 #include "platform/render/render_texture.h"
@@ -35,11 +36,23 @@ void CameraTexture::OnEnable() {
     }
 }
 
+bool CameraTexture::DrawsIn(int frame) const {
+    const int n = std::max(frameInterval, 1);
+    return ((frame % n) + n) % n == ((frameOffset % n) + n) % n;
+}
+
+void CameraTexture::LateUpdate() {
+    // Rendering follows LateUpdate in the same frame.
+    if (auto* cam = gameObject()->GetComponent<Camera>()) cam->SetEnabled(DrawsIn(Time::frameCount));
+}
+
 void CameraTexture::Reflect(TypeBuilder<CameraTexture>& t) {
     t.Field("width", &CameraTexture::width)
         .Field("height", &CameraTexture::height)
         .Field("image", &CameraTexture::image)
-        .Field("surface", &CameraTexture::surface);
+        .Field("surface", &CameraTexture::surface)
+        .Field("frameInterval", &CameraTexture::frameInterval)
+        .Field("frameOffset", &CameraTexture::frameOffset);
 }
 
 }  // namespace ew

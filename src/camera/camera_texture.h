@@ -3,6 +3,9 @@
 // that picture where the player sees it: on a HUD RawImage (the minimap) and/or, unlit, on a
 // renderer in the world (a mirror's glass). Headless the texture keeps its size and is never
 // drawn.
+// The picture may be redrawn only every `frameInterval` frames (at frames whose count leaves
+// `frameOffset`): the camera is switched on for those frames alone and the texture keeps the
+// last picture in between, so a map and two mirrors need not all draw in every frame.
 // Scene wiring: on the auxiliary camera; `image` and `surface` optional.
 #include <memory>
 
@@ -21,6 +24,12 @@ public:
     int width = 256, height = 256;  // pixels
     Ref<RawImage> image;
     Ref<Renderer> surface;
+    int frameInterval = 1;  // frames between pictures
+    int frameOffset = 0;
+
+    // Whether the picture is drawn in frame `frame`.
+    bool DrawsIn(int frame) const;
+    void LateUpdate() override;
 
     CameraTexture();
     ~CameraTexture() override;

@@ -8,6 +8,8 @@
 #include "camera/cam_invert.h"
 #include "camera/camera_minimap.h"
 #include "camera/camera_rotate.h"
+#include "camera/camera_texture.h"
+#include "platform/core/time.h"
 #include "camera/register_camera.h"
 #include "platform/core/reflect.h"
 #include "platform/core/transform.h"
@@ -137,6 +139,38 @@ TEST_F(AuxCameras, MirrorFlipsLeftAndRightAndInvertsTheWindingOnlyWhileItDraws) 
     EXPECT_FLOAT_EQ(f[0][0], -1);
     EXPECT_FLOAT_EQ(f[1][1], 1);
     EXPECT_FLOAT_EQ(f[2][2], 1);
+}
+
+TEST_F(AuxCameras, AnAuxiliaryPictureIsDrawnOnlyInItsFramesAndKeptBetween) {
+    struct C { int interval, offset; const char* pattern; };  // frames 1..6: x drawn, . kept
+    for (C c : {C{1, 0, "xxxxxx"}, C{2, 0, ".x.x.x"}, C{2, 1, "x.x.x."}, C{3, 2, ".x..x."}, C{0, 0, "xxxxxx"}}) {
+        RenderWorld render(*world);
+        GameObject* g = Make("Aux");
+        auto* cam = g->AddComponent<Camera>();
+        auto* t = g->AddComponent<CameraTexture>();
+        t->frameInterval = c.interval;
+        t->frameOffset = c.offset;
+        Frame();  // starts, from frame 1 on
+        ASSERT_NE(cam->targetTexture.get(), nullptr);
+        std::string drawn;
+        for (int i = 0; i < 6; ++i) {
+            Frame();
+            drawn += Graphics::Stats().cameras > 0 ? 'x' : '.';
+        }
+        // the pattern's phase depends on the frame the run starts in; the count and the spacing do not
+        int count = 0;
+        for (char ch : drawn) count += ch == 'x';
+        int want = 0;
+        for (const char* p = c.pattern; *p; ++p) want += *p == 'x';
+        EXPECT_EQ(count, want) << c.interval << "/" << c.offset << ": " << drawn;
+        if (c.interval > 1) {
+            const size_t first = drawn.find('x');
+            ASSERT_NE(first, std::string::npos);
+            EXPECT_EQ(drawn[first + static_cast<size_t>(c.interval)], 'x') << drawn;
+            EXPECT_TRUE(t->DrawsIn(c.offset) && !t->DrawsIn(c.offset + 1));
+        }
+        g->SetActive(false);
+    }
 }
 
 }  // namespace
