@@ -83,7 +83,7 @@ void Sheet(MeshBuilder& b, int mat, int nu, int nv, F at, bool twoSided) {
 // The cloth hangs from the pole at x = 0, 1.6 m long and 1 m high; a wave runs out along it.
 vec3 Cloth(float u, float v, float phase) {
     const float x = u * 1.6f;
-    return {x, v * 1.0f - 1.0f, 0.18f * u * std::sin(u * 2.4f * kPi - phase) + 0.03f * std::sin(v * kPi + phase)};
+    return {x, v * 1.0f - 1.0f - 0.08f * u * u, 0.3f * u * std::sin(u * 2.4f * kPi - phase) + 0.04f * std::sin(v * kPi + phase)};
 }
 
 Model FlagFrames() {
@@ -436,7 +436,7 @@ void AddChunkLife(SceneKit& k, const WorldModel& w, int chunk, const std::functi
         }
         pts.push_back(along(len - 6, 8.3f));
         WaypointsHolder* path = Path(k, life, "Sidewalk " + std::to_string(si + 1), pts, delays);
-        const int walkers = len > 200 ? 3 : 2;
+        const int walkers = std::max(2, static_cast<int>(len / 45));  // a busy town: one every 45 m or so
         for (int i = 0; i < walkers; ++i) {
             const int variant = 1 + (person++ % 6);
             const float d = len * (static_cast<float>(i) + rng.Range(0.2f, 0.8f)) / static_cast<float>(walkers);
@@ -479,9 +479,9 @@ void AddChunkLife(SceneKit& k, const WorldModel& w, int chunk, const std::functi
     // ---- flags: one flip-book per chunk, shared by every flag in it
     GameObject* frames = k.ModelAt("models/scenery/flag_frames.glb", life, {0, -50, 0}, 0, "Flag Frames");
     GameObject* framesRoot = k.Obj("FlagFrames", frames);
-    for (float s : {-1.0f, 1.0f}) Flag(k, life, framesRoot, city.terminal.position + vec3(s * 18, 0, 4), 0);
+    for (float s : {-1.0f, 1.0f}) Flag(k, life, framesRoot, city.terminal.position + vec3(s * 18, 0, 4), 35);
     for (const Place& f : w.fuelStations)
-        if (f.chunk == chunk) Flag(k, life, framesRoot, f.position + vec3(11, 0, 7), 0);
+        if (f.chunk == chunk) Flag(k, life, framesRoot, f.position + vec3(11, 0, 7), 35);
 
     // ---- herds in the fields: cows grazing along a ring of waypoints, the rest standing
     for (int herd = 0; herd < 3; ++herd) {
