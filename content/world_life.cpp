@@ -496,17 +496,19 @@ void AddChunkLife(SceneKit& k, const WorldModel& w, int chunk, const std::functi
             pauses.push_back(rng.Range(4, 9));  // eating at every stop
         }
         WaypointsHolder* path = Path(k, root, "Grazing", ring, pauses);
-        for (int i = 0; i < 2; ++i) {
-            const vec3 at = ring[static_cast<size_t>(i * 4)];
-            const char* model = i ? "cow_brown" : "cow";
-            GameObject* cow = k.Obj("Grazing Cow", root, at, rng.Range(0, 360));
-            k.ModelOn(cow, std::string("models/scenery/") + model + ".glb");
-            AnimateModel(k, cow, i ? "CowBrown" : "Cow", "anims/life_herd.controller");
+        // two cows and a goat graze round it (goats share the cows' part names and clips)
+        struct G { const char* model; const char* root; const char* name; };
+        const G grazing[] = {{"cow", "Cow", "Grazing Cow"}, {"cow_brown", "CowBrown", "Grazing Cow"}, {"goat", "Goat", "Grazing Goat"}};
+        for (int i = 0; i < 3; ++i) {
+            const vec3 at = ring[static_cast<size_t>(i * 3)];
+            GameObject* cow = k.Obj(grazing[i].name, root, at, rng.Range(0, 360));
+            k.ModelOn(cow, std::string("models/scenery/") + grazing[i].model + ".glb");
+            AnimateModel(k, cow, grazing[i].root, "anims/life_herd.controller");
             Mover(cow, path, 0.7f, LoopingType::Cycled)->followingType = FollowingType::SmoothFacing;
             cow->AddComponent<SapiWalk>();
         }
         struct S { const char* model; const char* root; int kind; };
-        const S standing[] = {{"cow", "Cow", 0}, {"goat", "Goat", 1}, {"goat", "Goat", 1}, {"chicken", "Chicken", 2}, {"chicken", "Chicken", 2}};
+        const S standing[] = {{"cow", "Cow", 0}, {"goat", "Goat", 1}, {"chicken", "Chicken", 2}, {"chicken", "Chicken", 2}};
         for (const S& s : standing) {
             const float ax = x + rng.Range(-12, 12), az = z + rng.Range(-8, 8);
             GameObject* a = k.Obj(s.root, root, {ax, ground(ax, az), az}, rng.Range(0, 360));

@@ -106,7 +106,7 @@ TEST_F(WorldLifeScenes, ChunkPeopleWalkTheSidewalksAndEveryPartAndStateTheyNameE
             for (const std::string& s : i->animNames) EXPECT_GE(a->controller->layers[0].Find(s), 0) << name << ": " << s;
         }
         auto grazers = life->GetComponentsInChildren<SapiWalk>();
-        EXPECT_EQ(grazers.size(), 6u) << name;
+        EXPECT_EQ(grazers.size(), 9u) << name << ": two cows and a goat in each of three herds";
         for (SapiWalk* g : grazers) {
             auto info = g->GetComponentInChildren<Animator>()->GetCurrentAnimatorStateInfo(0);
             EXPECT_TRUE(info.IsName("eat") || info.IsName("walk")) << name;
