@@ -121,13 +121,15 @@ Model CloudLayer() {
     return m;
 }
 
-// A mirror's glass, facing the driver (-z); u runs to the driver's right, v up.
+// A mirror's glass, facing the driver (-z); u runs to the driver's right. Model texture
+// coordinates count rows from the top of a picture, a camera's picture has its first row at
+// the bottom: v runs down the glass.
 Model MirrorGlass() {
     Model m("MirrorGlass");
     int mat = m.Mat(pal::Solid("MirrorPicture", 1, 1, 1));
     MeshBuilder& b = m.Mesh(m.Add("Glass", 0));
     const float w = 0.08f, h = 0.18f;
-    b.vertices = {{{-w, -h, 0}, {0, 0, -1}, {0, 0}}, {{-w, h, 0}, {0, 0, -1}, {0, 1}}, {{w, h, 0}, {0, 0, -1}, {1, 1}}, {{w, -h, 0}, {0, 0, -1}, {1, 0}}};
+    b.vertices = {{{-w, -h, 0}, {0, 0, -1}, {0, 1}}, {{-w, h, 0}, {0, 0, -1}, {0, 0}}, {{w, h, 0}, {0, 0, -1}, {1, 0}}, {{w, -h, 0}, {0, 0, -1}, {1, 1}}};
     b.subMeshes.push_back({mat, {0, 1, 2, 0, 2, 3}});
     return m;
 }
