@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 
+#include "ferry_rail_scene.h"
 #include "palette.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/terrain_collider.h"
@@ -391,7 +392,7 @@ void BuildChunkScene(SceneKit& k, const WorldModel& w, int chunk) {
     // terminal and stop
     GameObject* terminalObj = k.ModelAt("models/scenery/bus_terminal.glb", cityRoot, city.terminal.position, 180, "Terminal " + city.name);
     k.Box(terminalObj, {0, 3.2f, -9}, {30, 6.4f, 10});
-    k.Zone("Penumpang", "Penumpang", cityRoot, city.stop.position, city.stop.yaw, {4, 4, 16});
+    // The stop's passengers and their zone come with the game scene's stop at the origin only.
     k.ModelAt("models/scenery/sign_stop.glb", cityRoot, city.stop.position + vec3(14, 0, 3.2f), 180, "Stop Sign");
     // buildings along both streets, facing them
     const char* houses[] = {"house_1", "house_2", "house_3", "shop_1", "shop_2"};
@@ -485,37 +486,14 @@ void BuildChunkScene(SceneKit& k, const WorldModel& w, int chunk) {
             k.ModelAt("models/scenery/cargo_crate.glb", yard, {-9.0f + (i % 3) * 1.4f, (i / 3) * 1.0f, -6.5f}, 0, "Crate");
     }
 
-    // ---- ferry
+    // ---- ferry and rail crossing
+    if (chunk == w.ferry.chunk) BuildFerries(k, w);
+    if (chunk == w.rail.chunk) BuildRailCrossing(k, w);
     if (chunk == w.ferry.chunk) {
-        const FerrySite& f = w.ferry;
-        vec3 dock = f.westDock.position;
-        // Children: 0 the ramp zone, 1 the ramp, 2 the deck zone, 3 the closing zone.
-        GameObject* kapal = k.Obj("Kapal", nullptr, {dock.x + 44, f.waterLevel, dock.z}, 90);
-        k.Zone("PintuKapal", "PintuKapal", kapal, {0, dock.y - f.waterLevel, -44}, 0, {10, 4, 8});
-        k.ModelOn(k.Obj("Ramp", kapal, {-2, 1.9f, -35}), "models/scenery/ferry_ramp.glb");  // hinged at the stern edge
-        k.Zone("Deck", "Kapal", kapal, {0, 1.9f, 0}, 0, {9, 4, 40});
-        k.Zone("Hambatan", "Hambatan", kapal, {0, 1.9f, -30}, 0, {9, 4, 3});
-        k.ModelAt("models/scenery/ferry.glb", kapal, vec3(0), 0, "Ferry Model");
         // The water between the quays is too deep to drive: a vehicle in it is put back on the road.
+        const FerrySite& f = w.ferry;
         const float xa = f.waterX0 - 90, xb = f.waterX1 + 90;
         k.Obj("Deep Water", nullptr, {(xa + xb) * 0.5f, f.waterLevel, 0})->AddComponent<DeepWater>()->size = {xb - xa, 0, 5000};
-    }
-
-    // ---- rail crossing
-    if (chunk == w.rail.chunk) {
-        const RailCrossing& r = w.rail;
-        GameObject* rc = k.Obj("Rail Crossing", nullptr, r.position);
-        // Children: 0 the closing zone on the track, 1 and 2 the barriers (1 with the bell),
-        // 3 the traffic stop shown while the barriers are down, 4 the opening zone.
-        k.Zone("KAclose", "KAclose", rc, {0.17f * 150, 0, 150}, 0, {6, 5, 6});
-        k.ModelAt("models/scenery/crossing_barrier.glb", rc, r.barrierNorth.position - r.position, r.barrierNorth.yaw, "Palang1");
-        k.ModelAt("models/scenery/crossing_barrier.glb", rc, r.barrierSouth.position - r.position, r.barrierSouth.yaw, "Palang2");
-        GameObject* stop = k.Obj("Sensor", rc);
-        stop->SetTag("LampuMerah");
-        k.Box(stop, {0, 1, 0}, {14, 2, 3});
-        stop->SetActive(false);
-        k.Zone("KAopen", "KAopen", rc, {-0.17f * 150, 0, -150}, 0, {6, 5, 6});
-        k.ModelAt("models/scenery/train.glb", nullptr, r.railway.front() + vec3(0, 0.3f, 200), 0, "Train");
     }
 
     // ---- trees, bushes and animals over open ground

@@ -26,7 +26,11 @@
 #include "scene/game_manager.h"
 #include "common/snd_player.h"
 #include "scene/spawn_manager.h"
+#include "scene/fuel_manager.h"
+#include "scene/kapal_manager.h"
+#include "menu_garage.h"
 #include "scene_kit.h"
+#include "trip_content.h"
 #include "vehicle_wiring.h"
 #include "vehicle/vehicle_controller.h"
 #include "world/scene_lighting.h"
@@ -94,28 +98,11 @@ GameObject* VehicleTemplate(SceneKit& k, const VehicleSpec& s, int carId) {
         vc->wheels.push_back(AddVehicleWheel(wo, s.wheelRadius, travel, sprung, light, w.z > 0));
     }
     root->AddComponent<SpawnManager>();
+    root->AddComponent<FuelManager>();
+    root->AddComponent<KapalManager>();
     GameObject* modelObj = k.ModelAt("models/vehicles/" + s.name + ".glb", root, glm::vec3(0), 0, "Model");
     WireVehicle(k, root, modelObj, *vc, s, model, carId);
-    return root;
-}
-
-// Passengers waiting at a stop, on the kerb side: the marker's left for traffic keeping left.
-GameObject* PeopleTemplate(SceneKit& k, const std::string& name, float side) {
-    GameObject* root = k.Obj(name);
-    const float zs[] = {-5.0f, -3.2f, -1.0f, 0.8f, 2.6f, 4.4f};
-    for (int i = 0; i < 6; ++i) {
-        GameObject* p = k.ModelAt("models/scenery/person_" + std::to_string(i + 1) + ".glb", root,
-                                  {side * (5.6f + 0.5f * (i % 2)), 0.2f, zs[i]}, side < 0 ? 90.0f : 270.0f,
-                                  "Penumpang" + std::to_string(i + 1));
-        p->SetTag("People");
-    }
-    return root;
-}
-
-GameObject* FinishTemplate(SceneKit& k) {
-    GameObject* root = k.Obj("Finish");
-    k.Zone("Finish Zone", "Finish", root, glm::vec3(0), 0, {8, 4, 18});
-    k.ModelAt("models/scenery/sign_stop.glb", root, {-6.5f, 0.2f, 8}, 90, "Finish Sign");
+    AddTripParts(k, root, s, model);
     return root;
 }
 
@@ -194,8 +181,9 @@ std::vector<GameObject*> BuildVehicleTemplates(SceneKit& k) {
 
 void BuildPlayScene(SceneKit& k, const WorldModel& w, const std::vector<GameObject*>& vehicles) {
     k.Begin("Template people");
-    GameObject* kiri = k.SaveTemplate(PeopleTemplate(k, "PenumpangKiri", -1), "templates/penumpang_kiri.json");
-    GameObject* kanan = k.SaveTemplate(PeopleTemplate(k, "PenumpangKanan", 1), "templates/penumpang_kanan.json");
+    WritePassengerAnimations(k);
+    GameObject* kiri = k.SaveTemplate(StopTemplate(k, "PenumpangKiri", -1), "templates/penumpang_kiri.json");
+    GameObject* kanan = k.SaveTemplate(StopTemplate(k, "PenumpangKanan", 1), "templates/penumpang_kanan.json");
     GameObject* finish = k.SaveTemplate(FinishTemplate(k), "templates/finish.json");
 
     k.Begin("Play");
@@ -330,14 +318,6 @@ void BuildMenuScene(SceneKit& k, const WorldModel& w, const std::vector<GameObje
         return p->gameObject();
     };
     GameObject* settings = simplePanel("CanvasSettings", "SETTINGS");
-    // The garage is a card in the corner: the vehicle on show keeps the screen.
-    RectTransform* garageCard = k.Ui("CanvasGarage", canvas, {1, 0}, {1, 0}, {1, 0}, {-30, 30}, {640, 330});
-    k.Panel(garageCard, kNavy);
-    k.Label(k.Ui("Title", garageCard->gameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {0, 80}), "GARAGE", 46, kAmber,
-            TextAnchor::MiddleCenter, true);
-    GameObject* garage = garageCard->gameObject();
-    garage->SetActive(false);
-    GameObject* custom = simplePanel("CanvasCustom", "CUSTOMISE");
     // settings buttons: steering, graphics, traffic
     const char* settingRows[][4] = {{"Buttons", "Tilt", "Wheel", ""}, {"Low", "Medium", "High", ""}, {"Light", "Normal", "Heavy", ""}};
     const char* settingMethods[][3] = {{"KontrolTombol", "KontrolTilt", "KontrolSetir"},
@@ -352,10 +332,10 @@ void BuildMenuScene(SceneKit& k, const WorldModel& w, const std::vector<GameObje
                               {40.0f + c * 250, -205.0f - r * 170}, {230, 90}),
                          kNavyLight, settingRows[r][c], 32, menu, settingMethods[r][c]);
     }
-    Text* vehicleName = k.Label(k.Ui("vehicleNameText", garage, {0, 0}, {1, 0}, {0.5f, 0}, {0, 160}, {0, 80}), "City Bus", 48,
-                                Color::white(), TextAnchor::MiddleCenter, true);
-    k.MakeButton(k.Ui("Play", garage, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 30}, {420, 110}), kGreen, "DRIVE", 48, menu,
-                 "TombolMap");
+    GarageScreens screens = BuildGarageScreens(k, canvas, menu, settings, camObj, respawn, vehicles);
+    GameObject* garage = screens.garage;
+    GameObject* custom = screens.custom;
+    custom->SetActive(false);
 
     // ---- the route panel: origin, then destination
     RectTransform* map = k.Ui("CanvasMap", canvas, {1, 0}, {1, 1}, {1, 0.5f}, {-30, -40}, {900, -200});
@@ -418,13 +398,9 @@ void BuildMenuScene(SceneKit& k, const WorldModel& w, const std::vector<GameObje
     menu->CanvasLoading = loading;
     menu->Uang = uang;
     menu->Judul = title;
-    menu->vehicleNameText = vehicleName;
     menu->screenFade = fade;
     menu->loadingBar = bar;
     menu->RespawnPoint = respawn->transform();
-    for (GameObject* v : vehicles) menu->vehicles.push_back(v);
-    for (const VehicleSpec& s : PlayerVehicleSpecs()) menu->vehicleNames.push_back(s.displayName);
-    menu->Values = {0, 45000, 60000, 25000, 35000, 50000};
     k.Save("scenes/Menu.scene.json", true);
 }
 

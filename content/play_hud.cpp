@@ -6,6 +6,7 @@
 #include <string>
 
 #include "camera/camera_controller.h"
+#include "fuel_ferry_hud.h"
 #include "image.h"
 #include "platform/render/texture2d.h"
 #include "platform/ui/button.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/text.h"
 #include "scene/game_manager.h"
 #include "scene_kit.h"
+#include "trip_content.h"
 #include "vehicle/color_img.h"
 #include "vehicle/game_input.h"
 #include "vehicle/setir.h"
@@ -435,29 +437,11 @@ void BuildPlayHud(SceneKit& k, GameObject* canvas, GameObject* topBar, GameManag
     h.IconButton("ButtonSembunyi", kontrol->gameObject(), {1, 1}, {-70.0f - 4 * gap, -190}, s, "", "HIDE", &gm,
                  "SembunyiKontrol");
 
-    // ---- context buttons shown by the game loop (hidden until their zone is reached)
-    auto context = [&](const std::string& name, const std::string& icon, const std::string& caption, float y,
-                       const char* method) {
-        Button* b = h.IconButton(name, kontrol->gameObject(), {0.5f, 0.5f}, {0, y}, 150, icon, caption, method ? &gm : nullptr,
-                                 method ? method : "", nullptr, {0.10f, 0.55f, 0.30f, 0.9f});
-        b->gameObject()->SetActive(false);
-        return b->gameObject();
-    };
-    gm.ButtonFuel = context("ButtonFuel", "fuel", "REFUEL", 40, nullptr);
-    gm.ButtonPickup = context("ButtonPickup", "passenger", "LOAD", 40, nullptr);
-    gm.ButtonBukaPintu = context("ButtonBukaPintu", "door", "OPEN DOOR", 40, "BukaPintuKiri");
-    gm.ButtonKapal = context("ButtonKapal", "map_pin", "BOARD", 40, nullptr);
-    gm.ButtonPintuKapal = context("ButtonPintuKapal", "map_pin", "RAMP", 40, nullptr);
+    // ---- fuel and ferry: the fuel read-out, its panels, and the refuel, ramp and depart buttons
+    BuildFuelAndFerryHud(k, canvas, topBar, kontrol->gameObject(), gm);
 
-    // ---- the finish panel
-    RectTransform* finish = k.UiCentered("PanelFinish", canvas, {0.5f, 0.5f}, {0, 0}, {900, 420});
-    k.Panel(finish, {0.06f, 0.10f, 0.18f, 0.94f});
-    k.Label(k.UiCentered("Title", finish->gameObject(), {0.5f, 1}, {0, -80}, {820, 90}), "Destination reached", 56, kAmber,
-            TextAnchor::MiddleCenter, true);
-    k.MakeButton(k.UiCentered("FinishMenu", finish->gameObject(), {0.5f, 0}, {0, 90}, {420, 110}), {0.12f, 0.68f, 0.36f, 1}, "MENU",
-                 44, &gm, "TombolHome");
-    finish->gameObject()->SetActive(false);
-    gm.PanelFinish = finish->gameObject();
+    // ---- the trip: board and load, teleport, the finish panel, shop and connection panels
+    BuildTripHud(k, canvas, topBar, kontrol->gameObject(), gm);
 }
 
 }  // namespace ew::content

@@ -235,8 +235,9 @@ void Wheels(Ctx& c) {
         c.m.node(n).extras = {{"radius", r}, {"front", wl.z > 0}};
         int tyre = c.m.Add("Tyre", n);
         c.m.Mesh(tyre).AddTyre(vec3(0), r, w, c.rubber, 22);
+        // The rims ride on the tyre, so the camber roll the tyre takes tilts them with it.
         for (int k = 0; k < 5; ++k) {
-            int rim = c.m.Add("Rim" + std::to_string(k), n);
+            int rim = c.m.Add("Rim" + std::to_string(k), tyre);
             BuildRim(c.m.Mesh(rim), k, r, w, c.chrome, c.trim, wl.side);
             c.m.node(rim).extras = {{"active", k == 0}, {"rimStyle", k}};
         }

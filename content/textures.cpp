@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "image.h"
 
@@ -24,6 +25,23 @@ uint32_t Mix(uint32_t x) {
 }
 
 Rgba Shade(Rgba c, float k) { return Rgba(glm::clamp(glm::vec3(c) * k, 0.0f, 1.0f), c.a); }
+
+// The garage's swatch of a livery: an 8 x 8 box average, beside the picture under ui/livery/.
+void WriteLiveryThumb(const Image& img, const std::string& liveryPath) {
+    const int k = 8, w = img.width() / k, h = img.height() / k;
+    Image thumb(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Rgba sum(0);
+            for (int dy = 0; dy < k; ++dy)
+                for (int dx = 0; dx < k; ++dx) sum += img.Get(x * k + dx, y * k + dy);
+            thumb.Set(x, y, sum / static_cast<float>(k * k));
+        }
+    std::string path = liveryPath;
+    path.replace(path.rfind("Resources/Livery/"), 17, "ui/livery/");
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    thumb.WritePng(path);
+}
 
 // 1024 x 512: the body's side, front at the left edge, roof at the top.
 void WriteLivery(const std::string& path, int index) {
@@ -105,6 +123,7 @@ void WriteLivery(const std::string& path, int index) {
     for (int y = H - 40; y < H; ++y)
         for (int x = 0; x < W; ++x) img.Blend(x, y, Rgba(0.1f, 0.08f, 0.05f, 0.25f * (y - (H - 40)) / 40.0f));
     img.WritePng(path);
+    WriteLiveryThumb(img, path);
 }
 
 void WriteGround(const std::string& path, int kind) {

@@ -19,6 +19,7 @@
 #include "platform/render/texture2d.h"
 #include "player_vehicles.h"
 #include "scene_kit.h"
+#include "vehicle_body_kit.h"
 #include "vehicle/car_input.h"
 #include "vehicle/control_strobo.h"
 #include "vehicle/engine_sound.h"
@@ -225,6 +226,8 @@ void WireVehicle(SceneKit& k, GameObject* root, GameObject* modelObj, VehicleCon
     const char* wheelNames[] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
     for (int i = 0; i < 4; ++i)
         if (auto it = tyres.find(wheelNames[i]); it != tyres.end()) *camberWheels[i] = it->second->transform();
+
+    WireBodyKit(k, root, model, s, carId, [&st](int n) { return st.Of(n); });
 
     auto* feat = root->AddComponent<VehicleFeatured>();
     auto* doors = root->GetComponent<VehicleDoors>();

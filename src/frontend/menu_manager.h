@@ -4,6 +4,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ namespace ew {
 
 class Text;
 class Image;
+class Material;
+class Texture2D;
+class ColorPicker;
 class GDPR;
 struct Reward;
 
@@ -42,6 +46,44 @@ public:
     Ref<GameObject> giftButton, giftPanel, warningPanel;
     Ref<Text> giftNumber;
     int counter = 2;
+
+    // ---- garage, livery and settings display (menu_manager_garage.cpp, menu_manager_livery.cpp)
+    // Parallel to vehicles: body material, rims material and default body texture of each.
+    std::vector<Ref<Material>> vehicleMaterial, vehicleRims;
+    std::vector<Ref<Texture2D>> vehicleLivery;
+    Ref<ColorPicker> picker;
+    Ref<GameObject> LiveryShop;
+    int LiveryNumber = 0;  // the built-in livery last previewed (RewardedLivery is below)
+    Ref<GameObject> ownedMark;     // shown with Play for an owned vehicle
+    Ref<GameObject> hapusConfirm;  // asks before Hapus wipes the store
+    // The settings buttons' "chosen" marks, in button order: Tombol/Tilt/Setir, Low/Medium/High.
+    std::vector<Ref<GameObject>> steeringChoices, graphicChoices, trafficChoices;
+
+    void NextCar();
+    void PrevCar();
+    void BuyCar();
+    void TotalBayar(int amount);
+    void SelectCar();
+    void TutupPanel();   // closes the offer and warning panels
+    void AskHapus();     // shows hapusConfirm
+    void CancelHapus();  // hides it
+    void Hapus();        // wipes the store (after the confirmation)
+    void PasangLivery(int nomor);
+    void BeliLivery();
+    void AdsLivery();
+    // The livery side of a rewarded advertisement: grants the previewed livery when one was asked
+    // for (RewardedLivery). True when it granted. The menu's reward handler calls it.
+    bool GrantRewardedLivery();
+    void ResetLivery();
+    void CariGambarBody();
+    void StartPaint();
+    void ManagemenLivery();
+    void ShowSettingChoices();
+    // The vehicle in the showroom (the object tagged "Player"), or null.
+    static GameObject* ShowroomVehicle();
+    // Applies a picked gallery picture to the vehicle on show (the picker's completion).
+    void OnGalleryPicked(const std::optional<std::string>& path);
+    static void ReflectGarage(TypeBuilder<MenuManager>& t);
 
     void Awake() override;
     void Start() override;
@@ -99,12 +141,13 @@ public:
     void HandleUserEarnedReward(const Reward& args);
     void HandleRewardedAdClosed();
     void HandleRewardedAdFailedToPresent();
-    // Call point for the livery side: grants the livery on preview after a rewarded view.
-    void GrantRewardedLivery();
     static void ReflectLaunchAndGifts(TypeBuilder<MenuManager>& t);
 
 private:
     void ShowPanels(bool settings, bool garage, bool custom, bool map);
+    void ShowVehicle();  // the steps NextCar and PrevCar share
+    void ShowOwnership();
+    Material* BodyMaterial() const;
 };
 
 }  // namespace ew

@@ -108,11 +108,6 @@ void MenuManager::HandleRewardedAdFailedToPresent() {
     if (rewardedAd && !rewardedAd->IsLoaded()) RequestRewarded();
 }
 
-void MenuManager::GrantRewardedLivery() {
-    // The livery side grants the livery on preview here once it is in the menu.
-    Debug::Log("Rewarded livery {} earned", LiveryText ? LiveryText->text : std::string());
-}
-
 void MenuManager::getSecondsLeft() {
     if (counter != 0) return;
     const std::time_t now = std::chrono::system_clock::to_time_t(clock ? clock() : std::chrono::system_clock::now());

@@ -27,7 +27,6 @@ void MenuManager::Awake() {
 }
 
 void MenuManager::Start() {
-    // The livery restore joins this sequence in its place when liveries exist.
     StartLaunch();  // the consent check, then the stored gifts
     StartCoroutine(ScreenFadeOut(0.3f));
     Application::targetFrameRate = 60;
@@ -40,6 +39,8 @@ void MenuManager::Start() {
     // First run: the wallet load first, so a store without "Currency" is reset before this.
     Keuangan::LoadCurrency();
     if (PlayerPrefs::GetInt("FirstRun") != 3) {
+        // One transaction: one sync instead of 52, and never the first-run mark without the rest.
+        PlayerPrefs::Batch firstRun;
         PlayerPrefs::SetInt("FirstRun", 3);
         PlayerPrefs::SetInt("Car0", 3);
         for (int n = 0; n <= 9; ++n)
@@ -47,17 +48,17 @@ void MenuManager::Start() {
                 PlayerPrefs::SetInt(std::to_string(n) + item, 3);
     }
     ID = PlayerPrefs::GetInt("CarID");
+    // A stored index outside the catalogue (a shorter catalogue than the store knew) shows vehicle 0.
+    if (!vehicles.empty() && (ID < 0 || ID >= static_cast<int>(vehicles.size()))) ID = 0;
     if (LiveryText) LiveryText->text = std::to_string(PlayerPrefs::GetInt("Livery" + std::to_string(ID)));
-    if (!GameObject::FindWithTag("Player") && ID >= 0 && ID < static_cast<int>(vehicles.size()) && vehicles[ID] &&
-        RespawnPoint)
+    ManagemenLivery();
+    if (!GameObject::FindWithTag("Player") && ID >= 0 && ID < static_cast<int>(vehicles.size()) && vehicles[ID] && RespawnPoint)
         World::Get().Instantiate(vehicles[ID], RespawnPoint->Position(), RespawnPoint->Rotation());
-    if (vehicleNameText && ID >= 0 && ID < static_cast<int>(vehicleNames.size()))
-        vehicleNameText->text = vehicleNames[ID];
+    if (vehicleNameText && ID >= 0 && ID < static_cast<int>(vehicleNames.size())) vehicleNameText->text = vehicleNames[ID];
     if (vehiclePriceText && ID >= 0 && ID < static_cast<int>(Values.size()))
         vehiclePriceText->text = TextFormat::Composite("{0:#,0}", {static_cast<double>(Values[ID])});
-    bool owned = PlayerPrefs::GetInt("Car" + std::to_string(ID)) == 3;
-    if (Play) Play->SetActive(owned);
-    if (Buy) Buy->SetActive(!owned);
+    ShowOwnership();
+    ShowSettingChoices();
 }
 
 void MenuManager::Update() {

@@ -30,8 +30,9 @@ void MenuManager::TombolLoading() {
 }
 
 namespace {
-void Store(const char* key, const char* value) {
+void Store(MenuManager& menu, const char* key, const char* value) {
     PlayerPrefs::SetString(key, value);
+    menu.ShowSettingChoices();
     SndPlayer::playClick();
 }
 void Open(const std::string& url) {
@@ -40,15 +41,15 @@ void Open(const std::string& url) {
 }
 }  // namespace
 
-void MenuManager::KontrolTombol() { Store("Setir", "Tombol"); }
-void MenuManager::KontrolTilt() { Store("Setir", "Tilt"); }
-void MenuManager::KontrolSetir() { Store("Setir", "Setir"); }
-void MenuManager::GraphicLow() { Store("Graphic", "Low"); }
-void MenuManager::GraphicMedium() { Store("Graphic", "Medium"); }
-void MenuManager::GraphicHigh() { Store("Graphic", "High"); }
-void MenuManager::TrafficLow() { Store("Traffic", "Low"); }
-void MenuManager::TrafficMedium() { Store("Traffic", "Medium"); }
-void MenuManager::TrafficHigh() { Store("Traffic", "High"); }
+void MenuManager::KontrolTombol() { Store(*this, "Setir", "Tombol"); }
+void MenuManager::KontrolTilt() { Store(*this, "Setir", "Tilt"); }
+void MenuManager::KontrolSetir() { Store(*this, "Setir", "Setir"); }
+void MenuManager::GraphicLow() { Store(*this, "Graphic", "Low"); }
+void MenuManager::GraphicMedium() { Store(*this, "Graphic", "Medium"); }
+void MenuManager::GraphicHigh() { Store(*this, "Graphic", "High"); }
+void MenuManager::TrafficLow() { Store(*this, "Traffic", "Low"); }
+void MenuManager::TrafficMedium() { Store(*this, "Traffic", "Medium"); }
+void MenuManager::TrafficHigh() { Store(*this, "Traffic", "High"); }
 
 void MenuManager::TombolInstagram() { Open(Settings::Get().urls.instagram); }
 void MenuManager::TombolYoutube() { Open(Settings::Get().urls.youtube); }

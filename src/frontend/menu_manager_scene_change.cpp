@@ -10,7 +10,7 @@ namespace ew {
 void MenuManager::TombolPlay() {
     TombolLoading();
     StartCoroutine(LoadScene("Play"));
-    // The gallery livery is laid on the showroom vehicle again here once liveries exist.
+    ManagemenLivery();
 }
 
 void MenuManager::GantiScenePlay(std::string sapi) {
@@ -103,6 +103,7 @@ void MenuManager::Reflect(TypeBuilder<MenuManager>& t) {
         .Method("TombolYoutube", &MenuManager::TombolYoutube)
         .Method("TombolMore", &MenuManager::TombolMore)
         .Method("TombolRate", &MenuManager::TombolRate);
+    ReflectGarage(t);
 }
 
 }  // namespace ew

@@ -14,6 +14,9 @@ bool DeepWater::Covers(const Vector3& p) const {
     return std::fabs(p.x - c.x) <= size.x * 0.5f && std::fabs(p.z - c.z) <= size.z * 0.5f;
 }
 
+// However it goes (a scene unloaded, a world torn down), it leaves the list.
+DeepWater::~DeepWater() { OnDisable(); }
+
 void DeepWater::OnEnable() {
     if (std::find(active_.begin(), active_.end(), this) == active_.end()) active_.push_back(this);
 }

@@ -21,6 +21,7 @@ public:
 
     static const std::vector<DeepWater*>& Active() { return active_; }
 
+    ~DeepWater() override;
     void OnEnable() override;
     void OnDisable() override;
     static void Reflect(TypeBuilder<DeepWater>& t);

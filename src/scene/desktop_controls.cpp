@@ -30,6 +30,10 @@ const char* const kHelp =
     "Hazard  X     Horn  H     Special horn  J\n"
     "Wipers  V     Strobe  B     Doors  1 2 3 4\n"
     "Camera  C     Look  , .     Help  F1\n"
+    "Board passengers  G     Load cargo  U\n"
+    "At the finish: collect  Enter     wage x3 for an ad  Y\n"
+    "Refuel  F     Ferry ramp  G     Ferry depart  Enter\n"
+    "Fill tank  T (R stays reverse)\n"
     "Game pad: triggers, stick, A handbrake, Y horn";
 }  // namespace
 
@@ -103,8 +107,18 @@ void DesktopControls::Update() {
     if (Down(KeyCode::Alpha4)) gm->BukaPintuBawah();
     if (Down(KeyCode::S, KeyCode::DownArrow)) gm->TombolLampuRem();
     if (Up(KeyCode::S, KeyCode::DownArrow)) gm->TombolLampuRemMati();
+    // The trip's, fuel's and ferry's keys act only while their button is on screen, as a touch
+    // would; so G and Enter mean what the button shown at that place means.
+    auto shown = [](const Ref<GameObject>& b) { return b && b->activeInHierarchy(); };
+    if (Down(KeyCode::F) && shown(gm->ButtonFuel)) gm->TombolIsiBBM();
+    if (Down(KeyCode::G) && shown(gm->ButtonPintuKapal)) gm->TombolPintuKapal();
+    if (Down(KeyCode::Return) && shown(gm->ButtonKapal)) gm->TombolKapalMaju();
     if (reverseStarts) gm->TombolLampuMundur();
     if (reverseEnds) gm->TombolLampuMundurMati();
+    if (Down(KeyCode::G) && shown(gm->ButtonBukaPintu)) gm->AngkutPenumpang();
+    if (Down(KeyCode::U) && shown(gm->ButtonPickup)) gm->PickupBarang();
+    if (Down(KeyCode::Return, KeyCode::KeypadEnter) && shown(gm->PanelFinish)) gm->TombolFinishNo();
+    if (Down(KeyCode::Y) && shown(gm->PanelFinish)) gm->TombolFinishYes();
 }
 
 void DesktopControls::ToggleHelp() {
@@ -117,9 +131,9 @@ void DesktopControls::BuildHelp() {
     root->transform()->SetParent(transform(), false);
     root->AddComponent<Canvas>()->sortingOrder = 20000;
     root->AddComponent<RectTransform>();
-    RectTransform* panel = UiElement("Panel", root->transform(), {0.5f, 0.5f}, {0, 0}, {1240, 560}, {0.5f, 0.5f});
+    RectTransform* panel = UiElement("Panel", root->transform(), {0.5f, 0.5f}, {0, 0}, {1240, 680}, {0.5f, 0.5f});
     panel->gameObject()->AddComponent<Image>()->color = Color(0.06f, 0.09f, 0.16f, 0.92f);
-    UiLabel("Keys", panel, {0.5f, 0.5f}, {0, 0}, {1160, 480}, kHelp, 40, TextAnchor::MiddleLeft);
+    UiLabel("Keys", panel, {0.5f, 0.5f}, {0, 0}, {1160, 620}, kHelp, 40, TextAnchor::MiddleLeft);
     root->SetActive(false);
     helpPanel = root;
 }

@@ -9,6 +9,8 @@
 //   H, pad Y                      horn              J                            special horn
 //   V                             wipers            B                            strobe
 //   1 2 3 4                       doors             C, pad buttons               camera (the camera reads them)
+//   F                             refuel at a station   G / Enter                ferry ramp / ferry departure
+//   T                             fill the tank (the fuel system reads it; R stays reverse)
 //   , / .                         look left / right (held)
 //   F1                            this help
 //

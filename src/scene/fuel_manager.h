@@ -1,7 +1,7 @@
 #pragma once
-// On the player's vehicle: raises a flag while a fuel station ("POM") is in reach; the game-scene
-// controller mirrors it into the HUD every frame. The zone's trigger handling comes with the
-// trip, fuel and ferry behaviour; the HUD reads only these fields.
+// On the player's vehicle: raises `FuelPump` while a fuel station's zone (tagged "POM") is
+// inside the vehicle's volume and keeps that zone as `Tanda`; the game-scene controller mirrors
+// both into the HUD every frame.
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/reflect.h"
@@ -12,9 +12,12 @@ namespace ew {
 class FuelManager : public Behaviour, public PhysicsMessages {
 public:
     bool FuelPump = false;
-    Ref<GameObject> Tanda;  // the marker in reach
+    Ref<GameObject> Tanda;  // the station's marker in reach
 
-    static void Reflect(TypeBuilder<FuelManager>&) {}
+    void OnTriggerStay(Collider* other) override;
+    void OnTriggerExit(Collider* other) override;
+
+    static void Reflect(TypeBuilder<FuelManager>& t);
 };
 
 }  // namespace ew

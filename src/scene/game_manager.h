@@ -30,6 +30,7 @@ class VehicleLamp;
 class VehicleDoors;
 class VehicleWiper;
 class WaypointMover;
+class FuelSystem;
 
 enum class LajurTraffic { LajurKiri = 0, LajurKanan = 1 };
 
@@ -95,6 +96,37 @@ public:
     Ref<FuelManager> fuelManager;
     Ref<Behaviour> vehicleController;
 
+    // ---- the trip: passengers, cargo, finish and pay, and the rewards of rewarded views
+    int TotalGaji = 0;  // the wage: 500 per city number between origin and destination
+    Ref<Text> gaji;
+    Ref<GameObject> Muatan;  // the load taken off the vehicle at the last pickup
+    Ref<GameObject> Shop, WarningConnection;
+    bool rewardedfuelunlimited = false, rewardedTeleport = false, rewardedFinish = false;
+    static constexpr int kTeleportPrice = 200;
+    static constexpr int kGajiPerKota = 500;
+    void AngkutPenumpang();
+    void PickupBarang();
+    void TombolFinishNo();
+    void TombolFinishYes();
+    void TombolTeleport();
+    void teleportPlayerPay();
+    void HitungGaji();
+    void ShowRewardedInterstitialAd();
+    void HandleUserEarnedReward(const Reward& reward);
+    void HandleRewardedAdClosed();
+    void userEarnedRewardCallback(const Reward& reward);
+    // Halts the vehicle once the trip is over: steering and throttle at rest, brakes on.
+    void HoldAtFinish();
+    bool TripPaid() const { return tripPaid_; }
+    static void ReflectTrip(TypeBuilder<GameManager>& t);
+    // ---- fuel and ferry (game_manager_fuel.cpp, game_manager_ferry.cpp)
+    Ref<FuelSystem> fuelSystem;
+    void TombolIsiBBM();
+    void TombolUnlimitedBBM();
+    void TombolPintuKapal();
+    void TombolKapalMaju();
+    static void ReflectFuelAndFerry(TypeBuilder<GameManager>& t);
+
     void Awake() override;
     void Start() override;
     void Update() override;
@@ -155,6 +187,10 @@ private:
     // Takes the chunk data object and its six children; false (and an error) when missing.
     bool TakeChunkData(const std::string& dataName);
     void MoveToEntryPoint(int sensor);
+    void TeleportToCrane();
+    void UnlimitedFuelReward();
+    bool PayWage();
+    bool tripPaid_ = false;
     // Places Vehicle[CarID] (vehicle 0 when that has none) at Spawnpoint; with neither, tells
     // the player and goes back to the menu.
     void PlaceVehicle();

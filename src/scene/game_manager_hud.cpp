@@ -81,14 +81,14 @@ void GameManager::Update() {
             Show(ButtonKapal, false);
         }
     }
-    // 7. Once finished the controls stay hidden and the inputs stay at zero.
+    // 7. Once finished the controls stay hidden and the vehicle is held still.
     if (vehicleAudio) {
         Finish = vehicleAudio->Finish;
         if (Finish) {
             Show(PanelKontrol, false);
             Show(PanelTopMenu, false);
             Show(PanelFinish, true);
-            GameInput::ZeroAll();
+            HoldAtFinish();
         }
     }
 }

@@ -114,7 +114,7 @@ void GameManager::PlaceVehicle() {
 }
 
 void GameManager::Start() {
-    // The wage of the trip is worked out here too once the trip's finish exists.
+    HitungGaji();
     if (IndRetingKiri) originalColor = IndRetingKiri->color;
     StartCoroutine(ScreenFadeOut(0.5f));
     if (!player) return;
@@ -236,6 +236,8 @@ void GameManager::Reflect(TypeBuilder<GameManager>& t) {
         .Method("PilihKemudi", &GameManager::PilihKemudi)
         .Method("PilihGraphic", &GameManager::PilihGraphic)
         .Method("PilihTraffic", &GameManager::PilihTraffic);
+    ReflectTrip(t);
+    ReflectFuelAndFerry(t);
 }
 
 }  // namespace ew

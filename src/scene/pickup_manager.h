@@ -1,7 +1,10 @@
 #pragma once
-// On the player's vehicle: raises a flag while a cargo place ("Pickup") is in reach; the game-scene
-// controller mirrors it into the HUD every frame. The zone's trigger handling comes with the
-// trip, fuel and ferry behaviour; the HUD reads only these fields.
+// On the player's vehicle: while a cargo place's marker zone ("Pickup") touches the vehicle it raises
+// `Pickup` and keeps the place, its marker and its cargo (the place's child 1); the game-scene
+// controller mirrors it into the load button every frame and moves the cargo onto `pickupPoint`.
+//
+// Scene wiring: on the vehicle root beside its rigid body; `pickupPoint` is the vehicle's load slot,
+// which always holds one child (the present load or a placeholder).
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/reflect.h"
@@ -11,11 +14,16 @@ namespace ew {
 
 class PickupManager : public Behaviour, public PhysicsMessages {
 public:
+    Ref<Transform> pickupPoint;
+    Ref<GameObject> Parent;  // the cargo place
+    Ref<GameObject> Tanda;   // its marker in reach
+    Ref<GameObject> Barang;  // its cargo
     bool Pickup = false;
-    Ref<GameObject> Barang;
-    Ref<GameObject> Tanda;  // the marker in reach
 
-    static void Reflect(TypeBuilder<PickupManager>&) {}
+    void OnTriggerStay(Collider* other) override;
+    void OnTriggerExit(Collider* other) override;
+
+    static void Reflect(TypeBuilder<PickupManager>& t);
 };
 
 }  // namespace ew

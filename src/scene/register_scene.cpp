@@ -5,10 +5,17 @@
 #include "scene/content_manager.h"
 #include "scene/desktop_controls.h"
 #include "scene/find_tag.h"
+#include "scene/finish_manager.h"
+#include "scene/ferry_side.h"
+#include "scene/fuel_limit.h"
 #include "scene/fuel_manager.h"
+#include "scene/fuel_system.h"
+#include "scene/ka_manager.h"
+#include "scene/kapal_walk.h"
 #include "scene/kapal_manager.h"
 #include "scene/penumpang_manager.h"
 #include "scene/pickup_manager.h"
+#include "scene/penumpang_mover.h"
 #include "scene/deep_water.h"
 #include "scene/player_notice.h"
 #include "scene/vehicle_recovery.h"
@@ -32,6 +39,13 @@ void RegisterSceneTypes() {
     TypeRegistry::Register<PickupManager>("PickupManager");
     TypeRegistry::Register<PenumpangManager>("PenumpangManager");
     TypeRegistry::Register<KapalManager>("KapalManager");
+    TypeRegistry::Register<PenumpangMover>("PenumpangMover");
+    TypeRegistry::Register<FinishManager>("FinishManager");
+    TypeRegistry::Register<FuelSystem>("FuelSystem");
+    TypeRegistry::Register<FuelLimit>("FuelLimit");
+    TypeRegistry::Register<KapalWalk>("KapalWalk");
+    TypeRegistry::Register<KAManager>("KAManager");
+    TypeRegistry::Register<FerrySide>("FerrySide");
     TypeRegistry::Register<PlayerNotice>("PlayerNotice");
     TypeRegistry::Register<DeepWater>("DeepWater");
     TypeRegistry::Register<VehicleRecovery>("VehicleRecovery");

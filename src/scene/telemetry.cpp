@@ -9,8 +9,11 @@
 #include "platform/core/world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/graphics.h"
+#include "scene/fuel_ferry_telemetry.h"
 #include "scene/keuangan.h"
+#include "scene/telemetry_trip.h"
 #include "common/camera_view.h"
+#include "vehicle/garage_telemetry.h"
 #include "vehicle/vehicle_audio.h"
 #include "vehicle/vehicle_controller.h"
 #include "vehicle/vehicle_lamp.h"
@@ -55,6 +58,7 @@ nlohmann::json Telemetry::Sample() const {
         if (auto* lamp = player->GetComponent<VehicleLamp>())
             j["lamps"] = {{"head", lamp->isShowing}, {"left", lamp->isKiri}, {"right", lamp->isKanan},
                           {"hazard", lamp->isHazard}, {"strobe", lamp->isStrobo}};
+        j["garage"] = GarageTelemetry(player);
     }
     if (GameObject* rig = GameObject::Find("MainCamera"))
         if (auto* cam = rig->GetComponent<CameraViewSource>()) {
@@ -62,6 +66,8 @@ nlohmann::json Telemetry::Sample() const {
             j["camera"] = kModes[cam->CurrentView() & 3];
         }
     j["money"] = Keuangan::currency;
+    AddTripTelemetry(j);
+    SampleFuelAndFerry(j);
     for (auto& [name, value] : fields_) j[name] = value();
     return j;
 }

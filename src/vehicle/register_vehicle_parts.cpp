@@ -5,9 +5,15 @@
 #include "vehicle/driver_controller_script.h"
 #include "vehicle/setir.h"
 #include "vehicle/test_input.h"
+#include "vehicle/t_front_bumper.h"
+#include "vehicle/t_rear_bumper.h"
+#include "vehicle/t_rings.h"
+#include "vehicle/t_side_skirt.h"
+#include "vehicle/t_spoiler.h"
 #include "vehicle/vehicle_camber.h"
 #include "vehicle/vehicle_doors.h"
 #include "vehicle/vehicle_featured.h"
+#include "vehicle/vehicle_materials.h"
 #include "vehicle/vehicle_view.h"
 #include "vehicle/vehicle_wiper.h"
 #include "vehicle/wiper.h"
@@ -25,6 +31,12 @@ void RegisterVehiclePartsTypes() {
     TypeRegistry::Register<VehicleView>("VehicleView");
     TypeRegistry::Register<VehicleCamber>("VehicleCamber");
     TypeRegistry::Register<VehicleFeatured>("VehicleFeatured");
+    TypeRegistry::Register<T_FrontBumper>("T_FrontBumper");
+    TypeRegistry::Register<T_RearBumper>("T_RearBumper");
+    TypeRegistry::Register<T_SideSkirt>("T_SideSkirt");
+    TypeRegistry::Register<T_Spoiler>("T_Spoiler");
+    TypeRegistry::Register<T_Rings>("T_Rings");
+    TypeRegistry::Register<VehicleMaterials>("VehicleMaterials");
 }
 
 }  // namespace ew

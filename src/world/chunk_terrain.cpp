@@ -91,15 +91,16 @@ void ChunkTerrain::Awake() {
         const int ar = file.alphaResolution;
         data_->SetAlphamapResolution(ar);
         const int n = data_->alphamapResolution();
-        std::vector<std::vector<std::vector<float>>> w(
-            static_cast<size_t>(n), std::vector<std::vector<float>>(static_cast<size_t>(n), std::vector<float>(static_cast<size_t>(layerCount), 0.0f)));
+        const size_t L = static_cast<size_t>(layerCount);
+        std::vector<float> w(static_cast<size_t>(n) * static_cast<size_t>(n) * L, 0.0f);  // one block, not a vector per cell
         for (int y = 0; y < n; ++y)
             for (int x = 0; x < n; ++x) {
                 int sx = x * ar / n, sy = y * ar / n;
                 const uint8_t* c = &file.weights[(static_cast<size_t>(sy) * static_cast<size_t>(ar) + static_cast<size_t>(sx)) * 4];
-                for (int l = 0; l < layerCount && l < 4; ++l) w[static_cast<size_t>(y)][static_cast<size_t>(x)][static_cast<size_t>(l)] = c[l] / 255.0f;
+                float* cell = &w[(static_cast<size_t>(y) * static_cast<size_t>(n) + static_cast<size_t>(x)) * L];
+                for (int l = 0; l < layerCount && l < 4; ++l) cell[l] = c[l] / 255.0f;
             }
-        data_->SetAlphamaps(0, 0, w);
+        data_->SetAlphamaps(0, 0, n, n, w.data());
     }
     if (terrain) terrain->terrainData = data_.get();
     if (collider) collider->SetHeights(file.resolution, file.size, std::move(file.heights));

@@ -91,8 +91,12 @@ TEST(AssetTree, PlayerVehiclesHaveEveryDrivenPart) {
         EXPECT_GT(g.Translation("CameraSopir").y, 1.2) << v;
         for (const char* w : {"Wheel_FL", "Wheel_FR", "Wheel_RL", "Wheel_RR"}) {
             ASSERT_TRUE(g.Has(w)) << v << " " << w;
+            // The rims ride on the wheel's tyre, so the camber roll tilts them with it.
             std::set<std::string> rims;
-            for (int c : g.Node(w).children) rims.insert(g.model.nodes[static_cast<size_t>(c)].name);
+            for (int c : g.Node(w).children)
+                if (g.model.nodes[static_cast<size_t>(c)].name == "Tyre")
+                    for (int r : g.model.nodes[static_cast<size_t>(c)].children)
+                        rims.insert(g.model.nodes[static_cast<size_t>(r)].name);
             for (int k = 0; k < 5; ++k) EXPECT_TRUE(rims.count("Rim" + std::to_string(k))) << v << " " << w << " rim " << k;
         }
         // Every wheel pivot gets a wheel collider: four, and two more on the coach's tag axle.

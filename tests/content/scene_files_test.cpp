@@ -149,7 +149,9 @@ TEST_F(SceneFiles, ChunkDataSensorsAndEntryPointsLeadIntoTheRightLane) {
         const char* kids[] = {"Crane", "Teleport1", "Teleport2", "Teleport3", "Teleport4", "CinematicParent"};
         for (int i = 0; i < 6; ++i) EXPECT_EQ(data->transform()->GetChild(i)->gameObject()->Name(), kids[i]) << name;
         EXPECT_GE(data->transform()->GetChild(5)->ChildCount(), 1);
-        EXPECT_NE(GameObject::FindWithTag("Penumpang"), nullptr) << name;
+        // The stop with its passengers is the game scene's, placed at the origin; a chunk's own
+        // stop zone would overlap it there and take the board button from it.
+        EXPECT_EQ(GameObject::FindWithTag("Penumpang"), nullptr) << name;
         EXPECT_NE(GameObject::FindWithTag("POM"), nullptr) << name;
         auto signs = All<CityManager>(s);
         ASSERT_EQ(signs.size(), 1u) << name;

@@ -5,6 +5,8 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/shader.h"
 #include "scene/desktop_controls.h"
+#include "scene/fuel_system.h"
+#include "scene/waypoint_mover.h"
 #include "vehicle/setir.h"
 #include "vehicle/vehicle_lamp.h"
 
@@ -101,6 +103,58 @@ TEST_F(Keys, LampKeysPressTheHudButtonsAndF1ShowsTheLayout) {
     EXPECT_TRUE(keys->helpPanel->activeSelf());
     Tap(KeyCode::F1);
     EXPECT_FALSE(keys->helpPanel->activeSelf());
+}
+
+}  // namespace
+}  // namespace ew
+
+namespace ew {
+namespace {
+
+// F, G and Enter press the refuel, ramp and departure buttons, and only while they are shown;
+// R, the reverse key, refuels nothing.
+TEST_F(Keys, FuelAndFerryKeysPressTheirButtonsOnlyWhileShown) {
+    Scene* play = world->FindScene("Play");
+    auto* fuel = (new GameObject("Fuel", play))->AddComponent<FuelSystem>();
+    gm->fuelSystem = fuel;
+    auto* ferry = new GameObject("Ferry", play);
+    auto* mover = ferry->AddComponent<WaypointMover>();
+    mover->SetEnabled(false);
+    auto* rampZone = new GameObject("RampZone", play);
+    Frame();
+    struct Case {
+        KeyCode key;
+        Ref<GameObject>* button;
+        std::function<bool()> pressed;
+    } cases[] = {
+        {KeyCode::F, &gm->ButtonFuel, [&] { return fuel->current == fuel->kapasitas; }},
+        {KeyCode::G, &gm->ButtonPintuKapal, [&] { return rampZone->transform()->Position().y < -5; }},
+        {KeyCode::Return, &gm->ButtonKapal, [&] { return mover->enabled(); }},
+    };
+    for (Case& c : cases) {
+        fuel->current = 40;
+        rampZone->transform()->SetPosition({0, 0, 0});
+        gm->Tanda = rampZone;
+        gm->waypointMover = mover;
+        *c.button = new GameObject("Button", play);
+        (*c.button)->SetActive(false);
+        Tap(c.key);
+        gm->Tanda = rampZone;
+        EXPECT_FALSE(c.pressed()) << "a hidden button's key does nothing";
+        (*c.button)->SetActive(true);
+        Input::PressKey(c.key);
+        gm->Tanda = rampZone;  // the HUD loop would keep it while the zone is in reach
+        gm->waypointMover = mover;
+        Frame();
+        Input::ReleaseKey(c.key);
+        EXPECT_TRUE(c.pressed());
+        (*c.button)->SetActive(false);
+        mover->SetEnabled(false);
+    }
+    fuel->current = 40;
+    gm->ButtonFuel->SetActive(true);
+    Tap(KeyCode::R);
+    EXPECT_EQ(fuel->current, 40) << "R is the reverse key";
 }
 
 }  // namespace

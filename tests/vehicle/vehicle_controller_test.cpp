@@ -46,6 +46,26 @@ public:
     }
 };
 
+// At a chunk change the old chunk's road goes away under a vehicle that stays: the wheels'
+// last ground hit must not keep pointing at the destroyed road.
+TEST_F(Driving, AGroundThatIsDestroyedLeavesNoStaleGroundHit) {
+    VehicleController* bus = Vehicle(DemoVehicle::CityBus, {0, 0.05f, 0});
+    Settle(bus);
+    ASSERT_FALSE(bus->wheels.empty());
+    WheelHit hit;
+    ASSERT_TRUE(bus->wheels[0].wheelCollider->GetGroundHit(hit));
+    ASSERT_EQ(static_cast<Collider*>(hit.collider), ground);
+    World::Get().DestroyImmediate(ground->gameObject());
+    for (const VehicleWheel& w : bus->wheels) {
+        WheelHit after;
+        w.wheelCollider->GetGroundHit(after);
+        EXPECT_EQ(static_cast<Collider*>(after.collider), nullptr);
+    }
+    bus->throttleInput = 1;
+    Seconds(1, 0.02);  // the next steps read the hits again, and the bus falls
+    EXPECT_LT(bus->transform()->Position().y, -1.0f);
+}
+
 TEST_F(Driving, BusAcceleratesLikeAHeavyVehicleAndTopsOutNearOneHundred) {
     VehicleController* bus = Vehicle();
     Settle(bus);

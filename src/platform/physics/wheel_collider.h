@@ -41,7 +41,7 @@ struct WheelHit {
     float force = 0;         // suspension force, N
     float forwardSlip = 0;   // slip speed along forwardDir, m/s (tyre surface minus ground)
     float sidewaysSlip = 0;  // sideways slip speed, m/s
-    Collider* collider = nullptr;
+    Ref<Collider> collider;  // null once that collider is gone (a chunk unloaded under the wheel)
     GroundKind groundKind = GroundKind::Hard;
 };
 

@@ -13,6 +13,8 @@
 #include <utility>
 
 #include "platform/core/log.h"
+#include "platform/data/asset.h"
+#include "platform/render/texture2d.h"
 #include "platform/core/world.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
@@ -106,6 +108,27 @@ bool ReadIndices(const tinygltf::Model& m, int index, std::vector<uint32_t>& out
     return true;
 }
 
+// Pictures named by a path are left to the asset cache (a chunk's roads name the same
+// pictures as the last chunk's); embedded ones are decoded as the reader would.
+bool DecodeEmbeddedOnly(tinygltf::Image* image, const int index, std::string* err, std::string* warn, int width,
+                        int height, const unsigned char* bytes, int size, void* user) {
+    if (!image->uri.empty()) return true;
+    return tinygltf::LoadImageData(image, index, err, warn, width, height, bytes, size, user);
+}
+
+// The asset path of a picture file, when it lies within the asset tree.
+std::string AssetPathOf(const std::string& baseDir, const std::string& uri) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path root = fs::weakly_canonical(fs::path(Assets::Root()), ec);
+    if (ec) return {};
+    const fs::path full = fs::weakly_canonical(fs::path(baseDir) / uri, ec);
+    if (ec) return {};
+    const fs::path rel = full.lexically_relative(root);
+    if (rel.empty() || rel.native().rfind("..", 0) == 0) return {};
+    return rel.generic_string();
+}
+
 float ToGamma(double linear) { return std::pow(static_cast<float>(std::max(linear, 0.0)), 1.0f / 2.2f); }
 
 }  // namespace
@@ -129,6 +152,7 @@ std::unique_ptr<Model> Model::LoadFromMemory(const unsigned char* data, size_t s
         return nullptr;
     }
     tinygltf::TinyGLTF loader;
+    loader.SetImageLoader(&DecodeEmbeddedOnly, nullptr);
     tinygltf::Model g;
     std::string err, warn;
     const auto length = static_cast<unsigned int>(size);
@@ -158,13 +182,35 @@ std::unique_ptr<Model> Model::LoadFromMemory(const unsigned char* data, size_t s
     for (auto& mat : g.materials)
         if (mat.normalTexture.index >= 0 && mat.normalTexture.index < static_cast<int>(linear.size()))
             linear[static_cast<size_t>(mat.normalTexture.index)] = true;
+    std::vector<Texture2D*> slots;  // per glTF texture: decoded here or shared
     for (size_t i = 0; i < g.textures.size(); ++i) {
         const int src = g.textures[i].source;
         const tinygltf::Image* im = src >= 0 && src < static_cast<int>(g.images.size()) ? &g.images[static_cast<size_t>(src)] : nullptr;
+        if (im && !im->uri.empty() && im->image.empty()) {
+            Texture2D* shared = nullptr;
+            const std::string path = AssetPathOf(baseDir, im->uri);
+            if (path.empty()) {
+                Debug::LogWarning("Model \"{}\": picture \"{}\" lies outside the asset folder; drawn white", assetPath, im->uri);
+            } else if (linear[i]) {
+                // A normal map: its data is not colour, so it gets an instance of its own.
+                if (auto* t = Assets::Load<Texture2D>(path)) {
+                    auto own = std::make_unique<Texture2D>(t->width(), t->height(), true, true);
+                    own->SetPixels32(t->pixels());
+                    own->Apply();
+                    own->SetName(t->Name());
+                    shared = own.get();
+                    model->textures.push_back(std::move(own));
+                }
+            } else {
+                shared = Assets::Load<Texture2D>(path);
+            }
+            slots.push_back(shared);
+            continue;
+        }
         if (!im || im->bits != 8 || im->width <= 0 || im->height <= 0 || im->component < 1 ||
             im->image.size() < static_cast<size_t>(im->width) * static_cast<size_t>(im->height) * static_cast<size_t>(im->component)) {
             Debug::LogWarning("Model \"{}\": texture {} has no usable picture; drawn white", assetPath, i);
-            model->textures.push_back(nullptr);
+            slots.push_back(nullptr);
             continue;
         }
         const auto& img = g.images[static_cast<size_t>(src)];
@@ -181,10 +227,11 @@ std::unique_ptr<Model> Model::LoadFromMemory(const unsigned char* data, size_t s
         t->SetPixels32(px);
         t->Apply();
         t->SetName(img.name.empty() ? std::string(model->Name()) + "_tex" + std::to_string(i) : img.name);
+        slots.push_back(t.get());
         model->textures.push_back(std::move(t));
     }
     auto tex = [&](int index) -> Texture2D* {
-        return index >= 0 && index < static_cast<int>(model->textures.size()) ? model->textures[static_cast<size_t>(index)].get() : nullptr;
+        return index >= 0 && index < static_cast<int>(slots.size()) ? slots[static_cast<size_t>(index)] : nullptr;
     };
     for (auto& gm : g.materials) {
         std::string shader = gm.alphaMode == "BLEND" ? "Standard/Transparent" : "Standard";

@@ -32,6 +32,8 @@ public:
     };
     std::vector<std::unique_ptr<Mesh>> meshes;
     std::vector<std::unique_ptr<Material>> materials;
+    // Pictures inside the file are decoded into `textures`; pictures it names by path within the
+    // asset tree are the asset cache's, shared with every other model that names them.
     std::vector<std::unique_ptr<Texture2D>> textures;
     std::vector<Node> nodes;  // parents before children
 

@@ -125,6 +125,23 @@ void TerrainData::SetAlphamaps(int xBase, int yBase, const std::vector<std::vect
     ++alphaVersion_;
 }
 
+void TerrainData::SetAlphamaps(int xBase, int yBase, int width, int height, const float* w) {
+    EnsureAlphaLayers();
+    if (xBase < 0 || yBase < 0 || width < 0 || height < 0 || xBase + width > alphaRes_ || yBase + height > alphaRes_) {
+        Debug::LogError("TerrainData: SetAlphamaps block {}x{} at ({}, {}) does not fit a {} map; nothing written", width,
+                        height, xBase, yBase, alphaRes_);
+        return;
+    }
+    const int layers = alphamapLayers();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const float* cell = &w[(static_cast<size_t>(y) * width + x) * layers];
+            float* dst = &alpha_[(static_cast<size_t>(yBase + y) * alphaRes_ + xBase + x) * alphaLayers_];
+            for (int l = 0; l < alphaLayers_; ++l) dst[l] = l < layers ? cell[l] : 0.0f;
+        }
+    ++alphaVersion_;
+}
+
 float TerrainData::GetAlphamap(int x, int y, int layer) const {
     if (alpha_.empty()) return layer == 0 ? 1.0f : 0.0f;
     if (layer < 0 || layer >= alphaLayers_) return 0;

@@ -51,6 +51,8 @@ public:
     void SetAlphamapResolution(int r);  // clamped 16..2048; weights reset to layer 0
     int alphamapLayers() const { return static_cast<int>(terrainLayers.size()); }
     void SetAlphamaps(int xBase, int yBase, const std::vector<std::vector<std::vector<float>>>& weights);
+    // The same from one flat block of width x height cells, alphamapLayers() weights each.
+    void SetAlphamaps(int xBase, int yBase, int width, int height, const float* weights);
     float GetAlphamap(int x, int y, int layer) const;
     int baseMapResolution = 1024;
     int detailResolution = 1024, detailResolutionPerPatch = 32;

@@ -54,6 +54,18 @@ TEST(TerrainDataTest, AlphamapsDefaultToTheFirstLayer) {
     EXPECT_EQ(d.GetAlphamap(2, 1, 0), 0.0f);
     EXPECT_EQ(d.GetAlphamap(2, 1, 2), 0.75f);
     EXPECT_EQ(d.GetAlphamap(3, 1, 0), 1.0f);
+    // A flat block writes the same cells, row by row, and refuses a block that does not fit.
+    const float block[2 * 2 * 4] = {0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0.5f, 0.5f, 0, 0};
+    d.SetAlphamaps(14, 14, 2, 2, block);
+    EXPECT_EQ(d.GetAlphamap(14, 14, 1), 1.0f);
+    EXPECT_EQ(d.GetAlphamap(15, 14, 2), 1.0f);
+    EXPECT_EQ(d.GetAlphamap(14, 15, 3), 1.0f);
+    EXPECT_EQ(d.GetAlphamap(15, 15, 0), 0.5f);
+    LogCapture log;
+    const uint32_t v = d.alphaVersion();
+    d.SetAlphamaps(15, 15, 2, 2, block);
+    EXPECT_EQ(d.alphaVersion(), v);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "SetAlphamaps"));
 }
 
 class TerrainTest : public test::TestWorld {
