@@ -35,6 +35,7 @@
 #include "vehicle_wiring.h"
 #include "vehicle/vehicle_controller.h"
 #include "world/scene_lighting.h"
+#include "world_life.h"
 
 namespace ew::content {
 
@@ -106,7 +107,7 @@ GameObject* VehicleTemplate(SceneKit& k, const VehicleSpec& s, int carId) {
     return root;
 }
 
-void Lighting(SceneKit& k, float sunPitch, float sunYaw) {
+GameObject* Lighting(SceneKit& k, float sunPitch, float sunYaw) {
     GameObject* sun = k.Obj("Sun");
     sun->transform()->SetLocalEulerAngles({sunPitch, sunYaw, 0});
     auto* l = sun->AddComponent<Light>();
@@ -115,6 +116,7 @@ void Lighting(SceneKit& k, float sunPitch, float sunYaw) {
     l->color = {1.0f, 0.95f, 0.86f, 1};
     l->shadows = LightShadows::Soft;
     k.Obj("Lighting")->AddComponent<SceneLighting>();
+    return sun;
 }
 
 GameObject* MakeCanvas(SceneKit& k, const std::string& name) {
@@ -188,7 +190,7 @@ void BuildPlayScene(SceneKit& k, const WorldModel& w, const std::vector<GameObje
     const std::vector<GameObject*> trafficCars = BuildTrafficCarTemplates(k);
 
     k.Begin("Play");
-    Lighting(k, 48, -35);
+    GameObject* sun = Lighting(k, 48, -35);
     // The camera rig: the driving camera controller, the camera itself on a child.
     GameObject* rig = k.Obj("MainCamera", nullptr, w.cities[0].stop.position + glm::vec3(-14, 6, 0), 90);
     auto* camCtl = rig->AddComponent<CameraController>();
@@ -228,8 +230,11 @@ void BuildPlayScene(SceneKit& k, const WorldModel& w, const std::vector<GameObje
     WriteHudPictures(k);
     BuildPlayHud(k, canvas, top->gameObject(), *gm, *camCtl);
     BuildHudMusic(k, top->gameObject());
-    controller->AddComponent<DesktopControls>()->gameManager = gm;
+    auto* desktop = controller->AddComponent<DesktopControls>();
+    desktop->gameManager = gm;
     controller->AddComponent<VehicleRecovery>()->gameManager = gm;
+    AddPlayLife(k, sun, canvas, camObj, canvas);
+    desktop->look = camObj;
     Image* fade = FadeImage(k, canvas);
     // the continue panel, above the fade
     RectTransform* next = k.UiCentered("PanelLoadingMap", canvas, {0.5f, 0.5f}, {0, 0}, {900, 420});
