@@ -33,6 +33,8 @@
 #include "sounds.h"
 #include "textures.h"
 #include "traffic_cars.h"
+#include "traffic_scene.h"
+#include "world_life.h"
 #include "world_model.h"
 
 namespace fs = std::filesystem;
@@ -138,6 +140,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < static_cast<int>(TrafficCarSpecs().size()); ++i)
         jobs.push_back({"models/traffic/Car" + std::to_string(i + 1) + ".glb",
                         [i](const std::string& full) { return BuildTrafficCar(i).WriteGlb(full); }});
+    for (auto& nm : LifeModels())
+        jobs.push_back({"models/scenery/" + nm.file + ".glb", [b = nm.build](const std::string& full) { return b().WriteGlb(full); }});
     for (auto& nm : SceneryModels())
         jobs.push_back({"models/scenery/" + nm.file + ".glb", [b = nm.build](const std::string& full) { return b().WriteGlb(full); }});
     for (const auto& s : SoundJobs())
@@ -181,6 +185,7 @@ int main(int argc, char** argv) {
         ew::RegisterGameTypes();
         ew::Assets::SetRoot(out);
         SceneKit kit(engineWorld, out);
+        WriteLifeAssets(kit);
         std::vector<ew::GameObject*> vehicles = BuildVehicleTemplates(kit);
         for (int n = 1; n <= WorldModel::kChunks; ++n) BuildChunkScene(kit, world, n);
         BuildPlayScene(kit, world, vehicles);
@@ -190,6 +195,7 @@ int main(int argc, char** argv) {
             ok = false;
         }
         for (const auto& s : PlayerVehicleSpecs()) written.push_back("templates/vehicles/" + s.name + ".json");
+        for (const std::string& t : TrafficTemplatePaths()) written.push_back(t);
         for (const char* t : {"templates/penumpang_kiri.json", "templates/penumpang_kanan.json", "templates/finish.json"})
             written.push_back(t);
         for (auto& c : world.chunks) written.push_back("scenes/" + c.scene + ".scene.json");
