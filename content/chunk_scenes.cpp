@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 
+#include "junctions.h"
 #include "ferry_rail_scene.h"
 #include "palette.h"
 #include "platform/physics/box_collider.h"
@@ -21,6 +22,7 @@
 #include "world/sign_text.h"
 #include "vehicle/city_ambience_zone.h"
 #include "world/soft_ground.h"
+#include "world_life.h"
 
 namespace ew::content {
 
@@ -391,7 +393,7 @@ void BuildChunkScene(SceneKit& k, const WorldModel& w, int chunk) {
     // ---- the city
     GameObject* cityRoot = k.Obj("City " + city.name);
     k.Obj("City Ambience", cityRoot, city.centre)->AddComponent<CityAmbienceZone>();  // the bustle heard near it
-    float cx = city.centre.x, hz = city.centre.z, hy = city.centre.y;
+    float cx = city.centre.x, hz = city.centre.z;
     // terminal and stop
     GameObject* terminalObj = k.ModelAt("models/scenery/bus_terminal.glb", cityRoot, city.terminal.position, 180, "Terminal " + city.name);
     k.Box(terminalObj, {0, 3.2f, -9}, {30, 6.4f, 10});
@@ -428,7 +430,7 @@ void BuildChunkScene(SceneKit& k, const WorldModel& w, int chunk) {
         float len = glm::distance(side.from, side.to), fwdYaw = std::atan2(f.x, f.z) * 57.29578f;
         float lampYaw = fwdYaw + (side.side > 0 ? -90.0f : 90.0f);  // the arm reaches back over the road
         for (float d = side.side > 0 ? 10.0f : 30.0f; d < len - 5; d += 40)
-            k.ModelAt("models/scenery/street_lamp.glb", cityRoot, side.from + f * d + r * (side.side * lampAt), lampYaw, "Street Lamp");
+            AddLampLight(k, k.ModelAt("models/scenery/street_lamp.glb", cityRoot, side.from + f * d + r * (side.side * lampAt), lampYaw, "Street Lamp"));
         // A bus shelter on the long sides, between two lamps, with a bay kept clear before it.
         float bay0 = -1, bay1 = -1;
         if (len > 250) {
@@ -458,11 +460,8 @@ void BuildChunkScene(SceneKit& k, const WorldModel& w, int chunk) {
             d += c.length + rng.Range(0.8f, 2.5f);
         }
     }
-    for (int i = 0; i < 4; ++i) {
-        float sx = (i & 1) ? 1.0f : -1.0f, sz2 = (i & 2) ? 1.0f : -1.0f;
-        k.ModelAt("models/scenery/traffic_light.glb", cityRoot, {cx + sx * lampAt, hy + 0.15f, hz + sz2 * 11.5f}, sz2 > 0 ? 180.0f : 0.0f,
-                  "Traffic Light");
-    }
+    // the junctions' lights, in the traffic group
+    BuildJunctions(k, w, chunk, traffic);
     // city signs at both approaches, on the kerb side
     auto* cityMgr = k.Obj("CityManager", cityRoot)->AddComponent<CityManager>();
     for (int i = 0; i < 2; ++i) {
@@ -515,15 +514,8 @@ void BuildChunkScene(SceneKit& k, const WorldModel& w, int chunk) {
         k.ModelAt("models/scenery/" + kind + ".glb", nature, {x, y - 0.1f, z}, rng.Range(0, 360), kind);
         ++placed;
     }
-    const char* animals[] = {"cow", "cow_brown", "goat", "chicken"};
-    for (int herd = 0; herd < 3; ++herd) {
-        float x = ch.xMin + 700 + herd * 1200, z = WorldModel::HighwayZ(x) + (herd % 2 ? -60.0f : 70.0f);
-        for (int i = 0; i < 5; ++i) {
-            float ax = x + rng.Range(-15, 15), az = z + rng.Range(-15, 15);
-            k.ModelAt(std::string("models/scenery/") + animals[(herd + i) % 4] + ".glb", nature, {ax, ground(ax, az), az},
-                      rng.Range(0, 360), animals[(herd + i) % 4]);
-        }
-    }
+    // people, cyclists, herds and flags
+    AddChunkLife(k, w, chunk, ground);
     k.Save("scenes/" + name + ".scene.json", false);
 }
 

@@ -30,10 +30,12 @@
 #include "scene/kapal_manager.h"
 #include "menu_garage.h"
 #include "scene_kit.h"
+#include "traffic_scene.h"
 #include "trip_content.h"
 #include "vehicle_wiring.h"
 #include "vehicle/vehicle_controller.h"
 #include "world/scene_lighting.h"
+#include "world_life.h"
 
 namespace ew::content {
 
@@ -105,7 +107,7 @@ GameObject* VehicleTemplate(SceneKit& k, const VehicleSpec& s, int carId) {
     return root;
 }
 
-void Lighting(SceneKit& k, float sunPitch, float sunYaw) {
+GameObject* Lighting(SceneKit& k, float sunPitch, float sunYaw) {
     GameObject* sun = k.Obj("Sun");
     sun->transform()->SetLocalEulerAngles({sunPitch, sunYaw, 0});
     auto* l = sun->AddComponent<Light>();
@@ -114,6 +116,7 @@ void Lighting(SceneKit& k, float sunPitch, float sunYaw) {
     l->color = {1.0f, 0.95f, 0.86f, 1};
     l->shadows = LightShadows::Soft;
     k.Obj("Lighting")->AddComponent<SceneLighting>();
+    return sun;
 }
 
 GameObject* MakeCanvas(SceneKit& k, const std::string& name) {
@@ -184,8 +187,10 @@ void BuildPlayScene(SceneKit& k, const WorldModel& w, const std::vector<GameObje
     GameObject* kanan = k.SaveTemplate(StopTemplate(k, "PenumpangKanan", 1), "templates/penumpang_kanan.json");
     GameObject* finish = k.SaveTemplate(FinishTemplate(k), "templates/finish.json");
 
+    const std::vector<GameObject*> trafficCars = BuildTrafficCarTemplates(k);
+
     k.Begin("Play");
-    Lighting(k, 48, -35);
+    GameObject* sun = Lighting(k, 48, -35);
     // The camera rig: the driving camera controller, the camera itself on a child.
     GameObject* rig = k.Obj("MainCamera", nullptr, w.cities[0].stop.position + glm::vec3(-14, 6, 0), 90);
     auto* camCtl = rig->AddComponent<CameraController>();
@@ -225,8 +230,11 @@ void BuildPlayScene(SceneKit& k, const WorldModel& w, const std::vector<GameObje
     WriteHudPictures(k);
     BuildPlayHud(k, canvas, top->gameObject(), *gm, *camCtl);
     BuildHudMusic(k, top->gameObject());
-    controller->AddComponent<DesktopControls>()->gameManager = gm;
+    auto* desktop = controller->AddComponent<DesktopControls>();
+    desktop->gameManager = gm;
     controller->AddComponent<VehicleRecovery>()->gameManager = gm;
+    AddPlayLife(k, sun, canvas, camObj, canvas);
+    desktop->look = camObj;
     Image* fade = FadeImage(k, canvas);
     // the continue panel, above the fade
     RectTransform* next = k.UiCentered("PanelLoadingMap", canvas, {0.5f, 0.5f}, {0, 0}, {900, 420});
@@ -261,6 +269,7 @@ void BuildPlayScene(SceneKit& k, const WorldModel& w, const std::vector<GameObje
     gm->screenFade = fade;
     gm->PanelLoadingMap = next->gameObject();
     gm->cameraControl = camCtl;
+    BuildPlayTraffic(k, w, *gm, trafficCars);
     k.Save("scenes/Play.scene.json", true);
 }
 

@@ -1,16 +1,17 @@
 // eightway-content: writes the asset tree (models, pictures, sounds, the world model, the baked
 // terrains, then the templates and scenes built with the runtime's own objects).
 //   eightway-content --out <dir> [--preview <dir>] [--jobs N]
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "chunk_scenes.h"
@@ -19,6 +20,7 @@
 #include "palette.h"
 #include "platform/app/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/parallel_for.h"
 #include "platform/core/world.h"
 #include "platform/data/asset.h"
 #include "platform/services/settings/settings.h"
@@ -31,6 +33,8 @@
 #include "sounds.h"
 #include "textures.h"
 #include "traffic_cars.h"
+#include "traffic_scene.h"
+#include "world_life.h"
 #include "world_model.h"
 
 namespace fs = std::filesystem;
@@ -44,11 +48,11 @@ struct Job {
 };
 
 bool RunAll(const std::vector<Job>& jobs, const std::string& root, int threads) {
-    std::atomic<size_t> next{0};
     std::atomic<bool> ok{true};
     std::mutex logMutex;
-    auto worker = [&] {
-        for (size_t i; (i = next++) < jobs.size();) {
+    // One job at a time per thread: they differ a lot in size.
+    ew::ParallelFor(jobs.size(), threads, 1, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
             std::string full = root + "/" + jobs[i].path;
             fs::create_directories(fs::path(full).parent_path());
             if (!jobs[i].run(full)) {
@@ -57,11 +61,7 @@ bool RunAll(const std::vector<Job>& jobs, const std::string& root, int threads) 
                 ok = false;
             }
         }
-    };
-    std::vector<std::thread> pool;
-    for (int t = 1; t < threads; ++t) pool.emplace_back(worker);
-    worker();
-    for (auto& t : pool) t.join();
+    });
     return ok;
 }
 
@@ -111,16 +111,13 @@ void Previews(const std::string& assets, const std::string& dir) {
 
 int main(int argc, char** argv) {
     std::string out = "assets", preview;
-    int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--out") && i + 1 < argc) out = argv[++i];
-        else if (!std::strcmp(argv[i], "--preview") && i + 1 < argc) preview = argv[++i];
-        else if (!std::strcmp(argv[i], "--jobs") && i + 1 < argc) threads = std::max(1, std::atoi(argv[++i]));
-        else {
-            std::fprintf(stderr, "usage: eightway-content --out <dir> [--preview <dir>] [--jobs N]\n");
-            return 2;
-        }
-    }
+    int threads = ew::HardwareThreads();
+    CLI::App cli{"eightway-content: writes the asset tree"};
+    cli.add_option("--out", out, "Folder the asset tree is written to")->capture_default_str();
+    cli.add_option("--preview", preview, "Also draw preview pictures of the models into this folder");
+    cli.add_option("--jobs", threads, "Files written at once (default: the machine's threads)");
+    CLI11_PARSE(cli, argc, argv);
+    threads = std::max(1, threads);
     auto t0 = std::chrono::steady_clock::now();
     fs::create_directories(out);
     WorldModel world = WorldModel::Build();
@@ -143,6 +140,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < static_cast<int>(TrafficCarSpecs().size()); ++i)
         jobs.push_back({"models/traffic/Car" + std::to_string(i + 1) + ".glb",
                         [i](const std::string& full) { return BuildTrafficCar(i).WriteGlb(full); }});
+    for (auto& nm : LifeModels())
+        jobs.push_back({"models/scenery/" + nm.file + ".glb", [b = nm.build](const std::string& full) { return b().WriteGlb(full); }});
     for (auto& nm : SceneryModels())
         jobs.push_back({"models/scenery/" + nm.file + ".glb", [b = nm.build](const std::string& full) { return b().WriteGlb(full); }});
     for (const auto& s : SoundJobs())
@@ -186,6 +185,7 @@ int main(int argc, char** argv) {
         ew::RegisterGameTypes();
         ew::Assets::SetRoot(out);
         SceneKit kit(engineWorld, out);
+        WriteLifeAssets(kit);
         std::vector<ew::GameObject*> vehicles = BuildVehicleTemplates(kit);
         for (int n = 1; n <= WorldModel::kChunks; ++n) BuildChunkScene(kit, world, n);
         BuildPlayScene(kit, world, vehicles);
@@ -195,6 +195,7 @@ int main(int argc, char** argv) {
             ok = false;
         }
         for (const auto& s : PlayerVehicleSpecs()) written.push_back("templates/vehicles/" + s.name + ".json");
+        for (const std::string& t : TrafficTemplatePaths()) written.push_back(t);
         for (const char* t : {"templates/penumpang_kiri.json", "templates/penumpang_kanan.json", "templates/finish.json"})
             written.push_back(t);
         for (auto& c : world.chunks) written.push_back("scenes/" + c.scene + ".scene.json");

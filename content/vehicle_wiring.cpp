@@ -1,4 +1,5 @@
 #include "vehicle_wiring.h"
+#include "world_life.h"
 
 #include <map>
 
@@ -209,6 +210,7 @@ void WireVehicle(SceneKit& k, GameObject* root, GameObject* modelObj, VehicleCon
     view->viewDistance = s.length * 1.15f + 2;
     view->viewHeight = s.height + 1.6f;
     GenerateVehicleParts(root);
+    AddMirrorViews(k, view->Spion.get(), model);
     const char* controllers[] = {"anims/wiper_left.controller", "anims/wiper_right.controller"};
     GameObject* arms[] = {wipers->WiperKiri.get(), wipers->WiperKanan.get()};
     for (int i = 0; i < 2; ++i) {

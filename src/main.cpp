@@ -17,6 +17,7 @@
 #include "platform/ui/ui_demo.h"
 #include "game/register_game.h"
 #include "scene/telemetry.h"
+#include "traffic/traffic_telemetry.h"
 #include "vehicle/vehicle_controller.h"
 
 int main(int argc, char** argv) {
@@ -49,7 +50,10 @@ int main(int argc, char** argv) {
     ew::World world;
     ew::InstallEngine(world, engine);
     ew::RegisterGameTypes();
-    if (!telemetry.empty()) world.AddService<ew::Telemetry>(world, telemetry);
+    if (!telemetry.empty()) {
+        world.AddService<ew::Telemetry>(world, telemetry);
+        ew::AddTrafficTelemetry();
+    }
     if (scene == "PhysicsDemo") {
         // Headless by nature: drives a bus with fixed inputs and logs its speed.
         ew::RunVehicleDemo(world, app.frames > 0 ? app.frames : 3600, app.fixedDt > 0 ? app.fixedDt : 1.0 / 60.0);

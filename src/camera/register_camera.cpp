@@ -1,6 +1,10 @@
 #include "camera/register_camera.h"
 
+#include "camera/cam_invert.h"
 #include "camera/camera_controller.h"
+#include "camera/camera_minimap.h"
+#include "camera/camera_rotate.h"
+#include "camera/camera_texture.h"
 #include "platform/core/reflect.h"
 
 namespace ew {
@@ -15,6 +19,10 @@ void RegisterCameraTypes() {
     TypeRegistry::Register<CameraMouseOrbit>("CameraMouseOrbit");
     TypeRegistry::Register<CameraCinematic>("CameraCinematic");
     TypeRegistry::Register<CameraController>("CameraController");
+    TypeRegistry::Register<CameraRotate>("CameraRotate");
+    TypeRegistry::Register<CameraMinimap>("CameraMinimap");
+    TypeRegistry::Register<CamInvert>("CamInvert");
+    TypeRegistry::Register<CameraTexture>("CameraTexture");
 }
 
 }  // namespace ew

@@ -2,6 +2,8 @@
 
 #include "navigation/graphway.h"
 #include "navigation/graphway_connection.h"
+#include "navigation/gps_distance_label.h"
+#include "navigation/graphway_gps.h"
 #include "navigation/graphway_node.h"
 #include "platform/core/reflect.h"
 
@@ -14,6 +16,8 @@ void RegisterNavigationTypes() {
     TypeRegistry::Register<GraphwayNode>("GraphwayNode");
     TypeRegistry::Register<GraphwayConnection>("GraphwayConnection");
     TypeRegistry::Register<Graphway>("Graphway");
+    TypeRegistry::Register<GraphwayGPS>("GraphwayGPS");
+    TypeRegistry::Register<GpsDistanceLabel>("GpsDistanceLabel");
 }
 
 }  // namespace ew

@@ -32,12 +32,14 @@ const char* const kHelp =
     "Hazard  X     Horn  H     Special horn  J\n"
     "Wipers  V     Strobe  B     Doors  1 2 3 4\n"
     "Gears P R N D  5 6 7 8     Parking brake  Z\n"
-    "Camera  C     Help  F1\n"
+    "Camera  C     Look  , .     Help  F1\n"
     "Board passengers  G     Load cargo  U\n"
     "At the finish: collect  Enter     wage x3 for an ad  Y\n"
     "Refuel  F     Ferry ramp  G     Ferry depart  Enter\n"
     "Fill tank  T (R stays reverse)\n"
-    "Game pad: triggers, stick, A handbrake, Y horn";
+    "Game pad: triggers, stick, A handbrake, Y horn\n"
+    "Traffic setting: Light highway, Normal + main\n"
+    "streets, Heavy all streets, denser. Blue: GPS";
 }  // namespace
 
 void DesktopControls::Start() {
@@ -96,6 +98,12 @@ void DesktopControls::Update() {
 
     GameManager* gm = gameManager.get();
     if (!gm) return;
+    if (GameObject* r = look.get()) {  // the look routines of CameraRotate, by name
+        if (Down(KeyCode::Comma)) SendMessage(r, "KeKiri");
+        if (Up(KeyCode::Comma)) SendMessage(r, "NoKiri");
+        if (Down(KeyCode::Period)) SendMessage(r, "KeKanan");
+        if (Up(KeyCode::Period)) SendMessage(r, "NoKanan");
+    }
     if (Down(KeyCode::L)) gm->TombolLampuUtama();
     if (Down(KeyCode::K)) gm->TombolLampuJauh();
     if (Up(KeyCode::K)) gm->TombolLampuJauhMati();
@@ -147,6 +155,7 @@ void DesktopControls::Reflect(TypeBuilder<DesktopControls>& t) {
     t.Field("gameManager", &DesktopControls::gameManager)
         .Field("helpPanel", &DesktopControls::helpPanel)
         .Field("transmisi", &DesktopControls::transmisi)
+        .Field("look", &DesktopControls::look)
         .Method("ToggleHelp", &DesktopControls::ToggleHelp);
 }
 

@@ -12,6 +12,7 @@
 //   1 2 3 4                       doors             C, pad buttons               camera (the camera reads them)
 //   F                             refuel at a station   G / Enter                ferry ramp / ferry departure
 //   T                             fill the tank (the fuel system reads it; R stays reverse)
+//   , / .                         look left / right (held)
 //   F1                            this help
 //
 // A request is written only when its key goes down or up, so touches on the HUD are never
@@ -30,6 +31,7 @@ public:
     Ref<GameManager> gameManager;  // found by the "GameController" tag when not set
     Ref<GameObject> helpPanel;     // made on first use when not set
     Ref<Transmisi> transmisi;      // the gear selector; found in the scene when not set
+    Ref<GameObject> look;          // the object with the look-left/right turns (optional)
 
     void Start() override;
     void Update() override;

@@ -22,8 +22,8 @@ void CarController::Move(float accel, float footbrake, float handbrake, float st
     handbrake_ = std::clamp(std::isfinite(handbrake) ? handbrake : 0.0f, 0.0f, 1.0f);
     steering = std::clamp(std::isfinite(steering) ? steering : 0.0f, -1.0f, 1.0f);
     if (!wheelSet) return;
-    for (WheelCollider* w : wheelSet->WheelColliders())
-        if (w->transform()->LocalPosition().z > 0) w->steerAngle = steering * maxSteerAngle;
+    for (const auto& ref : wheelSet->wheels)
+        if (WheelCollider* w = ref.get(); w && w->transform()->LocalPosition().z > 0) w->steerAngle = steering * maxSteerAngle;
 }
 
 float CarController::currentSpeed() const {
@@ -33,14 +33,18 @@ float CarController::currentSpeed() const {
 
 void CarController::FixedUpdate() {
     if (!wheelSet) return;
-    const auto wheels = wheelSet->WheelColliders();
+    // Walks the set's own list: this runs for every traffic car each step, so no copies.
+    const auto& wheels = wheelSet->wheels;
     int driven = 0;
-    for (WheelCollider* w : wheels) driven += (w->transform()->LocalPosition().z > 0) == frontWheelDrive;
+    for (const auto& ref : wheels)
+        if (WheelCollider* w = ref.get()) driven += (w->transform()->LocalPosition().z > 0) == frontWheelDrive;
     float speed = currentSpeed();
     // The torque fades out over the last 3 m/s below the top speed.
     float fade = std::clamp((topSpeed - speed) / 3.0f, 0.0f, 1.0f);
     float torque = driven > 0 ? accel_ * fullTorque * fade / static_cast<float>(driven) : 0.0f;
-    for (WheelCollider* w : wheels) {
+    for (const auto& ref : wheels) {
+        WheelCollider* w = ref.get();
+        if (!w) continue;
         bool front = w->transform()->LocalPosition().z > 0;
         w->motorTorque = front == frontWheelDrive ? torque : 0.0f;
         w->brakeTorque = footbrake_ * brakeTorque + (front ? 0.0f : handbrake_ * handbrakeTorque);

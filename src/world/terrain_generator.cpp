@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
 #include "platform/core/log.h"
+#include "platform/core/parallel_for.h"
 #include "platform/core/reflect.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
@@ -19,24 +19,13 @@ namespace {
 
 constexpr float kTerrainHeight = 300;  // m, the height a fraction of 1 stands for
 
-// Runs fn(begin, end) over [0, n) split across the machine's cores.
+// Runs fn(begin, end) over [0, n) split across the machine's cores, a block of rows each.
 template <class F>
 void ParallelRows(int n, F&& fn) {
-    int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    threads = std::min(threads, std::max(1, n / 16));
-    if (threads <= 1) {
-        fn(0, n);
-        return;
-    }
-    std::vector<std::thread> pool;
-    pool.reserve(threads - 1);
-    int chunk = (n + threads - 1) / threads;
-    for (int t = 1; t < threads; ++t) {
-        int b = t * chunk, e = std::min(n, b + chunk);
-        if (b < e) pool.emplace_back([&fn, b, e] { fn(b, e); });
-    }
-    fn(0, std::min(n, chunk));
-    for (auto& th : pool) th.join();
+    const int threads = std::min(HardwareThreads(), std::max(1, n / 16));
+    const size_t block = static_cast<size_t>((n + threads - 1) / threads);
+    ParallelFor(static_cast<size_t>(n), threads, block,
+                [&fn](size_t b, size_t e) { fn(static_cast<int>(b), static_cast<int>(e)); });
 }
 
 }  // namespace

@@ -1,11 +1,10 @@
 #include "platform/anim/animation_clip.h"
 
 #include <algorithm>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/core/log.h"
+#include "platform/core/read_file.h"
 
 namespace ew {
 namespace {
@@ -103,14 +102,12 @@ std::unique_ptr<AnimationClip> AnimationClip::Parse(std::string_view jsonText, s
 }
 
 std::unique_ptr<AnimationClip> AnimationClip::LoadFromFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    auto text = ReadFileText(path);
+    if (!text) {
         Debug::LogError("AnimationClip {}: cannot be read", path);
         return nullptr;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), path);
+    return Parse(*text, path);
 }
 
 nlohmann::json AnimationClip::ToJson() const {

@@ -1,11 +1,10 @@
 #include "platform/anim/animator_controller.h"
 
 #include <algorithm>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/core/log.h"
+#include "platform/core/read_file.h"
 
 namespace ew {
 
@@ -169,14 +168,12 @@ std::unique_ptr<AnimatorController> AnimatorController::Parse(std::string_view j
 }
 
 std::unique_ptr<AnimatorController> AnimatorController::LoadFromFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    auto text = ReadFileText(path);
+    if (!text) {
         Debug::LogError("AnimatorController {}: cannot be read", path);
         return nullptr;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), path);
+    return Parse(*text, path);
 }
 
 nlohmann::json AnimatorController::ToJson() const {

@@ -8,14 +8,14 @@
 #include "platform/app/quality_settings.h"
 #include "platform/app/screen_capture.h"
 #include "platform/core/log.h"
-#include "platform/input/input_system.h"
 #include "platform/core/screen.h"
 #include "platform/core/time.h"
-#include "platform/input/input.h"
+#include "platform/input/sdl/sdl_input.h"
 #include "platform/render/graphics.h"
 
 namespace ew {
 
+Window::Window() = default;
 Window::~Window() { Close(); }
 
 bool Window::Open(const std::string& title, int width, int height, bool vsync) {
@@ -26,8 +26,9 @@ bool Window::Open(const std::string& title, int width, int height, bool vsync) {
     }
     // Game pads (connected ones arrive as device-added events) and the tilt sensor; a machine
     // without them just plays with keys and touch.
+    input_ = std::make_unique<SdlInput>();
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_SENSOR) == 0) {
-        if (InputSystem* in = InputSystem::Current()) in->OpenSensors();
+        input_->OpenSensors();
     } else {
         Debug::LogWarning("Window: no game-pad or sensor support: {}", SDL_GetError());
     }
@@ -71,6 +72,7 @@ void Window::Close() {
     SDL_DestroyWindow(window_);
     window_ = nullptr;
     context_ = nullptr;
+    input_.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_SENSOR);
 }
@@ -115,7 +117,7 @@ bool Window::PumpEvents() {
                                                  std::to_string(Time::frameCount) + ".png");
             }
         }
-        Input::ProcessSdlEvent(e);
+        input_->Process(e);
     }
     return open;
 }

@@ -1,15 +1,19 @@
 #pragma once
 // Window: the SDL2 window with an OpenGL 3.3 core context (resizable, vsync, F11 fullscreen,
-// F12 screenshot). Its event pump hands every SDL event to Input and keeps ew::Screen current.
+// F12 screenshot). Its event pump hands every SDL event to its SdlInput and keeps ew::Screen
+// current.
+#include <memory>
 #include <string>
 
 struct SDL_Window;
 
 namespace ew {
 
+class SdlInput;
+
 class Window {
 public:
-    Window() = default;
+    Window();
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -33,6 +37,7 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool fullscreen_ = false;
+    std::unique_ptr<SdlInput> input_;  // while open: pads and sensor close before SDL's systems stop
 };
 
 }  // namespace ew

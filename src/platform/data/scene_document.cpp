@@ -1,10 +1,9 @@
 #include "platform/data/scene_document.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "platform/core/log.h"
+#include "platform/core/read_file.h"
 #include "platform/data/asset.h"
 
 namespace ew {
@@ -38,16 +37,14 @@ std::shared_ptr<SceneDocument> SceneDocument::Parse(std::string_view text, std::
 
 std::shared_ptr<SceneDocument> SceneDocument::ReadFile(const std::string& fullPath, std::string file,
                                                        std::string* error) {
-    std::ifstream in(fullPath, std::ios::binary);
-    if (!in) {
+    auto text = ReadFileText(fullPath);
+    if (!text) {
         std::string msg = fmt::format("{}: cannot read the file {}", file, fullPath);
         if (error) *error = std::move(msg);
         else Debug::LogError("{}", msg);
         return nullptr;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), std::move(file), error);
+    return Parse(*text, std::move(file), error);
 }
 
 size_t SceneDocument::ObjectCount() const {

@@ -25,10 +25,6 @@ std::optional<KeyCode> Named(std::string_view name) {
 
 }  // namespace
 
-void Input::ProcessSdlEvent(const SDL_Event& event) {
-    if (InputSystem* s = Sys()) s->ProcessSdlEvent(event);
-}
-
 bool Input::GetKey(KeyCode key) { return Sys() && Sys()->Key(key); }
 bool Input::GetKeyDown(KeyCode key) { return Sys() && Sys()->KeyDown(key); }
 bool Input::GetKeyUp(KeyCode key) { return Sys() && Sys()->KeyUp(key); }

@@ -4,7 +4,7 @@
 // Coordinates: pixels, origin at the bottom-left of the window, y up (SDL's top-left y-down
 // events are flipped on arrival). With no touch screen, the left mouse button is touch 0.
 //
-// The window pump calls Input::ProcessSdlEvent for every SDL event; tests and scripts use
+// The window pump hands every SDL event to SdlInput (sdl/sdl_input.h); tests and scripts use
 // the injection calls (PressKey, TouchDown, SetTilt...) which go through the same queue, so a
 // scripted press behaves exactly like a real one. State lives in the InputSystem created for
 // a World; the static calls below read the current one (see input_system.h).
@@ -15,16 +15,10 @@
 #include <string>
 #include <string_view>
 
-union SDL_Event;
-
 namespace ew {
 
 class Input {
 public:
-    // Window pump: feed every SDL event here. Safe to call before an InputSystem exists
-    // (the event is dropped).
-    static void ProcessSdlEvent(const SDL_Event& event);
-
     // Keys by code or by name ("space", "left shift", "c", "joystick 1 button 10").
     static bool GetKey(KeyCode key);
     static bool GetKeyDown(KeyCode key);

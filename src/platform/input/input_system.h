@@ -2,7 +2,9 @@
 // The per-world input state behind the static Input calls. Create one after the World
 // (InputSystem::Install(world)); it samples at Stage::Input before the UI handles pointers.
 //
-// Events (from SDL or injected) wait in a queue and are applied at the next sample, in order.
+// Events (from the window's SDL translation, sdl/sdl_input.h, or injected) wait in a queue and
+// are applied at the next sample, in order. Nothing here knows SDL: devices are announced by the
+// translation (pads, the accelerometer), so the state builds and is tested without it.
 // A release that would cancel a press made in the same frame waits for the next frame, so a
 // quick tap is always seen as down in one frame and up in a later one.
 #include <array>
@@ -14,8 +16,6 @@
 #include "platform/core/math.h"
 #include "platform/input/key_code.h"
 #include "platform/input/touch.h"
-
-union SDL_Event;
 
 namespace ew {
 
@@ -32,7 +32,7 @@ public:
         int code = 0;       // key code, mouse button or finger id
         Vector2 pos{0, 0};  // pixels, y up; the scroll delta for Scroll
         bool realTouch = false;
-        int64_t sdlDevice = 0, sdlFinger = 0;  // real fingers are matched by SDL's ids
+        int64_t sdlDevice = 0, sdlFinger = 0;  // real fingers are matched by the device's ids
     };
 
     // What the UI reads: every touch with where it came from.
@@ -57,9 +57,10 @@ public:
     static InputSystem& Install(World& world);
     // The newest live system, or null.
     static InputSystem* Current() { return current_; }
+    // Tells one system from a later one made at the same address.
+    uint64_t serial() const { return serial_; }
 
     void Push(const Event& e) { queue_.push_back(e); }
-    void ProcessSdlEvent(const SDL_Event& e);
     // Applies the queued events; the world calls it at Stage::Input.
     void Sample();
 
@@ -85,9 +86,15 @@ public:
     float PadAxis(int pad, int axis) const;  // pad 1-based, -1..1 after the dead zone
 
     void SetTilt(std::optional<Vector3> g) { tiltOverride_ = g; }
-    void SetPadAxis(int pad, int axis, float value);  // tests: a pad stick without SDL
 
-    // Pixel size the SDL window coordinates map onto (defaults to Screen).
+    // ---- devices, announced by the translation (and by tests) ----
+    // A pad (1-based) came or went; a pad that goes releases the buttons held on it.
+    void SetPadConnected(int pad, bool connected);
+    void SetPadAxis(int pad, int axis, float value);  // raw -1..1
+    // The device's accelerometer: present or not, and its reading in g along gravity.
+    void SetAccelerometerPresent(bool present) { accelPresent_ = present; }
+    void SetSensorGravity(Vector3 g) { sensorG_ = g; }
+
     static constexpr float kPadDeadZone = 0.19f;
     static constexpr float kScrollPinchPixels = 20.0f;  // spread per wheel notch
 
@@ -108,19 +115,10 @@ private:
     void UpdateTilt(float dt);
     void UpdateAxes(float dt);
     void AddPinch();
-    Vector2 FromWindow(int x, int y, unsigned windowId) const;
-    Vector2 FromNormalized(float x, float y) const;
-    int PadSlot(int32_t instanceId) const;
-    void OpenJoystick(int deviceIndex);
-    void CloseJoystick(int32_t instanceId);
-
-public:
-    // Opens the device's accelerometer once SDL's sensor system runs (the window starts it).
-    void OpenSensors();
-
-private:
 
     static inline InputSystem* current_ = nullptr;
+    static inline uint64_t lastSerial_ = 0;
+    uint64_t serial_ = ++lastSerial_;
     World* world_;
     int systemId_ = 0;
 
@@ -139,12 +137,10 @@ private:
     float axisH_ = 0, axisV_ = 0;  // smoothed key axes
 
     struct Pad {
-        int32_t instanceId = -1;
-        void* handle = nullptr;  // SDL_Joystick*
+        bool connected = false;
         std::array<float, 8> axes{};
     };
     std::array<Pad, kMaxJoysticks> pads_{};
-    void* sensor_ = nullptr;  // SDL_Sensor*
     double lastSample_ = -1;
 };
 

@@ -37,6 +37,7 @@ public:
 private:
     friend class PhysicsWorld;
     friend struct PhysicsWorldImpl;
+    friend class ContactTracker;
     PhysicsWorld* world_ = nullptr;
     int slot_ = -1;
 };

@@ -80,6 +80,7 @@ public:
 private:
     friend class PhysicsWorld;
     friend struct PhysicsWorldImpl;
+    friend class WheelSolver;
     PhysicsWorld* world_ = nullptr;
     int slot_ = -1;
     Rigidbody* body_ = nullptr;

@@ -13,6 +13,7 @@
 #include "platform/core/log.h"
 #include "platform/render/light.h"
 #include "platform/render/line_renderer.h"
+#include "platform/render/local_lights.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
@@ -44,6 +45,9 @@ void Set4(int loc, const Vector4& v) {
 }
 
 enum : int { kKindDepth = 100 };
+
+// The sun's light fades out as it sinks to the horizon and is gone below it.
+float SunAboveHorizon(const Vector3& toSun) { return std::clamp((toSun.y + 0.02f) / 0.12f, 0.0f, 1.0f); }
 
 }  // namespace
 
@@ -216,7 +220,7 @@ void GlRenderer::SetCommon(Program& p, const RenderWorld::CameraView& view) {
     Set3(p.Loc("uCameraPos"), view.position);
     Light* sun = RenderSettings::ActiveSun();
     Vector3 toSun = sun ? -sun->transform()->Forward() : Vector3(0, 1, 0);
-    Vector3 sunColor = sun ? Linear(sun->color) * sun->intensity : Vector3(0);
+    Vector3 sunColor = sun ? Linear(sun->color) * sun->intensity * SunAboveHorizon(toSun) : Vector3(0);
     Set3(p.Loc("uSunDir"), Vec3::Normalized(toSun));
     Set3(p.Loc("uSunColor"), sunColor);
     Set3(p.Loc("uAmbientSky"), Linear(RenderSettings::ambientSkyColor) * RenderSettings::ambientIntensity);
@@ -227,6 +231,21 @@ void GlRenderer::SetCommon(Program& p, const RenderWorld::CameraView& view) {
     int on = shadowValid_ ? 1 : 0;
     if (int l = p.Loc("uShadowOn"); l >= 0) glUniform1i(l, on);
     SetMat(p.Loc("uLightViewProj"), lightViewProj_);
+    if (int l = p.Loc("uLightCount"); l >= 0) {
+        glUniform1i(l, lights_.count);
+        float pos[LocalLights::kMax * 4], dir[LocalLights::kMax * 4], col[LocalLights::kMax * 3];
+        for (int i = 0; i < lights_.count; ++i) {
+            const LocalLight& ll = lights_.lights[static_cast<size_t>(i)];
+            std::memcpy(pos + i * 4, glm::value_ptr(Vector4(ll.position, ll.range)), 16);
+            std::memcpy(dir + i * 4, glm::value_ptr(Vector4(ll.direction, ll.cosHalfAngle)), 16);
+            std::memcpy(col + i * 3, glm::value_ptr(ll.color), 12);
+        }
+        if (lights_.count > 0) {
+            glUniform4fv(p.Loc("uLightPos[0]"), lights_.count, pos);
+            glUniform4fv(p.Loc("uLightDir[0]"), lights_.count, dir);
+            glUniform3fv(p.Loc("uLightColor[0]"), lights_.count, col);
+        }
+    }
     if (int l = p.Loc("uShadowTexel"); l >= 0 && shadowSize_ > 0)
         glUniform2f(l, 1.0f / static_cast<float>(shadowSize_), 1.0f / static_cast<float>(shadowSize_));
 }
@@ -371,6 +390,8 @@ bool GlRenderer::ShadowPass(const RenderWorld::CameraView& view) {
     const RenderQuality& q = Graphics::Quality();
     Light* sun = RenderSettings::ActiveSun();
     if (!q.shadows || !sun || sun->shadows == LightShadows::None || view.camera->targetTexture) return false;
+    // A sun below the horizon casts no shadow (nor one too long to mean anything just above it).
+    if (-sun->transform()->Forward().y < 0.03f) return false;
     const int size = std::clamp(q.shadowResolution, 256, 4096);
     if (size != shadowSize_) {
         if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_), glDeleteTextures(1, &shadowTex_);
@@ -559,6 +580,7 @@ void GlRenderer::DrawParticles(const RenderWorld::CameraView& view) {
 
 void GlRenderer::DrawCamera(const RenderWorld::CameraView& view) {
     Camera* cam = view.camera;
+    lights_.Pick(Light::All(), view.position, &view.frustum, RenderSettings::nightLevel);
     ShadowPass(view);
     const RenderQuality& q = Graphics::Quality();
     unsigned fbo = 0;

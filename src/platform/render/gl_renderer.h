@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/render/local_lights.h"
 #include "platform/render/render_world.h"
 
 namespace ew {
@@ -64,6 +65,7 @@ private:
     int shadowSize_ = 0;
     bool shadowValid_ = false;
     Matrix4x4 lightViewProj_{1};
+    LocalLights lights_;
     unsigned msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
     int msaaW_ = 0, msaaH_ = 0, msaaSamples_ = 0;
     bool msaaUsed_ = false;

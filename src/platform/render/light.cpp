@@ -24,7 +24,9 @@ void Light::Reflect(TypeBuilder<Light>& t) {
         .Field("color", &Light::color)
         .Field("intensity", &Light::intensity)
         .Field("shadows", &Light::shadows)
-        .Field("range", &Light::range);
+        .Field("range", &Light::range)
+        .Field("spotAngle", &Light::spotAngle)
+        .Field("nightOnly", &Light::nightOnly);
 }
 
 }  // namespace ew

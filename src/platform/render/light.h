@@ -1,6 +1,7 @@
 #pragma once
-// Light: the directional sun (the only kind that lights surfaces; point lights are kept for
-// scene data and ignored by the shaders). It shines along its object's forward axis.
+// Light: the directional sun, and spot and point lights (headlamps, street lamps) that the
+// shaders add for the few nearest the camera. A light shines along its object's forward axis.
+// A night-only light is scaled by RenderSettings::nightLevel (dark by day).
 #include <vector>
 
 #include "platform/core/component.h"
@@ -19,6 +20,8 @@ public:
     float intensity = 1;
     LightShadows shadows = LightShadows::Soft;
     float range = 10;
+    float spotAngle = 60;  // full cone, degrees
+    bool nightOnly = false;
 
     void OnEnable() override;
     void OnDisable() override;

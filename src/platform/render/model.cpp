@@ -7,12 +7,11 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <utility>
 
 #include "platform/core/log.h"
+#include "platform/core/read_file.h"
 #include "platform/data/asset.h"
 #include "platform/render/texture2d.h"
 #include "platform/core/world.h"
@@ -134,14 +133,13 @@ float ToGamma(double linear) { return std::pow(static_cast<float>(std::max(linea
 }  // namespace
 
 std::unique_ptr<Model> Model::Load(const std::string& fullPath, const std::string& assetPath) {
-    std::ifstream in(fullPath, std::ios::binary);
-    if (!in) {
+    auto bytes = ReadFileBytes(fullPath);
+    if (!bytes) {
         Debug::LogError("Model \"{}\": cannot read glTF: cannot open {}", assetPath, fullPath);
         return nullptr;
     }
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const bool binary = fullPath.size() >= 4 && fullPath.compare(fullPath.size() - 4, 4, ".glb") == 0;
-    return LoadFromMemory(bytes.data(), bytes.size(), binary, std::filesystem::path(fullPath).parent_path().string(),
+    return LoadFromMemory(bytes->data(), bytes->size(), binary, std::filesystem::path(fullPath).parent_path().string(),
                           assetPath);
 }
 

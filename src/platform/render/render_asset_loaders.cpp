@@ -1,8 +1,7 @@
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "platform/core/log.h"
+#include "platform/core/read_file.h"
 #include "platform/data/asset.h"
 #include "platform/render/material.h"
 #include "platform/render/model.h"
@@ -22,13 +21,12 @@ std::unique_ptr<Asset> LoadTexture(const std::string& full, const std::string& p
 }
 
 std::unique_ptr<Asset> LoadMaterialFile(const std::string& full, const std::string& path) {
-    std::ifstream in(full, std::ios::binary);
-    if (!in) {
+    auto text = ReadFileText(full);
+    if (!text) {
         Debug::LogError("Material \"{}\": cannot open the file", path);
         return nullptr;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto m = Material::FromJson(text, path);
+    auto m = Material::FromJson(*text, path);
     if (!m) return nullptr;
     m->path = path;
     std::string stem = std::filesystem::path(path).filename().string();

@@ -17,6 +17,7 @@ void RenderSettings::Reset() {
     skyTopColor = {0.20f, 0.42f, 0.78f, 1};
     skyHorizonColor = {0.70f, 0.80f, 0.90f, 1};
     skyGroundColor = {0.36f, 0.36f, 0.34f, 1};
+    nightLevel = 0;
     sun = nullptr;
 }
 

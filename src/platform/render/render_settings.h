@@ -30,6 +30,9 @@ struct RenderSettings {
     static inline Color skyHorizonColor{0.70f, 0.80f, 0.90f, 1};
     static inline Color skyGroundColor{0.36f, 0.36f, 0.34f, 1};
 
+    // 0 by day, 1 by night: how much night-only lights shine (the day cycle sets it).
+    static inline float nightLevel = 0;
+
     // The sun; when unset, the first enabled directional light.
     static inline Ref<Light> sun;
 

@@ -16,6 +16,37 @@ uniform int uShadowOn;
 uniform sampler2DShadow uShadowMap;
 uniform vec2 uShadowTexel;
 
+// Spot and point lights (headlamps, street lamps): xyz position and range; xyz direction and
+// the cosine of half the cone (-2 for a point light); linear colour times intensity.
+#define MAX_LIGHTS 8
+uniform int uLightCount;
+uniform vec4 uLightPos[MAX_LIGHTS];
+uniform vec4 uLightDir[MAX_LIGHTS];
+uniform vec3 uLightColor[MAX_LIGHTS];
+
+vec3 localLights(vec3 p, vec3 n) {
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < MAX_LIGHTS; ++i) {
+        if (i >= uLightCount) break;
+        vec3 d = uLightPos[i].xyz - p;
+        float dist = length(d);
+        float x = dist / uLightPos[i].w;
+        if (x >= 1.0) continue;
+        vec3 l = d / max(dist, 1e-4);
+        float win = clamp(1.0 - x * x * x * x, 0.0, 1.0);
+        float att = win * win / (1.0 + 8.0 * x * x);
+        float cone = 1.0;
+        if (uLightDir[i].w > -1.5) {
+            float c = dot(-l, uLightDir[i].xyz);
+            cone = smoothstep(uLightDir[i].w, mix(uLightDir[i].w, 1.0, 0.3), c);
+        }
+        // Wrapped so a road lit at a grazing angle still shows the beam.
+        float ndl = max((dot(n, l) + 0.5) / 1.5, 0.0);
+        sum += uLightColor[i] * ndl * att * cone;
+    }
+    return sum;
+}
+
 vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
 vec3 toGamma(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
 
@@ -103,9 +134,11 @@ void main() {
     vec3 v = normalize(uCameraPos - vWorld);
     vec3 h = normalize(uSunDir + v);
     float specular = pow(max(dot(n, h), 0.0), 8.0 + 120.0 * uGlossiness) * (0.04 + 0.5 * uGlossiness) * ndl;
-    vec3 lit = base.rgb * (ambient(n) + uSunColor * ndl * sh) + uSunColor * specular * sh;
+    vec3 lit = base.rgb * (ambient(n) + uSunColor * ndl * sh + localLights(vWorld, n)) + uSunColor * specular * sh;
     vec3 em = texture(uEmissionMap, vUV * uEmissionST.xy + uEmissionST.zw).rgb * toLinear(uEmissionColor);
-    fragColor = vec4(toGamma(applyFog(lit + em, vWorld)), base.a);
+    // Lamps keep reading through the fog: their glow fades at half the rate of lit surfaces.
+    float fogKeep = fogFactor(length(vWorld - uCameraPos));
+    fragColor = vec4(toGamma(applyFog(lit, vWorld) + em * mix(1.0, fogKeep, 0.5)), base.a);
 }
 )";
 
@@ -220,7 +253,7 @@ void main() {
     albedo *= toLinear(uColor.rgb);
     float ndl = max(dot(n, uSunDir), 0.0);
     float sh = ndl > 0.0 ? shadowAt(vLight) : 1.0;
-    vec3 lit = albedo * (ambient(n) + uSunColor * ndl * sh);
+    vec3 lit = albedo * (ambient(n) + uSunColor * ndl * sh + localLights(vWorld, n));
     fragColor = vec4(toGamma(applyFog(lit, vWorld)), 1.0);
 }
 )";

@@ -5,10 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "platform/core/log.h"
+#include "platform/core/read_file.h"
 #include "platform/render/graphics.h"
 
 namespace ew {
@@ -56,13 +55,12 @@ bool Texture2D::LoadImage(const uint8_t* data, size_t size) {
 }
 
 bool Texture2D::LoadFromFile(const std::string& fullPath) {
-    std::ifstream in(fullPath, std::ios::binary);
-    if (!in) {
+    auto bytes = ReadFileBytes(fullPath);
+    if (!bytes) {
         Debug::LogError("Texture2D: cannot open picture \"{}\"", fullPath);
         return false;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!LoadImage(bytes)) {
+    if (!LoadImage(*bytes)) {
         Debug::LogError("Texture2D: \"{}\" is not a readable picture ({})", fullPath, stbi_failure_reason() ? stbi_failure_reason() : "unknown");
         return false;
     }

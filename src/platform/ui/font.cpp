@@ -2,10 +2,10 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 #include "platform/core/log.h"
+#include "platform/core/read_file.h"
 
 namespace ew {
 
@@ -23,13 +23,12 @@ uint32_t NextCodepoint(std::string_view s, size_t& i) {
 }
 
 bool Font::LoadFromFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
+    auto bytes = ReadFileBytes(path);
+    if (!bytes) {
         Debug::LogError("Font: cannot read '{}'", path);
         return false;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    return LoadFromMemory(std::move(bytes), path);
+    return LoadFromMemory(std::move(*bytes), path);
 }
 
 bool Font::LoadFromMemory(std::vector<uint8_t> bytes, std::string_view what) {

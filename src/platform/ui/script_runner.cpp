@@ -4,11 +4,12 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/read_file.h"
+#include "platform/core/reflect.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/data/player_prefs.h"
@@ -132,6 +133,15 @@ bool ScriptRunner::Parse(const std::string& text, std::vector<Command>& out, std
                 ok = bad("expected WHAT X Y Z YAW");
             c.kind = K::Place;
             if (ok) c.arg = JoinFrom(words, 0, words.size() - 4);
+        } else if (cmd == "send") {
+            if (words.size() < 2 || words.size() > 3 || (words.size() == 3 && !ParseFloat(words[2], c.a)))
+                ok = bad("expected WHAT METHOD [NUMBER]");
+            c.kind = K::Send;
+            if (ok) {
+                c.arg = words[0];
+                c.arg2 = words[1];
+                c.b = words.size() == 3 ? 1.0f : 0.0f;  // whether a number goes with it
+            }
         } else if (cmd == "close-ad") {
             c.kind = K::CloseAd;
             if (words.size() > 1 || (words.size() == 1 && (!ParseFloat(words[0], c.a) || c.a < 0)))
@@ -149,15 +159,13 @@ bool ScriptRunner::Parse(const std::string& text, std::vector<Command>& out, std
 }
 
 bool ScriptRunner::Start(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
+    auto text = ReadFileText(path);
+    if (!text) {
         Debug::LogError("Script: cannot read '{}'", path);
         if (World* w = World::Current()) w->Quit(kExitScriptError);
         return false;
     }
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return StartText(ss.str(), path);
+    return StartText(*text, path);
 }
 
 bool ScriptRunner::StartText(const std::string& text, const std::string& name) {
@@ -399,6 +407,16 @@ bool ScriptRunner::Run(const Command& c) {
                 what->transform()->SetPositionAndRotation({c.a, c.b, c.c}, Quat::Euler(0, c.d, 0));
             else
                 what->transform()->SetPositionAndRotation(where->transform()->Position(), where->transform()->Rotation());
+            return true;
+        }
+        case K::Send: {
+            GameObject* what = GameObject::Find(c.arg);
+            if (!what) what = GameObject::FindWithTag(c.arg);
+            if (!what) {
+                Fail(c, kExitScriptError, "no active object named or tagged '" + c.arg + "'");
+                return true;
+            }
+            SendMessage(what, c.arg2, c.b > 0 ? ArgValue(c.a) : ArgValue{});
             return true;
         }
         case K::Quit:

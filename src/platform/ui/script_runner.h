@@ -16,6 +16,7 @@
 //   expect-scene NAME       the scene must be loaded (exit code 3 otherwise)
 //   teleport WHAT WHERE     put an object (by name, else by tag) at another one's pose (WHERE may hold spaces)
 //   place WHAT X Y Z YAW    put an object at a world position, turned YAW degrees about up (WHAT may hold spaces)
+//   send WHAT METHOD [NUM]  call a registered method of an object's components (by name, else tag), with a number
 //   close-ad [SECONDS]      close the advertisement on show as a player does: wait out its countdown,
 //                           then press its close button ("Ad Close"; a rewarded one pays first).
 //                           SECONDS (default 0) is how long to wait for one to appear; when none
@@ -53,7 +54,7 @@ public:
 
     struct Command {
         enum class Kind { Wait, Frames, Click, Down, Up, Drag, Key, KeyDown, KeyUp, Tilt, Screenshot, Log,
-                          ExpectPref, ExpectScene, Teleport, Place, CloseAd, Quit };
+                          ExpectPref, ExpectScene, Teleport, Place, Send, CloseAd, Quit };
         Kind kind;
         int line = 0;
         std::string arg;   // name, path, text or key

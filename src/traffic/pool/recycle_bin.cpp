@@ -4,9 +4,8 @@
 
 #include "platform/core/scene.h"
 #include "platform/core/world.h"
-#include "traffic/car_ai_controller.h"
-#include "traffic/move_path.h"
 #include "traffic/pool/i_pooled.h"
+#include "traffic/pool/pool_fitted.h"
 
 namespace ew::VETRA {
 
@@ -68,9 +67,13 @@ void RecycleBin::Recycle(GameObject* obj) {
         return;
     if (auto* pooled = obj->GetComponent<IPooled>()) pooled->OnRecycle();
     obj->SetActive(false);
-    // A car always leaves the pool bare; the spawner fits fresh ones each time.
-    if (auto* path = obj->GetComponent<MovePath>()) Object::Destroy(path);
-    if (auto* driver = obj->GetComponent<CarAIController>()) Object::Destroy(driver);
+    // A car always leaves the pool bare (no path follower, no driver); the spawner fits fresh
+    // ones each time.
+    Component* fitted[8];
+    int n = 0;
+    for (const auto& c : obj->Components())
+        if (n < 8 && dynamic_cast<PoolFitted*>(c.get())) fitted[n++] = c.get();
+    for (int i = 0; i < n; ++i) Object::Destroy(fitted[i]);
     obj->transform()->SetPosition(Vec3::zero);
     PooledObjects.emplace_back(obj);
 }

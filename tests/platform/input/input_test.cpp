@@ -1,6 +1,5 @@
 // Input: keys by code and name, touches with phases and deltas, the mouse as touch 0, the wheel
-// as a pinch, tilt and axes — all driven through the injection API and SDL events.
-#include <SDL.h>
+// as a pinch, tilt and axes — all driven through the injection API, without SDL.
 #include <gtest/gtest.h>
 
 #include "platform/input/input.h"
@@ -238,54 +237,35 @@ TEST_F(InputTest, HorizontalAxisRawIsImmediateAndSmoothedRamps) {
     EXPECT_EQ(log.Count("axis 'Nope' is not set up"), 1);
 }
 
-TEST_F(InputTest, SdlEventsAreTranslatedWithYUp) {
-    Screen::width = 800;
-    Screen::height = 600;
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = SDLK_LSHIFT;
-    Input::ProcessSdlEvent(e);
-    e = {};
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = 10;
-    e.button.y = 0;  // the top row
-    Input::ProcessSdlEvent(e);
-    e = {};
-    e.type = SDL_FINGERDOWN;  // a real finger: the device is a touch screen from now on
-    e.tfinger.touchId = 7;
-    e.tfinger.fingerId = 1234;
-    e.tfinger.x = 0.5f;
-    e.tfinger.y = 0.25f;
-    Input::ProcessSdlEvent(e);
+TEST_F(InputTest, APadThatGoesAwayReleasesWhatWasHeldOnIt) {
+    input.SetPadConnected(2, true);
+    EXPECT_EQ(Input::joystickCount(), 1);
+    Input::PressKey(JoystickButton(2, 3));
+    Input::PressKey(JoystickButton(0, 3));
+    Input::PressKey(JoystickButton(1, 4));  // another pad's button stays down
+    input.SetPadAxis(2, 1, 0.8f);
     Frame();
-    EXPECT_TRUE(Input::GetKeyDown("left shift"));
-    EXPECT_TRUE(Input::GetMouseButtonDown(0));
-    EXPECT_EQ(Input::mousePosition(), Vector3(10, 599, 0));
-    EXPECT_TRUE(Input::touchSupported());
-    // The mouse went down before the first finger, so it is touch 0 and the finger touch 1.
-    ASSERT_EQ(Input::touchCount(), 2);
-    EXPECT_EQ(Input::GetTouch(1).position, Vector2(400, 450));
-    EXPECT_EQ(Input::GetTouch(1).fingerId, 1);
+    ASSERT_TRUE(Input::GetKey(JoystickButton(2, 3)));
+    ASSERT_GT(input.PadAxis(2, 1), 0.5f);
 
-    e.type = SDL_FINGERUP;
-    Input::ProcessSdlEvent(e);
+    input.SetPadConnected(2, false);
     Frame();
-    EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Ended);
-    Screen::width = 1280;
-    Screen::height = 720;
+    EXPECT_EQ(Input::joystickCount(), 0);
+    EXPECT_TRUE(Input::GetKeyUp(JoystickButton(2, 3)));
+    EXPECT_TRUE(Input::GetKeyUp(JoystickButton(0, 3)));
+    EXPECT_TRUE(Input::GetKey(JoystickButton(1, 4)));
+    EXPECT_EQ(input.PadAxis(2, 1), 0.0f);
 }
 
-TEST_F(InputTest, LosingFocusReleasesHeldKeys) {
-    Input::PressKey(KeyCode::W);
+TEST_F(InputTest, TheAccelerometerReadingIsUsedOnlyWhenOneIsPresent) {
+    input.SetSensorGravity({0.5f, 0, -0.5f});
     Frame();
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-    Input::ProcessSdlEvent(e);
+    EXPECT_FALSE(Input::accelerometerPresent());
+    EXPECT_NE(Input::acceleration(), Vector3(0.5f, 0, -0.5f));
+    input.SetAccelerometerPresent(true);
     Frame();
-    EXPECT_FALSE(Input::GetKey(KeyCode::W));
-    EXPECT_TRUE(Input::GetKeyUp(KeyCode::W));
+    EXPECT_TRUE(Input::accelerometerPresent());
+    EXPECT_EQ(Input::acceleration(), Vector3(0.5f, 0, -0.5f));
 }
 
 }  // namespace

@@ -111,6 +111,8 @@ TEST_F(Script, BadLinesAreRejectedBeforeAnythingRuns) {
         {"teleport Bus\n", "line 1: expected WHAT WHERE"},
         {"place Bus 1 2 3\n", "line 1: expected WHAT X Y Z YAW"},
         {"place Bus 1 2 north 90\n", "line 1: expected WHAT X Y Z YAW"},
+        {"send Bus\n", "line 1: expected WHAT METHOD [NUMBER]"},
+        {"send Bus Go fast\n", "line 1: expected WHAT METHOD [NUMBER]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -140,6 +142,16 @@ TEST_F(Script, PlacePutsANamedObjectAtAWorldPoseAndFailsOnAnUnknownOne) {
     world->quitRequested = false;
     EXPECT_EQ(RunScript("place Coach 0 0 0 0\nquit\n"), ScriptRunner::kExitScriptError);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "no active object named or tagged 'Coach'"));
+}
+
+TEST_F(Script, SendCallsAnObjectsMethodWithItsNumberAndFailsOnAnUnknownObject) {
+    Make("Garage")->AddComponent<PrefsWriter>();
+    EXPECT_EQ(RunScript("send Garage SelectCar 4\nquit\n"), 0);
+    EXPECT_EQ(PlayerPrefs::GetInt("CarID"), 4);
+    world->quitRequested = false;
+    EXPECT_EQ(RunScript("send Showroom SelectCar 2\nquit\n"), ScriptRunner::kExitScriptError);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "no active object named or tagged 'Showroom'"));
+    EXPECT_EQ(PlayerPrefs::GetInt("CarID"), 4);
 }
 
 TEST_F(Script, HoldsTwoControlsAndDragsASlider) {

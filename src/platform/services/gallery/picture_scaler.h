@@ -1,7 +1,7 @@
 #pragma once
 // Scales a picture down so its largest side is at most `maxSize`, keeping the aspect ratio.
-// Each target pixel averages the source area it covers, weighted by alpha so transparent
-// pixels do not bleed their colour into the edges.
+// Each target pixel averages the source area it covers (stb_image_resize's box filter), weighted
+// by alpha so transparent pixels do not bleed their colour into the edges.
 #include "platform/services/gallery/picture.h"
 
 namespace ew {

@@ -1,14 +1,13 @@
 #include "platform/services/settings/settings.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <variant>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
+#include "platform/core/read_file.h"
 
 namespace ew {
 
@@ -63,12 +62,9 @@ auto& Target(Settings& s, M m) {
 }
 
 std::string ReadFile(const std::string& path, bool& exists) {
-    std::ifstream in(path, std::ios::binary);
-    exists = static_cast<bool>(in);
-    if (!exists) return {};
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    auto text = ReadFileText(path);
+    exists = text.has_value();
+    return text ? std::move(*text) : std::string();
 }
 
 }  // namespace

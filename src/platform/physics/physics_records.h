@@ -1,0 +1,117 @@
+#pragma once
+// Private to the physics folder: the records that tie colliders, bodies and wheels to Bullet
+// objects, and the conversions between our math types and Bullet's.
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/bounds.h"
+#include "platform/core/object.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/wheel_collider.h"
+
+namespace ew {
+
+inline btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
+inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
+inline btTransform ToBt(const Vector3& p, const Quaternion& q) { return btTransform(ToBt(q), ToBt(p)); }
+
+struct BodyRec;
+
+// What a Bullet collision object's user pointer points to.
+struct ObjectInfo {
+    struct ColliderRec* collider = nullptr;  // an object of its own (static or trigger)
+    BodyRec* body = nullptr;                 // a rigid body (compound of its colliders)
+    // The body this object moves with (for a body-attached trigger); null for static ones.
+    BodyRec* owner = nullptr;
+    int layer = 0;
+};
+
+// Shape parameters as last built; a difference means the shape is rebuilt.
+struct ShapeKey {
+    ColliderKind kind{};
+    Vector3 a{0, 0, 0}, b{0, 0, 0};  // centre, size / (radius, height, direction)
+    Vector3 scale{1, 1, 1};
+    const void* data = nullptr;  // mesh or terrain data
+    bool convex = false;
+    bool operator==(const ShapeKey&) const = default;
+};
+
+struct ColliderRec {
+    Collider* c = nullptr;
+    RefBase ref;
+    int slot = -1;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btTriangleIndexVertexArray> meshData;  // for triangle meshes
+    std::unique_ptr<btCollisionObject> object;  // own object (static or trigger), else null
+    std::shared_ptr<const void> keepAlive;      // mesh or terrain data the shape points into
+    std::vector<float> heights;                 // scaled terrain heights
+    btVector3 terrainOffset{0, 0, 0};
+    ObjectInfo info;
+    BodyRec* body = nullptr;  // attached rigid body (even when this is a trigger with its own object)
+    int childIndex = -1;      // index in the body's compound
+    btTransform childLocal;   // pose relative to the body's transform (before the COM shift)
+    ShapeKey key;
+    uint32_t version = ~0u;
+    bool trigger = false;
+    int layer = 0;
+    const PhysicMaterial* material = nullptr;
+    bool inWorld = false;
+    bool movedThisStep = false;
+    Bounds bounds;
+};
+
+struct KinematicMotionState : btMotionState {
+    btTransform pose = btTransform::getIdentity();
+    void getWorldTransform(btTransform& t) const override { t = pose; }
+    void setWorldTransform(const btTransform&) override {}
+};
+
+struct WheelRec {
+    WheelCollider* w = nullptr;
+    RefBase ref;
+    int slot = -1;
+    BodyRec* body = nullptr;
+    // Per-step solver scratch.
+    btVector3 contact{0, 0, 0}, relPos{0, 0, 0}, fwd{0, 0, 1}, side{1, 0, 0}, normal{0, 1, 0}, up{0, 1, 0};
+    float load = 0;                     // suspension impulse this step, N*s
+    float omegaStart = 0, omegaEnd = 0;  // spin after the motor torque, and solved, rad/s
+    float accFwd = 0, accSide = 0;      // accumulated tyre impulses, N*s
+    float kFwd = 0, kSide = 0;          // inverse effective masses of the body at the contact
+    float maxF = 0, maxS = 0;           // friction limits, N*s
+    float brake = 0;                    // brake and rolling resistance impulse on the wheel, N*m*s
+    btRigidBody* ground = nullptr;      // a dynamic body under the wheel (gets the reaction)
+    btVector3 groundRel{0, 0, 0};
+    btVector3 groundVel{0, 0, 0};
+};
+
+struct BodyRec {
+    Rigidbody* rb = nullptr;
+    RefBase ref;
+    int slot = -1;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    KinematicMotionState motion;
+    ObjectInfo info;
+    std::vector<ColliderRec*> children;  // compound children in child-index order
+    std::vector<WheelRec*> wheels;
+    btVector3 com{0, 0, 0};  // local centre of mass
+    btVector3 preLinear{0, 0, 0}, preAngular{0, 0, 0};  // velocities before the step (impact speeds)
+    uint32_t version = ~0u;
+    bool shapeDirty = true;
+    bool inWorld = false;
+    int layer = 0;
+    // Field snapshot.
+    float mass = -1, drag = -1, angularDrag = -1;
+    bool kinematic = false, gravity = true;
+    int constraints = -1;
+    btTransform BodyToTransform(const btTransform& bodyPose) const {
+        return bodyPose * btTransform(btQuaternion::getIdentity(), com).inverse();
+    }
+};
+
+}  // namespace ew

@@ -1,0 +1,305 @@
+#include "platform/physics/wheel_solver.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/game_object.h"
+#include "platform/physics/physics_world_impl.h"
+
+namespace ew {
+
+namespace {
+
+float WheelRadius(const WheelCollider* w) { return std::max(0.05f, w->radius); }
+
+float WheelInertia(const WheelCollider* w) {
+    float r = std::max(0.05f, w->radius);
+    return std::max(0.05f, 0.5f * std::max(0.1f, w->mass) * r * r);
+}
+
+// Spin of a wheel in the air: motor torque, then brake torque towards zero.
+float FreeSpin(float omega, float motor, float brakeImpulse, float inertia, float dt) {
+    omega += motor * dt / inertia;
+    float dw = brakeImpulse / inertia;
+    return std::fabs(omega) <= dw ? 0.0f : omega - std::copysign(dw, omega);
+}
+
+btVector3 HubOf(const WheelCollider* w) { return ToBt(w->transform()->TransformPoint(w->center)); }
+
+struct CollectObjects : btBroadphaseAabbCallback {
+    const QueryFilter& filter;
+    std::vector<btCollisionObject*>& out;
+    CollectObjects(const QueryFilter& f, std::vector<btCollisionObject*>& o) : filter(f), out(o) {}
+    bool process(const btBroadphaseProxy* p) override {
+        auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
+        if (filter.AcceptObject(o)) out.push_back(o);
+        return true;
+    }
+};
+
+// The closest accepted hit of the ray among `ground`, as a full world ray test would find it.
+void RayAmong(const std::vector<btCollisionObject*>& ground, const btVector3& from, const btVector3& to, ClosestRay& ray) {
+    const btVector3 lo(std::min(from.x(), to.x()), std::min(from.y(), to.y()), std::min(from.z(), to.z()));
+    const btVector3 hi(std::max(from.x(), to.x()), std::max(from.y(), to.y()), std::max(from.z(), to.z()));
+    btTransform fromT, toT;
+    fromT.setIdentity();
+    toT.setIdentity();
+    fromT.setOrigin(from);
+    toT.setOrigin(to);
+    for (btCollisionObject* o : ground) {
+        const btBroadphaseProxy* p = o->getBroadphaseHandle();
+        if (!p || !TestAabbAgainstAabb2(lo, hi, p->m_aabbMin, p->m_aabbMax)) continue;
+        if (ray.needsCollision(const_cast<btBroadphaseProxy*>(p)))
+            btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), ray);
+    }
+}
+
+}  // namespace
+
+void WheelSolver::Step(BodyRec& b, const PhysicsWorld* owner, btBroadphaseInterface& broadphase, float dt) {
+    btRigidBody* body = b.body.get();
+    const bool dynamic = !b.kinematic;
+    bool wantsDrive = false;
+    for (WheelRec* wr : b.wheels) wantsDrive |= wr->w->motorTorque != 0;
+    if (dynamic && !body->isActive()) {
+        if (!wantsDrive) return;  // asleep and nothing asks it to move: wheels keep their last state
+        body->activate(true);
+    }
+
+    const btTransform comPose = body->getWorldTransform();
+    const btMatrix3x3 basis = b.BodyToTransform(comPose).getBasis();
+    const Frame f{body, dynamic, basis.getColumn(1), basis.getColumn(2), basis.getColumn(0), comPose.getOrigin(), dt};
+    QueryFilter filter{owner, ~0, false, &b, b.layer};
+
+    GatherGround(b, f, filter, broadphase);
+    int groundedCount = 0;
+    for (WheelRec* wr : b.wheels) {
+        wr->load = 0;
+        wr->ground = nullptr;
+        Ground g;
+        if (!FindGround(*wr, f, filter, g)) {
+            Airborne(*wr, f);
+            continue;
+        }
+        const float force = Suspension(*wr, f, g);
+        TyreSetup(*wr, f, g, force);
+        ++groundedCount;
+    }
+    if (!dynamic || groundedCount == 0) Roll(b, f);
+    else SolveTyres(b, f);
+    Spin(b, dt);
+}
+
+// One look at the broadphase for every wheel of the body.
+void WheelSolver::GatherGround(const BodyRec& b, const Frame& f, const QueryFilter& filter,
+                               btBroadphaseInterface& broadphase) {
+    ground_.clear();
+    if (b.wheels.empty()) return;
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+    for (const WheelRec* wr : b.wheels) {
+        const WheelCollider* w = wr->w;
+        const btVector3 top = HubOf(w);
+        const btVector3 bottom = top - f.up * (std::max(0.0f, w->suspensionDistance) + WheelRadius(w));
+        lo.setMin(top);
+        lo.setMin(bottom);
+        hi.setMax(top);
+        hi.setMax(bottom);
+    }
+    CollectObjects collect(filter, ground_);
+    broadphase.aabbTest(lo, hi, collect);
+}
+
+bool WheelSolver::FindGround(const WheelRec& wr, const Frame& f, const QueryFilter& filter, Ground& g) const {
+    const WheelCollider* w = wr.w;
+    const float rayLen = std::max(0.0f, w->suspensionDistance) + WheelRadius(w);
+    const btVector3 top = HubOf(w);
+    ClosestRay ray(filter, top, top - f.up * rayLen);
+    RayAmong(ground_, top, top - f.up * rayLen, ray);
+    if (!ray.best) return false;
+    g.collider = ray.best;
+    g.object = ray.m_collisionObject;
+    g.hub = top;
+    g.normal = ray.normal;
+    g.hitDistance = ray.m_closestHitFraction * rayLen;
+    return true;
+}
+
+void WheelSolver::Airborne(WheelRec& wr, const Frame& f) {
+    WheelCollider* w = wr.w;
+    w->grounded_ = false;
+    w->length_ = std::max(0.0f, w->suspensionDistance);
+    w->compression_ = 0;
+    w->hit_ = WheelHit{};
+    float brake = std::max(0.0f, w->brakeTorque) * f.dt;
+    w->omega_ = FreeSpin(w->omega_, w->motorTorque, brake + 0.5f * f.dt, WheelInertia(w), f.dt);
+}
+
+float WheelSolver::Suspension(WheelRec& wr, const Frame& f, const Ground& g) {
+    WheelCollider* w = wr.w;
+    const float radius = WheelRadius(w);
+    const float travel = std::max(0.0f, w->suspensionDistance);
+    float length = g.hitDistance - radius;
+    const float over = std::max(0.0f, -length);
+    length = std::clamp(length, 0.0f, travel);
+    const btVector3 contact = g.hub - f.up * g.hitDistance;
+    const btVector3 n = g.normal.length2() > 0 ? g.normal.normalized() : f.up;
+    wr.contact = contact;
+    wr.relPos = contact - f.comPos;
+    wr.normal = n;
+    wr.up = f.up;
+    btRigidBody* ground = const_cast<btRigidBody*>(btRigidBody::upcast(g.object));
+    wr.groundRel = btVector3(0, 0, 0);
+    btVector3 vg(0, 0, 0);
+    if (ground) {
+        vg = ground->getVelocityInLocalPoint(contact - ground->getCenterOfMassPosition());
+        if (!ground->isStaticOrKinematicObject()) wr.ground = ground, wr.groundRel = contact - ground->getCenterOfMassPosition();
+    }
+    wr.groundVel = vg;
+
+    // Spring on the compression, damper on its rate, never pulling.
+    const btVector3 v = f.body->getVelocityInLocalPoint(wr.relPos) - vg;
+    const float compressionSpeed = -v.dot(f.up);
+    float force = w->suspensionSpring.spring * (travel - length) + w->suspensionSpring.damper * compressionSpeed;
+    force = std::max(0.0f, force);
+    float impulse = force * f.dt;
+    if (over > 0 && f.dynamic) {
+        // Bottomed out: a hard stop takes the closing speed away and pushes back out.
+        float kUp = f.body->computeImpulseDenominator(contact, f.up);
+        impulse += 0.5f * (std::max(0.0f, compressionSpeed) + 0.2f * over / f.dt) / kUp;
+    }
+    wr.load = impulse;
+    if (f.dynamic) {
+        f.body->applyImpulse(f.up * impulse, wr.relPos);
+        if (wr.ground) wr.ground->applyImpulse(-f.up * impulse, wr.groundRel);
+    }
+    w->grounded_ = true;
+    w->length_ = length;
+    w->compression_ = travel > 0 ? 1.0f - length / travel : 1.0f;
+    return force;
+}
+
+// The tyre frame on the ground plane, the friction limits of the load and the brake.
+void WheelSolver::TyreSetup(WheelRec& wr, const Frame& f, const Ground& g, float force) {
+    WheelCollider* w = wr.w;
+    const btVector3 n = wr.normal;
+    btVector3 fwd = f.forward.rotate(f.up, w->steerAngle * Mathf::Deg2Rad);
+    fwd -= n * fwd.dot(n);
+    if (fwd.length2() < 1e-8f) fwd = n.cross(f.right);
+    fwd.normalize();
+    btVector3 side = n.cross(fwd).normalized();
+    wr.fwd = fwd;
+    wr.side = side;
+    const btVector3 applyAt = wr.contact + f.up * w->forceAppPointDistance;
+    wr.relPos = applyAt - f.comPos;
+
+    const PhysicMaterial* mat = g.collider->sharedMaterial.get();
+    const float surfaceGrip = mat ? mat->staticFriction : 1.0f;
+    const float surfaceRolling = mat ? mat->rollingResistance : 0.0f;
+    // Grip from the slip of the step before.
+    float gripF = w->forwardFriction.Evaluate(w->hit_.forwardSlip) * surfaceGrip;
+    float gripS = w->sidewaysFriction.Evaluate(w->hit_.sidewaysSlip) * surfaceGrip;
+    wr.maxF = gripF * wr.load;
+    wr.maxS = gripS * wr.load;
+    wr.kFwd = f.dynamic ? f.body->computeImpulseDenominator(applyAt, fwd) : 0;
+    wr.kSide = f.dynamic ? f.body->computeImpulseDenominator(applyAt, side) : 0;
+    wr.brake = (std::max(0.0f, w->brakeTorque) + (w->rollingResistance + surfaceRolling) * force * WheelRadius(w)) * f.dt;
+    wr.omegaStart = w->omega_ + w->motorTorque * f.dt / WheelInertia(w);
+    wr.omegaEnd = wr.omegaStart;
+    wr.accFwd = wr.accSide = 0;
+
+    w->hit_.point = FromBt(wr.contact);
+    w->hit_.normal = FromBt(n);
+    w->hit_.forwardDir = FromBt(fwd);
+    w->hit_.sidewaysDir = FromBt(side);
+    w->hit_.force = force;
+    w->hit_.collider = g.collider;
+    w->hit_.groundKind = g.collider->groundKind();
+}
+
+void WheelSolver::Roll(BodyRec& b, const Frame& f) {
+    for (WheelRec* wr : b.wheels) {
+        WheelCollider* w = wr->w;
+        if (!w->grounded_) continue;
+        // Carried along: the wheel rolls with the ground speed.
+        btVector3 v = f.body->getVelocityInLocalPoint(wr->relPos) - wr->groundVel;
+        w->omega_ = v.dot(wr->fwd) / WheelRadius(w);
+        w->hit_.forwardSlip = w->hit_.sidewaysSlip = 0;
+    }
+}
+
+void WheelSolver::SolveTyres(BodyRec& b, const Frame& f) {
+    btRigidBody* body = f.body;
+    // Sequential iterations. Gravity of this step is added first so that a held vehicle on a
+    // slope gets exactly the friction that cancels it (no creep).
+    const btVector3 gdt = body->getGravity() * f.dt;
+    body->setLinearVelocity(body->getLinearVelocity() + gdt);
+    constexpr int kIterations = 8;
+    for (int it = 0; it < kIterations; ++it) {
+        for (WheelRec* wr : b.wheels) {
+            WheelCollider* w = wr->w;
+            if (!w->grounded_ || wr->load <= 0) continue;
+            const float R = WheelRadius(w);
+            const float I = WheelInertia(w);
+            const btVector3 vc = body->getVelocityInLocalPoint(wr->relPos) - wr->groundVel;
+            const float uF = vc.dot(wr->fwd) - wr->accFwd * wr->kFwd;  // without this wheel's own push
+            const float uS = vc.dot(wr->side) - wr->accSide * wr->kSide;
+            const float w0 = wr->omegaStart;
+            const float denom = wr->kFwd + R * R / I;
+            const float B = wr->brake;
+            float F, omega;
+            // Rolling without slip: the wheel and the ground meet at the contact.
+            float F0 = (w0 * R - uF) / denom;
+            float w1 = w0 - F0 * R / I;
+            if (B > 0) {
+                float Flock = -uF / wr->kFwd;
+                float needed = -I * w0 + Flock * R;  // brake impulse that holds the wheel still
+                if (std::fabs(needed) <= B) {
+                    F = Flock, omega = 0;
+                } else {
+                    float Bs = w1 >= 0 ? -B : B;
+                    F = (w0 * R - uF + Bs * R / I) / denom;
+                    omega = w0 + (Bs - F * R) / I;
+                }
+            } else {
+                F = F0, omega = w1;
+            }
+            float S = -uS / wr->kSide;
+            // Friction ellipse of the load.
+            float ex = wr->maxF > 0 ? F / wr->maxF : (F != 0 ? 1e9f : 0);
+            float ey = wr->maxS > 0 ? S / wr->maxS : (S != 0 ? 1e9f : 0);
+            float r2 = ex * ex + ey * ey;
+            if (r2 > 1) {
+                float scale = 1.0f / std::sqrt(r2);
+                F *= scale;
+                S *= scale;
+                float wfree = w0 - F * R / I;
+                float dw = B / I;
+                omega = std::fabs(wfree) <= dw ? 0.0f : wfree - std::copysign(dw, wfree);
+            }
+            body->applyImpulse(wr->fwd * (F - wr->accFwd) + wr->side * (S - wr->accSide), wr->relPos);
+            wr->accFwd = F;
+            wr->accSide = S;
+            wr->omegaEnd = omega;
+        }
+    }
+    for (WheelRec* wr : b.wheels) {
+        WheelCollider* w = wr->w;
+        if (!w->grounded_) continue;
+        if (wr->ground) wr->ground->applyImpulse(-(wr->fwd * wr->accFwd + wr->side * wr->accSide), wr->groundRel);
+        w->omega_ = wr->omegaEnd;
+        // Slip as it will be at the end of the step (gravity still included).
+        const btVector3 vc = body->getVelocityInLocalPoint(wr->relPos) - wr->groundVel;
+        w->hit_.forwardSlip = w->omega_ * WheelRadius(w) - vc.dot(wr->fwd);
+        w->hit_.sidewaysSlip = vc.dot(wr->side);
+    }
+    body->setLinearVelocity(body->getLinearVelocity() - gdt);
+}
+
+void WheelSolver::Spin(BodyRec& b, float dt) {
+    for (WheelRec* wr : b.wheels) {
+        WheelCollider* w = wr->w;
+        w->spinAngle_ = std::fmod(w->spinAngle_ + w->omega_ * dt * Mathf::Rad2Deg, 360.0f);
+    }
+}
+
+}  // namespace ew

@@ -1,0 +1,53 @@
+#pragma once
+// Private to the physics folder: the wheels of one body for one fixed step, before Bullet's own
+// step. In order: the ground under every wheel (one broadphase query per vehicle, then each
+// wheel's ray among what it found), the suspension impulse along the body's up axis, the tyre
+// frame and friction limits, the tyre impulses solved with the wheel's spin, and the spin angle.
+#include <btBulletDynamicsCommon.h>
+
+#include <vector>
+
+#include "platform/physics/physics_records.h"
+
+namespace ew {
+
+class PhysicsWorld;
+struct QueryFilter;
+
+class WheelSolver {
+public:
+    void Step(BodyRec& b, const PhysicsWorld* owner, btBroadphaseInterface& broadphase, float dt);
+
+private:
+    // What stays the same for every wheel of the body this step.
+    struct Frame {
+        btRigidBody* body;
+        bool dynamic;
+        btVector3 up, forward, right, comPos;
+        float dt;
+    };
+    // Where a wheel's ray met the ground.
+    struct Ground {
+        Collider* collider;
+        const btCollisionObject* object;
+        btVector3 hub, normal;
+        float hitDistance;  // from the hub, m
+    };
+
+    void GatherGround(const BodyRec& b, const Frame& f, const QueryFilter& filter, btBroadphaseInterface& broadphase);
+    bool FindGround(const WheelRec& wr, const Frame& f, const QueryFilter& filter, Ground& ground) const;
+    static void Airborne(WheelRec& wr, const Frame& f);
+    // Spring and damper on the compression; returns the spring force, N (the load is in wr).
+    static float Suspension(WheelRec& wr, const Frame& f, const Ground& g);
+    static void TyreSetup(WheelRec& wr, const Frame& f, const Ground& g, float force);
+    // Tyre impulses of all grounded wheels together, with the spin each ends at.
+    static void SolveTyres(BodyRec& b, const Frame& f);
+    // No grip to solve (a kinematic body or no wheel down): grounded wheels roll with the ground.
+    static void Roll(BodyRec& b, const Frame& f);
+    static void Spin(BodyRec& b, float dt);
+
+    // What lies around the body's wheels this step.
+    std::vector<btCollisionObject*> ground_;
+};
+
+}  // namespace ew
