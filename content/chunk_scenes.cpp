@@ -1,5 +1,8 @@
 #include "chunk_scenes.h"
 
+#include "city_looks.h"
+#include "city_scenery.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -73,7 +76,9 @@ std::optional<std::pair<vec3, vec3>> ColliderOf(const std::string& file) {
         std::map<std::string, std::pair<vec3, vec3>> t;
         auto v = [](const nlohmann::json& a) { return vec3(a[0].get<float>(), a[1].get<float>(), a[2].get<float>()); };
         for (const NamedModel& nm : SceneryModels()) {
-            if (nm.file.rfind("house", 0) != 0 && nm.file.rfind("shop", 0) != 0 && nm.file.rfind("office", 0) != 0) continue;
+            if (nm.file.rfind("house", 0) != 0 && nm.file.rfind("shop", 0) != 0 && nm.file.rfind("office", 0) != 0 &&
+                nm.file.rfind("landmark", 0) != 0)
+                continue;
             const nlohmann::json e = nm.build().node(0).extras;
             if (!e.is_object() || !e.contains("collider")) continue;
             t[nm.file] = {v(e["collider"]["center"]), v(e["collider"]["size"])};
@@ -395,23 +400,40 @@ void BuildChunkScene(SceneKit& k, const WorldModel& w, int chunk) {
     k.Obj("City Ambience", cityRoot, city.centre)->AddComponent<CityAmbienceZone>();  // the bustle heard near it
     float cx = city.centre.x, hz = city.centre.z;
     // terminal and stop
-    GameObject* terminalObj = k.ModelAt("models/scenery/bus_terminal.glb", cityRoot, city.terminal.position, 180, "Terminal " + city.name);
+    const CityLook& look = CityLookOf(city.number);
+    GameObject* terminalObj = k.ModelAt("models/scenery/" + TerminalModel(city.number) + ".glb", cityRoot, city.terminal.position, 180,
+                                        "Terminal " + city.name);
     k.Box(terminalObj, {0, 3.2f, -9}, {30, 6.4f, 10});
+    auto nameOn = [&](GameObject* go, const char* material) {
+        auto* st = go->AddComponent<SignText>();
+        st->text = city.name;
+        st->faceMaterial = material;
+        st->backColor = {look.board.r, look.board.g, look.board.b, 1};
+    };
+    nameOn(terminalObj, kTerminalBoardMaterial);
+    // The landmark stands back from the highway on the far side from the terminal, west of the
+    // main street, where it shows above the roofs from either approach.
+    {
+        const float lx = cx - 130, lz = hz - 75;
+        GameObject* mark = k.ModelAt("models/scenery/" + LandmarkModel(city.number) + ".glb", cityRoot, {lx, ground(lx, lz), lz},
+                                     0, "Landmark " + city.name);
+        if (auto box = ColliderOf(LandmarkModel(city.number))) k.Box(mark, box->first, box->second);
+        if (look.landmark == Landmark::NameBoard) nameOn(mark, kLandmarkBoardMaterial);
+    }
     // The stop's passengers and their zone come with the game scene's stop at the origin only.
     k.ModelAt("models/scenery/sign_stop.glb", cityRoot, city.stop.position + vec3(14, 0, 3.2f), 180, "Stop Sign");
     // buildings along both streets, facing them
-    const char* houses[] = {"house_1", "house_2", "house_3", "shop_1", "shop_2"};
-    const char* offices[] = {"office_1", "office_2", "office_3", "shop_2"};
     auto place = [&](vec3 p, float yaw, bool downtown) {
         if (w.DistanceToRoad(p.x, p.z) < 4) return;
-        const char* kind = downtown ? offices[rng.Int(4)] : houses[rng.Int(5)];
-        GameObject* b = k.ModelAt(std::string("models/scenery/") + kind + ".glb", cityRoot, {p.x, ground(p.x, p.z), p.z}, yaw, kind);
+        const std::vector<std::string>& kinds = downtown ? look.offices : look.houses;
+        const std::string& kind = kinds[static_cast<size_t>(rng.Int(static_cast<int>(kinds.size())))];
+        GameObject* b = k.ModelAt("models/scenery/" + kind + ".glb", cityRoot, {p.x, ground(p.x, p.z), p.z}, yaw, kind);
         if (auto box = ColliderOf(kind)) k.Box(b, box->first, box->second);
     };
     for (float d = 24; d < 290; d += 26) {
         for (float s : {-1.0f, 1.0f}) {
             float z = hz + s * d;
-            bool downtown = d < 140;
+            bool downtown = d < look.downtown;
             place({cx - 20, 0, z}, 90, downtown);   // west side of the main street faces east
             place({cx + 20, 0, z}, 270, downtown);  // east side faces west
         }

@@ -90,8 +90,8 @@ void Previews(const std::string& assets, const std::string& dir) {
     auto all = SceneryModels();
     int k = 0;
     for (auto& nm : all) {
-        if (nm.file.rfind("office", 0) == 0 || nm.file == "ferry" || nm.file == "train" || nm.file == "bus_terminal" ||
-            nm.file == "fuel_station")
+        if (nm.file.rfind("office", 0) == 0 || nm.file == "ferry" || nm.file == "train" || nm.file.rfind("bus_terminal", 0) == 0 ||
+            nm.file.rfind("landmark", 0) == 0 || nm.file == "fuel_station")
             continue;
         misc.push_back({nm.build(), {vec3((k % 8) * 6.0f - 21, 0, (k / 8) * 9.0f - 12), 0}});
         ++k;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "city_scenery.h"
+#include "city_looks.h"
 #include "palette.h"
 
 namespace ew::content {
@@ -504,6 +506,10 @@ std::vector<NamedModel> SceneryModels() {
     v.push_back({"office_2", [] { return Building("Office2", {16, 44.0f, 16}, "office", {0.3f, 0.32f, 0.36f}, 2); }});
     v.push_back({"office_3", [] { return Building("Office3", {24, 16.0f, 18}, "office", {0.45f, 0.45f, 0.45f}, 2); }});
     v.push_back({"bus_terminal", [] { return BusTerminal(); }});
+    for (int c = 1; c <= 8; ++c) {
+        v.push_back({TerminalModel(c), [c] { return CityTerminal(c); }});
+        v.push_back({LandmarkModel(c), [c] { return CityLandmark(c); }});
+    }
     v.push_back({"bus_stop", [] { return BusStop(); }});
     v.push_back({"fuel_station", [] { return FuelStation(); }});
     v.push_back({"street_lamp", [] { return StreetLamp(); }});
