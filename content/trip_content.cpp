@@ -27,6 +27,7 @@
 #include "scene/waypoints_holder.h"
 #include "scene_kit.h"
 #include "world/sign_text.h"
+#include "world/stop_crowd.h"
 
 namespace ew::content {
 
@@ -227,6 +228,7 @@ GameObject* StopTemplate(SceneKit& k, const std::string& name, float side) {
     k.Zone("Penumpang Zone", "Penumpang", root, glm::vec3(0), 0, {4, 4, 16});
     // 1: the waiting passengers, along the kerb facing the road
     GameObject* group = k.Obj("Passengers", root);
+    group->AddComponent<StopCrowd>();  // dressed for the city the stop stands in
     AudioClip* beep = k.Load<AudioClip>("sounds/ui_beep.wav");
     for (int i = 0; i < kPassengers; ++i) {
         const int v = i % kPersonModels;

@@ -18,6 +18,7 @@
 #include "world/sapi_walk.h"
 #include "world/scene_lighting.h"
 #include "world/sign_text.h"
+#include "world/stop_crowd.h"
 #include "world/soft_ground.h"
 #include "world/terrain_generator.h"
 
@@ -33,6 +34,7 @@ void RegisterWorldTypes() {
     TypeRegistry::Register<ChunkTerrain>("ChunkTerrain");
     TypeRegistry::Register<SceneLighting>("SceneLighting");
     TypeRegistry::Register<SignText>("SignText");
+    TypeRegistry::Register<StopCrowd>("StopCrowd");
     TypeRegistry::Register<SoftGround>("SoftGround");
     TypeRegistry::Register<FlagAnimatedMesh>("FlagAnimatedMesh");
     TypeRegistry::Register<CloudScript>("CloudScript");
