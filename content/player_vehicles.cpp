@@ -367,24 +367,59 @@ void Cab(Ctx& c) {
     c.m.Mesh(floor).AddBox(vec3(0, fy, c.zF - 0.15f - floorLen / 2), vec3(s.width - 0.1f, 0.04f, floorLen), c.plastic);
     Lining(c, interior, fy);
     int dash = c.m.Add("Dashboard", interior);
-    c.m.Mesh(dash).AddBox(vec3(0, fy + 0.85f, dashZ), vec3(s.width - 0.15f, 0.35f, 0.45f), c.plastic, 0.05f);
-    c.m.Mesh(dash).AddBox(vec3(driverX, fy + 1.04f, dashZ - 0.1f), vec3(0.55f, 0.12f, 0.2f), c.trim, 0.02f);  // gauges
-    for (float gx : {-0.13f, 0.13f})
-        c.m.Mesh(dash).AddCylinder(vec3(driverX + gx, fy + 1.06f, dashZ - 0.205f), vec3(0, 0, 1), 0.08f, 0.01f, 16, c.head);
-    // steering wheel: pivot on the column, turns about its own axis (local z)
-    vec3 col = glm::normalize(vec3(0, 0.55f, -1));
+    {
+        // A bus's dashboard: a low shelf across the cab, a hooded binnacle of dials before the
+        // driver, a switch console for the doors and lights at the driver's side and the
+        // column up to a big, flat wheel, all below the windscreen's foot.
+        MeshBuilder& d = c.m.Mesh(dash);
+        int top = c.m.Mat(pal::Solid("DashTop", 0.13f, 0.14f, 0.16f, 0.9f));
+        int face = c.m.Mat(pal::Glow("DialFace", 0.85f, 0.88f, 0.92f));
+        int needle = c.m.Mat(pal::Glow("DialNeedle", 1.0f, 0.35f, 0.1f));
+        d.AddBox(vec3(0, fy + 0.85f, dashZ), vec3(s.width - 0.15f, 0.35f, 0.45f), c.plastic, 0.05f);
+        d.AddBox(vec3(0, fy + 1.035f, dashZ + 0.02f), vec3(s.width - 0.2f, 0.03f, 0.42f), top, 0.01f);
+        // the binnacle under its hood, facing the driver
+        d.AddBox(vec3(driverX, fy + 1.1f, dashZ - 0.12f), vec3(0.72f, 0.16f, 0.26f), c.trim, 0.02f);
+        d.AddBox(vec3(driverX, fy + 1.2f, dashZ - 0.1f), vec3(0.78f, 0.04f, 0.34f), top, 0.01f);
+        for (float gx : {-0.17f, 0.17f}) {
+            d.AddCylinder(vec3(driverX + gx, fy + 1.1f, dashZ - 0.255f), vec3(0, 0, 1), 0.1f, 0.01f, 20, face);
+            d.AddBox(vec3(driverX + gx - 0.03f, fy + 1.12f, dashZ - 0.262f), vec3(0.07f, 0.01f, 0.004f), needle);
+        }
+        for (float gx : {-0.32f, 0.0f, 0.32f})
+            d.AddCylinder(vec3(driverX + gx, fy + 1.08f, dashZ - 0.255f), vec3(0, 0, 1), 0.035f, 0.01f, 12, face);
+        // the switch console towards the door, buttons in rows
+        const float cx = driverX - 0.6f;
+        d.AddBox(vec3(cx, fy + 1.0f, dashZ - 0.25f), vec3(0.42f, 0.12f, 0.36f), c.trim, 0.02f);
+        const MaterialDef keys[] = {pal::Glow("SwitchGreen", 0.1f, 0.8f, 0.3f), pal::Glow("SwitchRed", 0.9f, 0.15f, 0.1f),
+                                    pal::Glow("SwitchAmber", 1.0f, 0.65f, 0.1f), pal::Solid("SwitchGrey", 0.5f, 0.5f, 0.52f, 0.6f)};
+        for (int row = 0; row < 2; ++row)
+            for (int k = 0; k < 5; ++k)
+                d.AddBox(vec3(cx - 0.16f + k * 0.08f, fy + 1.07f, dashZ - 0.35f + row * 0.1f), vec3(0.05f, 0.02f, 0.05f),
+                         c.m.Mat(keys[(k + row * 2) % 4]), 0.005f);
+        // the fare box on its post at the driver's side of the entrance
+        if (s.style != 5) {
+            d.AddCylinder(vec3(cx - 0.25f, fy + 0.5f, dashZ - 0.75f), vec3(0, 1, 0), 0.025f, 1.0f, 8, c.steel);
+            d.AddBox(vec3(cx - 0.25f, fy + 1.1f, dashZ - 0.75f), vec3(0.24f, 0.28f, 0.2f), c.trim, 0.02f);
+            d.AddBox(vec3(cx - 0.25f, fy + 1.15f, dashZ - 0.852f), vec3(0.16f, 0.07f, 0.004f), c.m.Mat(pal::Glow("FareScreen", 0.3f, 0.9f, 0.5f)));
+        }
+    }
+    // steering wheel: pivot on the column, turns about its own axis (local z). A bus's wheel is
+    // big and lies flat, close to the driver's lap.
+    vec3 col = glm::normalize(vec3(0, 0.95f, -1));
     quat tilt = FromTo(vec3(0, 0, -1), col);
-    int setir = c.m.Add("Setir", interior, vec3(driverX, fy + 1.05f, dashZ - 0.45f), tilt);
+    const vec3 hub(driverX, fy + 1.0f, dashZ - 0.5f);
+    c.m.Mesh(dash).AddCylinder(hub + col * 0.25f, -col, 0.045f, 0.5f, 10, c.trim);  // the column into the dash
+    int setir = c.m.Add("Setir", interior, hub, tilt);
     MeshBuilder ring;
     std::vector<vec2> torus;
     for (int i = 0; i <= 10; ++i) {
         float t = -kPi * 0.5f + 2 * kPi * i / 10;
-        torus.push_back({0.21f + 0.022f * std::cos(t), 0.022f * std::sin(t)});
+        torus.push_back({0.25f + 0.026f * std::cos(t), 0.026f * std::sin(t)});
     }
-    ring.AddLatheX(vec3(0), torus, 24, c.rubber, true);
-    ring.AddCylinder(vec3(0.02f, 0, 0), vec3(1, 0, 0), 0.06f, 0.05f, 12, c.plastic);
-    ring.AddBox(vec3(0.0f, -0.1f, 0), vec3(0.03f, 0.2f, 0.04f), c.plastic);
-    ring.AddBox(vec3(0.0f, 0, 0), vec3(0.03f, 0.04f, 0.4f), c.plastic);
+    ring.AddLatheX(vec3(0), torus, 28, c.rubber, true);
+    ring.AddCylinder(vec3(0.02f, 0, 0), vec3(1, 0, 0), 0.08f, 0.06f, 14, c.plastic);
+    ring.AddCylinder(vec3(0.052f, 0, 0), vec3(1, 0, 0), 0.06f, 0.006f, 14, c.m.Mat(pal::Solid("HornPad", 0.55f, 0.1f, 0.08f, 0.5f)));
+    ring.AddBox(vec3(0.0f, -0.16f, 0), vec3(0.025f, 0.18f, 0.05f), c.plastic);  // three spokes
+    for (float sd : {-1.0f, 1.0f}) ring.AddBox(vec3(0.0f, 0, sd * 0.16f), vec3(0.025f, 0.05f, 0.18f), c.plastic);
     // lathe runs along x: turn it so the wheel's axis is local z
     quat toZ = FromTo(vec3(1, 0, 0), vec3(0, 0, -1));
     for (auto& v : ring.vertices) v.pos = toZ * v.pos, v.normal = toZ * v.normal;
