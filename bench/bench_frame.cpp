@@ -14,12 +14,9 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/data/scene_manager.h"
-#include "platform/physics/box_collider.h"
-#include "platform/physics/rigidbody.h"
-#include "platform/physics/wheel_collider.h"
 #include "platform/render/render_world.h"
+#include "support/test_car.h"
 #include "traffic/car_controller.h"
-#include "traffic/wheel_set.h"
 
 namespace {
 using namespace ew;
@@ -33,28 +30,7 @@ public:
     }
 };
 
-void AddCar(const Vector3& at) {
-    auto* car = new GameObject("BenchCar");
-    car->SetTag("Car");
-    car->transform()->SetPosition(at);
-    auto* rb = car->AddComponent<Rigidbody>();
-    rb->mass = 1200;
-    auto* box = car->AddComponent<BoxCollider>();
-    box->size = {1.8f, 1.2f, 4.2f};
-    box->center = {0, 1.0f, 0};
-    rb->SetCenterOfMass({0, 0.5f, 0});
-    for (int w = 0; w < 4; ++w) {
-        auto* wo = new GameObject("Wheel");
-        wo->transform()->SetParent(car->transform(), false);
-        wo->transform()->SetLocalPosition({w % 2 ? 0.8f : -0.8f, 0.55f, w < 2 ? 1.3f : -1.3f});
-        auto* wc = wo->AddComponent<WheelCollider>();
-        wc->radius = 0.33f;
-        wc->suspensionDistance = 0.2f;
-    }
-    car->AddComponent<WheelSet>();
-    car->AddComponent<CarController>();
-    car->AddComponent<Cruise>();
-}
+void AddCar(const Vector3& at) { test::AddTestCar(at, "BenchCar")->gameObject()->AddComponent<Cruise>(); }
 
 void BM_PlayFrame(benchmark::State& state) {
     LogCapture quiet;

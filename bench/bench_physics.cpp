@@ -12,6 +12,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
+#include "support/test_car.h"
 #include "traffic/car_controller.h"
 #include "traffic/wheel_set.h"
 #include "vehicle/vehicle_controller.h"
@@ -39,25 +40,8 @@ struct Road {
         bus = CreateDemoVehicle(DemoVehicle::CityBus, {0, 0.05f, 30})->GetComponent<VehicleController>();
         bus->throttleInput = 0.6f;
         for (int i = 0; i < 200; ++i) {
-            auto* car = new GameObject("Car");
-            car->SetTag("Car");
             float lane = (i % 4 - 1.5f) * 3.5f;
-            car->transform()->SetPosition({lane, 0.05f, 60.0f + static_cast<float>(i / 4) * 12.0f});
-            auto* rb = car->AddComponent<Rigidbody>();
-            rb->mass = 1200;
-            auto* box = car->AddComponent<BoxCollider>();
-            box->size = {1.8f, 1.2f, 4.2f};
-            box->center = {0, 1.0f, 0};
-            for (int w = 0; w < 4; ++w) {
-                auto* wo = new GameObject("Wheel");
-                wo->transform()->SetParent(car->transform(), false);
-                wo->transform()->SetLocalPosition({w % 2 ? 0.8f : -0.8f, 0.55f, w < 2 ? 1.3f : -1.3f});
-                auto* wc = wo->AddComponent<WheelCollider>();
-                wc->radius = 0.33f;
-                wc->suspensionDistance = 0.2f;
-            }
-            car->AddComponent<WheelSet>();
-            cars.push_back(car->AddComponent<CarController>());
+            cars.push_back(test::AddTestCar({lane, 0.05f, 60.0f + static_cast<float>(i / 4) * 12.0f}, "Car"));
         }
         Drive(50);  // settle and get moving
     }

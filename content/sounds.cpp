@@ -1,6 +1,7 @@
 #include "sounds.h"
 
 #include "road_sounds.h"
+#include "synth.h"
 
 #include <sndfile.h>
 
@@ -11,57 +12,7 @@
 namespace ew::content {
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
-constexpr float SR = static_cast<float>(kSampleRate);
-
-struct Noise {
-    uint32_t s;
-    explicit Noise(uint32_t seed) : s(seed * 747796405u + 2891336453u) {}
-    float operator()() {
-        s ^= s << 13, s ^= s >> 17, s ^= s << 5;
-        return static_cast<float>(s & 0xFFFFFF) / 8388607.5f - 1.0f;
-    }
-};
-
-struct LowPass {
-    float a, y = 0;
-    explicit LowPass(float hz) : a(1 - std::exp(-2 * kPi * hz / SR)) {}
-    float operator()(float x) { return y += a * (x - y); }
-};
-
-// Band-pass biquad (constant peak gain).
-struct BandPass {
-    float b0, b2, a1, a2, x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-    BandPass(float hz, float q) {
-        float w = 2 * kPi * hz / SR, al = std::sin(w) / (2 * q), a0 = 1 + al;
-        b0 = al / a0, b2 = -al / a0, a1 = -2 * std::cos(w) / a0, a2 = (1 - al) / a0;
-    }
-    float operator()(float x) {
-        float y = b0 * x + b2 * x2 - a1 * y1 - a2 * y2;
-        x2 = x1, x1 = x, y2 = y1, y1 = y;
-        return y;
-    }
-};
-
-size_t N(float seconds) { return static_cast<size_t>(seconds * SR); }
-
-void Normalize(std::vector<float>& v, float peak = 0.89f) {
-    float m = 0;
-    for (float x : v) m = std::max(m, std::abs(x));
-    if (m > 0)
-        for (float& x : v) x *= peak / m;
-}
-
-// Makes a buffer of n + fade samples loop: the tail is cross-faded over the head.
-std::vector<float> Loop(std::vector<float> x, size_t n) {
-    size_t fade = x.size() - n;
-    std::vector<float> out(x.begin(), x.begin() + static_cast<long>(n));
-    for (size_t i = 0; i < fade; ++i) {
-        float t = static_cast<float>(i) / static_cast<float>(fade);
-        out[i] = x[i] * t + x[n + i] * (1 - t);
-    }
-    return out;
-}
+using namespace synth;
 
 void FadeEdges(std::vector<float>& v, float in, float out) {
     size_t a = N(in), b = N(out);

@@ -6,6 +6,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
+#include "support/test_car.h"
 #include "support/test_world.h"
 #include "traffic/car_controller.h"
 #include "traffic/wheel_set.h"
@@ -23,27 +24,7 @@ public:
         g->AddComponent<BoxCollider>()->size = {4000, 1, 4000};
     }
     void TearDown() override { physics.reset(); }
-    // A 1.2 t car laid out like the traffic templates: front wheels at positive local z.
-    CarController* Car(const Vector3& at) {
-        auto* car = Make("Car1");
-        car->SetTag("Car");
-        car->transform()->SetPosition(at);
-        auto* rb = car->AddComponent<Rigidbody>();
-        rb->mass = 1200;
-        auto* box = car->AddComponent<BoxCollider>();
-        box->size = {1.8f, 1.2f, 4.2f};
-        box->center = {0, 1.0f, 0};
-        rb->SetCenterOfMass({0, 0.5f, 0});
-        for (int i = 0; i < 4; ++i) {
-            auto* wo = Make("Wheel", car);
-            wo->transform()->SetLocalPosition({i % 2 ? 0.8f : -0.8f, 0.55f, i < 2 ? 1.3f : -1.3f});
-            auto* w = wo->AddComponent<WheelCollider>();
-            w->radius = 0.33f;
-            w->suspensionDistance = 0.2f;
-        }
-        car->AddComponent<WheelSet>();
-        return car->AddComponent<CarController>();
-    }
+    CarController* Car(const Vector3& at) { return AddTestCar(at); }
 };
 
 TEST_F(TrafficMotor, WheelSetListsTheCarsWheelsAndWhichTouchTheGround) {
