@@ -373,7 +373,8 @@ void Cab(Ctx& c) {
         // column up to a big, flat wheel, all below the windscreen's foot.
         MeshBuilder& d = c.m.Mesh(dash);
         int top = c.m.Mat(pal::Solid("DashTop", 0.13f, 0.14f, 0.16f, 0.9f));
-        int face = c.m.Mat(pal::Glow("DialFace", 0.85f, 0.88f, 0.92f));
+        int face = c.m.Mat(pal::Solid("DialFace", 0.06f, 0.07f, 0.08f, 0.4f));
+        int bezel = c.m.Mat(pal::Glow("DialRing", 0.75f, 0.8f, 0.9f));
         int needle = c.m.Mat(pal::Glow("DialNeedle", 1.0f, 0.35f, 0.1f));
         d.AddBox(vec3(0, fy + 0.85f, dashZ), vec3(s.width - 0.15f, 0.35f, 0.45f), c.plastic, 0.05f);
         d.AddBox(vec3(0, fy + 1.035f, dashZ + 0.02f), vec3(s.width - 0.2f, 0.03f, 0.42f), top, 0.01f);
@@ -381,11 +382,12 @@ void Cab(Ctx& c) {
         d.AddBox(vec3(driverX, fy + 1.1f, dashZ - 0.12f), vec3(0.72f, 0.16f, 0.26f), c.trim, 0.02f);
         d.AddBox(vec3(driverX, fy + 1.2f, dashZ - 0.1f), vec3(0.78f, 0.04f, 0.34f), top, 0.01f);
         for (float gx : {-0.17f, 0.17f}) {
-            d.AddCylinder(vec3(driverX + gx, fy + 1.1f, dashZ - 0.255f), vec3(0, 0, 1), 0.1f, 0.01f, 20, face);
-            d.AddBox(vec3(driverX + gx - 0.03f, fy + 1.12f, dashZ - 0.262f), vec3(0.07f, 0.01f, 0.004f), needle);
+            d.AddCylinder(vec3(driverX + gx, fy + 1.1f, dashZ - 0.252f), vec3(0, 0, 1), 0.1f, 0.008f, 20, bezel);
+            d.AddCylinder(vec3(driverX + gx, fy + 1.1f, dashZ - 0.258f), vec3(0, 0, 1), 0.088f, 0.006f, 20, face);
+            d.AddBox(vec3(driverX + gx - 0.03f, fy + 1.12f, dashZ - 0.264f), vec3(0.07f, 0.01f, 0.004f), needle);
         }
         for (float gx : {-0.32f, 0.0f, 0.32f})
-            d.AddCylinder(vec3(driverX + gx, fy + 1.08f, dashZ - 0.255f), vec3(0, 0, 1), 0.035f, 0.01f, 12, face);
+            d.AddCylinder(vec3(driverX + gx, fy + 1.08f, dashZ - 0.255f), vec3(0, 0, 1), 0.035f, 0.01f, 12, bezel);
         // the switch console towards the door, buttons in rows
         const float cx = driverX - 0.6f;
         d.AddBox(vec3(cx, fy + 1.0f, dashZ - 0.25f), vec3(0.42f, 0.12f, 0.36f), c.trim, 0.02f);
@@ -406,7 +408,7 @@ void Cab(Ctx& c) {
     // big and lies flat, close to the driver's lap.
     vec3 col = glm::normalize(vec3(0, 0.95f, -1));
     quat tilt = FromTo(vec3(0, 0, -1), col);
-    const vec3 hub(driverX, fy + 1.0f, dashZ - 0.5f);
+    const vec3 hub(driverX, fy + 1.1f, dashZ - 0.45f);  // its rim's top just shows at the foot of the view
     c.m.Mesh(dash).AddCylinder(hub + col * 0.25f, -col, 0.045f, 0.5f, 10, c.trim);  // the column into the dash
     int setir = c.m.Add("Setir", interior, hub, tilt);
     MeshBuilder ring;
@@ -443,6 +445,20 @@ void Cab(Ctx& c) {
         for (float z = zStart + 0.4f; z > zEnd; z -= 1.7f)
             c.m.Mesh(rails).AddCylinder(vec3(-0.3f, fy + 1.0f, z), vec3(0, 1, 0), 0.02f, 2.0f, 8,
                                         c.m.Mat(pal::Solid("Rail", 0.95f, 0.75f, 0.1f, 0.4f)));
+    }
+    // the inside mirror at the top of the windscreen, turned to the driver, to watch the aisle
+    // (a double-decker's lower deck has its own low ceiling: none there)
+    if (s.style != 2) {
+        float topZ = c.zF - 0.35f, topY = s.height;  // where the windscreen meets the roof
+        if (hood) topZ = c.zF - 1.95f;
+        if (s.style == 5) topZ = c.zF - 0.45f, topY = s.floorY + 2.6f;
+        if (s.style == 1) topZ = c.zF - 0.8f;
+        if (s.style == 3) topZ = c.zF - 1.1f;
+        const vec3 at(driverX - 0.75f, topY - 0.4f, topZ - 0.12f);
+        MeshBuilder& b = c.m.Mesh(c.m.Add("InsideMirror", interior));
+        b.AddBox(at + vec3(0, 0.16f, 0.02f), vec3(0.03f, 0.22f, 0.03f), c.trim);
+        b.AddBox(at, vec3(0.34f, 0.11f, 0.04f), c.trim, 0.015f);
+        b.AddBox(at - vec3(0, 0, 0.021f), vec3(0.3f, 0.08f, 0.004f), c.chrome);
     }
     // mirrors on arms ahead of the front corners
     int spion = c.m.Add("SpionSet", 0);
