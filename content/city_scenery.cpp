@@ -17,7 +17,8 @@ void NameBoard(MeshBuilder& b, vec3 c, float w, float h, int frame, int face) {
     b.AddBox(c - vec3(0, 0, 0.08f), vec3(w + 0.3f, h + 0.3f, 0.14f), frame);
     const float x = w * 0.5f, y = h * 0.5f, z = c.z + 0.002f;
     b.AddQuad(vec3(c.x - x, c.y - y, z), vec3(c.x + x, c.y - y, z), vec3(c.x + x, c.y + y, z), vec3(c.x - x, c.y + y, z), face);
-    const vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    // The reader faces -z, so the picture's left edge is on +x: u runs from +x to -x.
+    const vec2 uv[4] = {{1, 1}, {0, 1}, {0, 0}, {1, 0}};
     for (int i = 0; i < 4; ++i) b.vertices[b.vertices.size() - 4 + static_cast<size_t>(i)].uv = uv[i];
 }
 

@@ -110,5 +110,28 @@ TEST_F(VehicleLettering, EveryPaintedFaceReadsLeftToRightTheRightWayUp) {
     }
 }
 
+// The boards a SignText paints a city's name on, on the terminals and the landmarks, read the
+// same way round as the vehicles' lettering.
+TEST_F(VehicleLettering, CityNameBoardsReadLeftToRightTheRightWayUp) {
+    struct Case {
+        std::string file, material;
+    };
+    std::vector<Case> cases;
+    for (int c = 1; c <= 8; ++c) cases.push_back({"models/scenery/bus_terminal_" + std::to_string(c) + ".glb", "Sign_TerminalName"});
+    cases.push_back({"models/scenery/landmark_3.glb", "Sign_LandmarkName"});  // the name board landmark
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        auto model = ew::Model::Load(kRoot + "/" + c.file, c.file);
+        ASSERT_TRUE(model);
+        double area = 0;
+        for (auto& [name, s] : Lettering(*model, c.material)) {
+            area += s.area;
+            EXPECT_LT(s.mirrored, 0.01 * s.area) << name << ": mirrored";
+            EXPECT_LT(s.upsideDown, 0.01 * s.area) << name << ": upside down";
+        }
+        EXPECT_GT(area, 1.0) << "no name board";
+    }
+}
+
 }  // namespace
 }  // namespace ew
