@@ -115,6 +115,18 @@ bool DecodeEmbeddedOnly(tinygltf::Image* image, const int index, std::string* er
     return tinygltf::LoadImageData(image, index, err, warn, width, height, bytes, size, user);
 }
 
+// Files a model names (buffers, pictures) are read with the game's own reader: the library's
+// asks for the size of a folder, gets -1 and tries to allocate it.
+bool ReadNamedFile(std::vector<unsigned char>* out, std::string* err, const std::string& path, void*) {
+    auto bytes = ReadFileBytes(path);
+    if (!bytes) {
+        if (err) *err += "cannot read \"" + path + "\"\n";
+        return false;
+    }
+    out->assign(bytes->begin(), bytes->end());
+    return true;
+}
+
 // The asset path of a picture file, when it lies within the asset tree.
 std::string AssetPathOf(const std::string& baseDir, const std::string& uri) {
     namespace fs = std::filesystem;
@@ -151,6 +163,7 @@ std::unique_ptr<Model> Model::LoadFromMemory(const unsigned char* data, size_t s
     }
     tinygltf::TinyGLTF loader;
     loader.SetImageLoader(&DecodeEmbeddedOnly, nullptr);
+    loader.SetFsCallbacks({&tinygltf::FileExists, &tinygltf::ExpandFilePath, &ReadNamedFile, &tinygltf::WriteWholeFile, nullptr});
     tinygltf::Model g;
     std::string err, warn;
     const auto length = static_cast<unsigned int>(size);

@@ -174,6 +174,24 @@ std::unique_ptr<Model> LoadGltfText(const std::string& text) {
                                  "models/case.gltf");
 }
 
+// A picture or buffer named by a path that is a folder reads as nothing: the model loads
+// (the picture white) or is refused with a line, instead of asking for memory of size -1.
+TEST_F(ModelTest, APictureOrBufferNamingAFolderIsReportedNotRead) {
+    const std::string dir = std::filesystem::path(TempPath("x")).parent_path().string();
+    std::string withPicture = TriangleGltf("", "", R"("images": [{"uri": "."}], "textures": [{"source": 0}],
+      "materials": [{"pbrMetallicRoughness": {"baseColorTexture": {"index": 0}}}], "scenes": [{"nodes": [0]}],)");
+    auto m = Model::LoadFromMemory(reinterpret_cast<const unsigned char*>(withPicture.data()), withPicture.size(), false,
+                                   dir, "models/folder_picture.gltf");
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(log.Contains("models/folder_picture.gltf"));
+    std::string withBuffer = R"({"asset": {"version": "2.0"}, "scenes": [{"nodes": []}],
+      "buffers": [{"byteLength": 42, "uri": "."}]})";
+    EXPECT_EQ(Model::LoadFromMemory(reinterpret_cast<const unsigned char*>(withBuffer.data()), withBuffer.size(), false, dir,
+                                    "models/folder_buffer.gltf"),
+              nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "models/folder_buffer.gltf"));
+}
+
 TEST_F(ModelTest, AccessorsReachingPastTheirBufferAreRefusedEvenWhenTheSumWrapsAround) {
     const std::string scene = R"("scenes": [{"nodes": [0]}], "scene": 0,)";
     ASSERT_TRUE(LoadGltfText(TriangleGltf("", "", scene))) << "the fixture itself loads";
