@@ -25,12 +25,6 @@ const Color kContext{0.10f, 0.55f, 0.30f, 0.92f};
 const Color kGrey{0.30f, 0.34f, 0.42f, 1};
 const Color kBody{0.85f, 0.9f, 0.95f, 1};
 
-void AlsoCall(Button* b, Object* target, const std::string& method) {
-    PersistentCall c;
-    c.target.Set(target);
-    c.method = method;
-    b->onClick.calls.push_back(std::move(c));
-}
 
 // A centred modal panel with a title and a body text, hidden until the game shows it.
 RectTransform* Modal(SceneKit& k, GameObject* canvas, const std::string& name, const std::string& title,
@@ -118,7 +112,7 @@ void BuildFuelAndFerryHud(SceneKit& k, GameObject* canvas, GameObject* topBar, G
     RectTransform* more2 = Modal(k, canvas, "PanelFuelUnlimited", "Unlimited fuel",
                                  "Watch an advertisement and the tank stays full for the rest of this drive.");
     Button* watch = PanelButton(k, more2, "FuelUnlimitedWatch", -210, kGreen, "WATCH AD", &gm, "TombolUnlimitedBBM");
-    AlsoCall(watch, fuel, "TombolCancelFuelUnlimited");
+    watch->onClick.AddCall(fuel, "TombolCancelFuelUnlimited");
     PanelButton(k, more2, "FuelUnlimitedCancel", 210, kGrey, "CANCEL", fuel, "TombolCancelFuelUnlimited");
     fuel->PanelFuelUnlimited = more2->gameObject();
 

@@ -36,18 +36,13 @@
 #include "vehicle/vehicle_controller.h"
 #include "world/scene_lighting.h"
 #include "world_life.h"
+#include "ui_colours.h"
 
 namespace ew::content {
 
 namespace {
 
-// The game's colours: a deep navy UI with an amber accent.
-const Color kNavy{0.06f, 0.10f, 0.18f, 0.92f};
-const Color kNavyLight{0.12f, 0.19f, 0.32f, 0.95f};
-const Color kAmber{1.0f, 0.67f, 0.10f, 1};
-const Color kGreen{0.12f, 0.68f, 0.36f, 1};
-const Color kRed{0.85f, 0.22f, 0.20f, 1};
-const Color kBlue{0.10f, 0.45f, 0.85f, 1};
+using namespace ui;
 
 struct Mass {
     float kg, comY;

@@ -28,17 +28,13 @@
 #include "scene_kit.h"
 #include "textures.h"
 #include "vehicle_body_kit.h"
+#include "ui_colours.h"
 
 namespace ew::content {
 
 namespace {
 
-const Color kNavy{0.06f, 0.10f, 0.18f, 0.92f};
-const Color kNavyLight{0.12f, 0.19f, 0.32f, 0.95f};
-const Color kAmber{1.0f, 0.67f, 0.10f, 1};
-const Color kGreen{0.12f, 0.68f, 0.36f, 1};
-const Color kRed{0.85f, 0.22f, 0.20f, 1};
-const Color kBlue{0.10f, 0.45f, 0.85f, 1};
+using namespace ui;
 const Color kMuted{0.75f, 0.80f, 0.88f, 1};
 const Color kShade{0, 0, 0, 0.55f};
 

@@ -197,12 +197,7 @@ struct Hud {
         return b;
     }
     void Call(EventBinding& e, Object* target, const std::string& method, ArgValue arg = {}) {
-        PersistentCall c;
-        c.target.Set(target);
-        c.method = method;
-        if (std::holds_alternative<float>(arg)) c.argKind = ArgKind::Float;
-        c.arg = std::move(arg);
-        e.calls.push_back(std::move(c));
+        e.AddCall(target, method, std::move(arg));
     }
     EventBinding& On(EventTrigger* t, EventTriggerType type) {
         t->triggers.push_back({type, {}});

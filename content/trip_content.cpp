@@ -167,12 +167,6 @@ const Color kBlue{0.10f, 0.45f, 0.85f, 1};
 const Color kGrey{0.25f, 0.30f, 0.40f, 1};
 const Color kBody{0.85f, 0.9f, 0.95f, 1};
 
-void AlsoCall(Button* b, Object* target, const std::string& method) {
-    PersistentCall c;
-    c.target.Set(target);
-    c.method = method;
-    b->onClick.calls.push_back(std::move(c));
-}
 
 // A context button in the upper-right slot: a picture above a caption.
 GameObject* ContextButton(SceneKit& k, GameObject* parent, const std::string& name, float centreX, const std::string& icon,
@@ -340,9 +334,8 @@ void BuildTripHud(SceneKit& k, GameObject* canvas, GameObject* topBar, GameObjec
                                   "Back onto the road at this region's crane point.");
     auto* teleportSwitch = choice->gameObject()->AddComponent<PanelSwitch>();
     teleportSwitch->panel = choice->gameObject();
-    AlsoCall(ModalButton(k, choice, "TeleportPay", -290, 260, kGreen, "PAY 200", &gm, "teleportPlayerPay"), teleportSwitch,
-             "Hide");
-    AlsoCall(ModalButton(k, choice, "TeleportAd", 0, 260, kBlue, "WATCH AD", &gm, "TombolTeleport"), teleportSwitch, "Hide");
+    ModalButton(k, choice, "TeleportPay", -290, 260, kGreen, "PAY 200", &gm, "teleportPlayerPay")->onClick.AddCall(teleportSwitch, "Hide");
+    ModalButton(k, choice, "TeleportAd", 0, 260, kBlue, "WATCH AD", &gm, "TombolTeleport")->onClick.AddCall(teleportSwitch, "Hide");
     ModalButton(k, choice, "TeleportCancel", 290, 260, kGrey, "CANCEL", teleportSwitch, "Hide");
     k.MakeButton(k.Ui("ButtonTeleport", topBar, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {212, 0}, {160, 80}), kGrey, "TELEPORT", 26,
                  teleportSwitch, "Show");
@@ -352,7 +345,7 @@ void BuildTripHud(SceneKit& k, GameObject* canvas, GameObject* topBar, GameObjec
                                 "A teleport costs 200. Finish a trip for your wage, or watch an advertisement.");
     auto* shopSwitch = shop->gameObject()->AddComponent<PanelSwitch>();
     shopSwitch->panel = shop->gameObject();
-    AlsoCall(ModalButton(k, shop, "ShopWatchAd", -170, 300, kBlue, "WATCH AD", &gm, "TombolTeleport"), shopSwitch, "Hide");
+    ModalButton(k, shop, "ShopWatchAd", -170, 300, kBlue, "WATCH AD", &gm, "TombolTeleport")->onClick.AddCall(shopSwitch, "Hide");
     ModalButton(k, shop, "ShopClose", 170, 300, kGrey, "CLOSE", shopSwitch, "Hide");
     gm.Shop = shop->gameObject();
     RectTransform* warn = Modal(k, canvas, "WarningConnection", "No advertisement",

@@ -365,10 +365,7 @@ void AddPlayLife(SceneKit& k, GameObject* sun, GameObject* canvas, GameObject* c
         auto* t = rt->gameObject()->AddComponent<EventTrigger>();
         for (auto [type, method] : {std::pair{EventTriggerType::PointerDown, b.down}, std::pair{EventTriggerType::PointerUp, b.up}}) {
             t->triggers.push_back({type, {}});
-            PersistentCall c;
-            c.target.Set(look);
-            c.method = method;
-            t->triggers.back().callback.calls.push_back(c);
+            t->triggers.back().callback.AddCall(look, method);
         }
     }
 }

@@ -25,7 +25,12 @@ void EngineSound::Start() {
 }
 
 void EngineSound::LateUpdate() {
-    auto* cam = dynamic_cast<const CameraViewSource*>(carCamera.get());
+    Behaviour* rig = carCamera.get();
+    if (rig != viewOf_) {  // cast once per camera, not every frame
+        viewOf_ = rig;
+        view_ = dynamic_cast<const CameraViewSource*>(rig);
+    }
+    const CameraViewSource* cam = rig ? view_ : nullptr;
     AudioSource* src = source_.get();
     if (!cam || !src) return;
     const int view = ViewNumber(cam->CurrentView());

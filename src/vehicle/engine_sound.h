@@ -32,6 +32,8 @@ public:
 
 private:
     Ref<AudioSource> source_;
+    const Behaviour* viewOf_ = nullptr;  // the camera view_ was cast from
+    const CameraViewSource* view_ = nullptr;
 };
 
 }  // namespace ew

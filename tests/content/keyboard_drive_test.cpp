@@ -16,6 +16,7 @@
 #include "platform/data/scene_manager.h"
 #include "platform/physics/rigidbody.h"
 #include "support/game_world.h"
+#include "support/highway_points.h"
 #include "support/test_world.h"
 #include "vehicle/car_input.h"
 #include "vehicle/game_input.h"
@@ -32,12 +33,7 @@ public:
     std::vector<Vector3> highway;
     KeyboardChunkDrive() {
         test::InstallHeadlessGame(*world, kRoot);
-        std::ifstream f(kRoot + "/world/world.json");
-        auto w = nlohmann::json::parse(f, nullptr, false);
-        for (auto& r : w["roads"])
-            if (r["kind"] == "highway")
-                for (auto& p : r["points"]) highway.push_back({p[0].get<float>(), p[1].get<float>(), p[2].get<float>()});
-        std::sort(highway.begin(), highway.end(), [](auto& a, auto& b) { return a.x < b.x; });
+        highway = test::HighwayPoints(kRoot);
     }
     ~KeyboardChunkDrive() override {
         KeyboardSteer::request = 0;

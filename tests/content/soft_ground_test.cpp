@@ -13,6 +13,7 @@
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "support/game_world.h"
+#include "support/highway_points.h"
 #include "support/test_world.h"
 #include "vehicle/vehicle_controller.h"
 
@@ -26,12 +27,7 @@ public:
     std::vector<Vector3> highway;
     SoftGroundScene() {
         test::InstallHeadlessGame(*world, kRoot);
-        std::ifstream f(kRoot + "/world/world.json");
-        auto w = nlohmann::json::parse(f, nullptr, false);
-        for (auto& r : w["roads"])
-            if (r["kind"] == "highway")
-                for (auto& p : r["points"]) highway.push_back({p[0].get<float>(), p[1].get<float>(), p[2].get<float>()});
-        std::sort(highway.begin(), highway.end(), [](auto& a, auto& b) { return a.x < b.x; });
+        highway = test::HighwayPoints(kRoot);
     }
     Vector3 At(float x) const {
         auto it = std::lower_bound(highway.begin(), highway.end(), x, [](const Vector3& p, float v) { return p.x < v; });

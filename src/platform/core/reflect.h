@@ -101,6 +101,15 @@ struct PersistentCall {
 class EventBinding {
 public:
     std::vector<PersistentCall> calls;
+    // Adds a stored call of `method` on `target` (scene data and the content builder bind this way).
+    void AddCall(const Object* target, std::string method, ArgValue arg = {}) {
+        PersistentCall c;
+        c.target.Set(target);
+        c.method = std::move(method);
+        if (std::holds_alternative<float>(arg)) c.argKind = ArgKind::Float;
+        c.arg = std::move(arg);
+        calls.push_back(std::move(c));
+    }
     void Invoke(const ArgValue& dynamicArg = {}) const;
     void AddListener(std::function<void(const ArgValue&)> f) { listeners_.push_back(std::move(f)); }
     void RemoveAllListeners() { listeners_.clear(); }
