@@ -14,15 +14,17 @@ using namespace ew;
 
 std::string Clip(float amplitude, bool loop) {
     std::string curves;
-    const char* bones[] = {"Hips", "Hips/Spine", "Hips/Spine/Head", "Hips/LegL", "Hips/LegR", "Hips/Spine/ArmL"};
+    const char* bones[] = {"Hips",      "Hips/Spine", "Hips/Spine/Head",
+                           "Hips/LegL", "Hips/LegR",  "Hips/Spine/ArmL"};
     for (const char* b : bones) {
         if (!curves.empty()) curves += ",";
         std::string a = std::to_string(amplitude);
         curves += std::string(R"({"path":")") + b + R"(","property":"rotation","keys":[[0,0,0,0],[0.5,)" + a +
-                  R"(,0,0],[1,0,0,0]]},)" + R"({"path":")" + b + R"(","property":"position","keys":[[0,0,0,0],[1,0,)" +
-                  a + R"(,0]]})";
+                  R"(,0,0],[1,0,0,0]]},)" + R"({"path":")" + b +
+                  R"(","property":"position","keys":[[0,0,0,0],[1,0,)" + a + R"(,0]]})";
     }
-    return std::string(R"({"length":1,"loop":)") + (loop ? "true" : "false") + R"(,"curves":[)" + curves + "]}";
+    return std::string(R"({"length":1,"loop":)") + (loop ? "true" : "false") + R"(,"curves":[)" + curves +
+           "]}";
 }
 
 void BM_AnimatorsPerFrame(benchmark::State& state) {
@@ -41,8 +43,10 @@ void BM_AnimatorsPerFrame(benchmark::State& state) {
         hips->transform()->SetParent(root->transform(), false);
         auto* spine = new GameObject("Spine");
         spine->transform()->SetParent(hips->transform(), false);
-        for (const char* n : {"LegL", "LegR"}) (new GameObject(n))->transform()->SetParent(hips->transform(), false);
-        for (const char* n : {"Head", "ArmL"}) (new GameObject(n))->transform()->SetParent(spine->transform(), false);
+        for (const char* n : {"LegL", "LegR"})
+            (new GameObject(n))->transform()->SetParent(hips->transform(), false);
+        for (const char* n : {"Head", "ArmL"})
+            (new GameObject(n))->transform()->SetParent(spine->transform(), false);
         auto* a = root->AddComponent<Animator>();
         a->controller = controller.get();
         if (i % 3 == 2) a->Play("steer");
@@ -52,8 +56,10 @@ void BM_AnimatorsPerFrame(benchmark::State& state) {
     int frame = 0;
     for (auto _ : state) {
         for (int i = 0; i < count; i += 2)  // half the crowd starts a cross-fade now and then
-            if ((frame + i) % 60 == 0) animators[static_cast<size_t>(i)]->CrossFade(frame % 120 ? "walk" : "idle", 0.25f);
-        for (int i = 2; i < count; i += 3) animators[static_cast<size_t>(i)]->SetFloat("Steer", (frame % 100) / 100.0f);
+            if ((frame + i) % 60 == 0)
+                animators[static_cast<size_t>(i)]->CrossFade(frame % 120 ? "walk" : "idle", 0.25f);
+        for (int i = 2; i < count; i += 3)
+            animators[static_cast<size_t>(i)]->SetFloat("Steer", (frame % 100) / 100.0f);
         anims.Update();
         ++frame;
     }

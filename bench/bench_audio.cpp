@@ -47,7 +47,9 @@ void RunSources(benchmark::State& state, AudioSystemOptions::Output output, bool
         for (size_t i = 0; i < sources.size(); ++i) {
             sources[i]->pitch = 0.5f + 0.01f * static_cast<float>((frame + i) % 100);
             sources[i]->volume = 0.4f + 0.005f * static_cast<float>((frame + i) % 100);
-            if (i % 2) sources[i]->transform()->SetPosition({static_cast<float>(i), 0, static_cast<float>(frame % 50)});
+            if (i % 2)
+                sources[i]->transform()->SetPosition(
+                    {static_cast<float>(i), 0, static_cast<float>(frame % 50)});
         }
         audio.Update();
         if (mix) audio.RenderFrames(800);  // one 60 Hz frame of sound at 48 kHz
@@ -55,8 +57,12 @@ void RunSources(benchmark::State& state, AudioSystemOptions::Output output, bool
     state.SetLabel(audio.outputName());
 }
 
-void BM_AudioUpdate64Null(benchmark::State& state) { RunSources(state, AudioSystemOptions::Output::Null, false); }
-void BM_AudioUpdate64OpenAL(benchmark::State& state) { RunSources(state, AudioSystemOptions::Output::Loopback, false); }
+void BM_AudioUpdate64Null(benchmark::State& state) {
+    RunSources(state, AudioSystemOptions::Output::Null, false);
+}
+void BM_AudioUpdate64OpenAL(benchmark::State& state) {
+    RunSources(state, AudioSystemOptions::Output::Loopback, false);
+}
 void BM_AudioUpdateAndMix64OpenAL(benchmark::State& state) {
     RunSources(state, AudioSystemOptions::Output::Loopback, true);
 }

@@ -19,8 +19,9 @@ void BM_UpdateDispatch(benchmark::State& state) {
     world.Step(0.001);  // Start
     for (auto _ : state) world.Step(0.001);
     state.SetItemsProcessed(state.iterations() * count);
-    state.counters["ns_per_behaviour"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_behaviour"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * count,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_UpdateDispatch)->Arg(10000);
 
@@ -48,8 +49,9 @@ void BM_CoroutineResume(benchmark::State& state) {
     };
     for (int i = 0; i < count; ++i) host->StartCoroutine(loop());
     for (auto _ : state) world.Step(0.001);
-    state.counters["ns_per_resume"] = benchmark::Counter(static_cast<double>(state.iterations()) * count,
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_resume"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * count,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_CoroutineResume)->Arg(1000);
 

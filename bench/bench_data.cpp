@@ -46,7 +46,8 @@ void PrefsWrite(benchmark::State& state, const char* journal, const char* sync) 
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         PlayerPrefs::SetInt("Currency", ++v);
-        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        us.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
     }
     std::sort(us.begin(), us.end());
     if (!us.empty()) {

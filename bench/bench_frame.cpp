@@ -30,7 +30,9 @@ public:
     }
 };
 
-void AddCar(const Vector3& at) { test::AddTestCar(at, "BenchCar")->gameObject()->AddComponent<Cruise>(); }
+void AddCar(const Vector3& at) {
+    test::AddTestCar(at, "BenchCar")->gameObject()->AddComponent<Cruise>();
+}
 
 void BM_PlayFrame(benchmark::State& state) {
     LogCapture quiet;
@@ -50,7 +52,8 @@ void BM_PlayFrame(benchmark::State& state) {
     const Vector3 start = player ? player->transform()->Position() : Vector3(0);
     const int cars = static_cast<int>(state.range(0));
     for (int i = 0; i < cars; ++i)  // two lanes each way of the highway east of the stop
-        AddCar(start + Vector3(40.0f + static_cast<float>(i / 4) * 14.0f, 1.0f, (static_cast<float>(i % 4) - 1.5f) * 3.5f));
+        AddCar(start + Vector3(40.0f + static_cast<float>(i / 4) * 14.0f, 1.0f,
+                               (static_cast<float>(i % 4) - 1.5f) * 3.5f));
     world.RunFrames(60, 1.0 / 60);
 
     std::vector<double> ms;

@@ -58,7 +58,8 @@ const RoadGraph& Roads() {
                 extra.emplace_back(a, b);
             }
         }
-        for (size_t i = 0; r.connections.size() < 6000; ++i) r.connections.push_back({extra[i].first, extra[i].second, false, 0});
+        for (size_t i = 0; r.connections.size() < 6000; ++i)
+            r.connections.push_back({extra[i].first, extra[i].second, false, 0});
         std::uniform_real_distribution<float> px(0, w * 40.0f), pz(0, h * 40.0f);
         while (r.queries.size() < 32) {
             Vector3 a(px(rng), 0, pz(rng)), b(px(rng), 0, pz(rng));
@@ -83,7 +84,8 @@ GwNodeMap BuildNodeMap(const RoadGraph& r) {
 int NearestSlot(const GwNodeMap& m, const Vector3& p) {
     int best = 0;
     for (size_t i = 1; i < m.size(); ++i)
-        if (GwDistance(p, m[i].position) < GwDistance(p, m[static_cast<size_t>(best)].position)) best = static_cast<int>(i);
+        if (GwDistance(p, m[i].position) < GwDistance(p, m[static_cast<size_t>(best)].position))
+            best = static_cast<int>(i);
     return best;
 }
 
@@ -101,7 +103,8 @@ void BM_GraphwaySearch(benchmark::State& state) {
         benchmark::DoNotOptimize(search.Run(1 << 30));
         expanded += search.expansions();
     }
-    state.counters["expansions"] = benchmark::Counter(static_cast<double>(expanded) / static_cast<double>(state.iterations()));
+    state.counters["expansions"] =
+        benchmark::Counter(static_cast<double>(expanded) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_GraphwaySearch)->Unit(benchmark::kMicrosecond);
 

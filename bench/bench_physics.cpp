@@ -34,7 +34,8 @@ struct Road {
         for (int i = 0; i < 2000; ++i) {
             auto* g = new GameObject("Prop");
             float side = i % 2 ? 14.0f : -14.0f;
-            g->transform()->SetPosition({side + static_cast<float>(i % 7) * 0.3f, 1.5f, static_cast<float>(i) * 2.0f});
+            g->transform()->SetPosition(
+                {side + static_cast<float>(i % 7) * 0.3f, 1.5f, static_cast<float>(i) * 2.0f});
             g->AddComponent<BoxCollider>()->size = {1.5f, 3, 1.5f};
         }
         bus = CreateDemoVehicle(DemoVehicle::CityBus, {0, 0.05f, 30})->GetComponent<VehicleController>();
@@ -84,8 +85,8 @@ void BM_OverlapSphereSpawnSpot(benchmark::State& state) {
     std::vector<Collider*> found;
     float z = 100;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(road.physics->OverlapSphereNonAlloc({5.25f, 1.0f, z}, 4.0f, found, Physics::AllLayers,
-                                                                     QueryTriggerInteraction::Ignore));
+        benchmark::DoNotOptimize(road.physics->OverlapSphereNonAlloc(
+            {5.25f, 1.0f, z}, 4.0f, found, Physics::AllLayers, QueryTriggerInteraction::Ignore));
         z = z > 2000 ? 100 : z + 7.3f;
     }
 }

@@ -18,7 +18,8 @@ void BM_PoolSpawnRecycle(benchmark::State& state) {
     World world;
     // A car-like template: a body with a few child parts.
     auto* car = new GameObject("Car", world.templateScene());
-    for (int i = 0; i < 6; ++i) (new GameObject("Part", world.templateScene()))->transform()->SetParent(car->transform());
+    for (int i = 0; i < 6; ++i)
+        (new GameObject("Part", world.templateScene()))->transform()->SetParent(car->transform());
     auto* host = new GameObject("Recycler");
     host->SetActive(false);
     auto* m = host->AddComponent<RecyclerManager>();
@@ -35,13 +36,15 @@ void BM_PoolSpawnRecycle(benchmark::State& state) {
     // Warm every pool first.
     for (int k = 1; k <= 20; ++k) {
         std::string label = "Car" + std::to_string(k);
-        for (int i = 0; i < batch; ++i) out.push_back(RecyclerManager::Spawn(label, Vec3::zero, Quat::identity));
+        for (int i = 0; i < batch; ++i)
+            out.push_back(RecyclerManager::Spawn(label, Vec3::zero, Quat::identity));
         for (GameObject* g : out) ObjectPoolingExtentions::Recycle(g);
         out.clear();
     }
     const std::string label = "Car7";
     for (auto _ : state) {
-        for (int i = 0; i < batch; ++i) out.push_back(RecyclerManager::Spawn(label, Vector3(1, 0, 2), Quat::identity));
+        for (int i = 0; i < batch; ++i)
+            out.push_back(RecyclerManager::Spawn(label, Vector3(1, 0, 2), Quat::identity));
         for (GameObject* g : out) ObjectPoolingExtentions::Recycle(g);
         out.clear();
     }

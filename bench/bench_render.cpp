@@ -52,7 +52,8 @@ void BM_GlFrame(benchmark::State& state) {
         auto& s = ew::Graphics::Stats();
         state.counters["draws"] = s.drawCalls;
         state.counters["tris"] = static_cast<double>(s.triangles);
-        state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+        state.counters["fps"] =
+            benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     }
     window.Close();
 }

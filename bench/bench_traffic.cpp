@@ -8,21 +8,21 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
 #include <unordered_map>
-#include <cmath>
 
 #include "navigation/graphway.h"
 #include "navigation/graphway_gps.h"
 #include "navigation/gw_search.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
-#include "platform/physics/rigidbody.h"
 #include "platform/core/world.h"
 #include "platform/data/player_prefs.h"
 #include "platform/data/scene_manager.h"
+#include "platform/physics/rigidbody.h"
 #include "support/game_world.h"
 #include "traffic/car_ai_controller.h"
 #include "traffic/move_path.h"
@@ -40,8 +40,12 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -61,7 +65,8 @@ struct Game {
         PlayerPrefs::SetString("Origin", "Satu");
         PlayerPrefs::SetString("Destination", "Delapan");
         SceneManager::LoadScene("Play");
-        for (int i = 0; i < 600 && !SceneManager::GetSceneByName("Terrain 1").isLoaded; ++i) world->Step(1.0 / 60);
+        for (int i = 0; i < 600 && !SceneManager::GetSceneByName("Terrain 1").isLoaded; ++i)
+            world->Step(1.0 / 60);
         world->RunFrames(120, 1.0 / 60);
     }
     std::vector<TrafficManager*> Roads() {
@@ -98,7 +103,8 @@ void BM_PlayFrameWith150Cars(benchmark::State& state) {
             liveSum += CarAIController::LiveCount();
             auto t0 = std::chrono::steady_clock::now();
             g.world->Step(1.0 / 60);
-            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            ms.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         }
     }
     std::vector<double> sorted = ms;
@@ -169,7 +175,8 @@ void BM_WorldRouteSearch(benchmark::State& state) {
         int best = -1;
         float d = 0;
         for (size_t i = 0; i < nodes.size(); ++i)
-            if (float x = GwDistance(p, nodes[i].position); best < 0 || x < d) best = static_cast<int>(i), d = x;
+            if (float x = GwDistance(p, nodes[i].position); best < 0 || x < d)
+                best = static_cast<int>(i), d = x;
         return best;
     };
     const int a = closest(s1->transform()->Position()), b = closest(s8->transform()->Position());

@@ -1,7 +1,6 @@
 // UI per-frame cost: layout plus draw-list building of a 150-element HUD (labels that change
 // every frame, images, filled gauges, buttons with captions), and pointer handling.
 #include <benchmark/benchmark.h>
-
 #include <fmt/format.h>
 
 #include "platform/core/screen.h"
@@ -43,7 +42,8 @@ struct Hud {
                 ++n;
                 return g;
             };
-            GameObject* panel = add("Panel", root->transform(), {float(p % 6) * 300, float(p / 6) * 200}, {280, 180});
+            GameObject* panel =
+                add("Panel", root->transform(), {float(p % 6) * 300, float(p / 6) * 200}, {280, 180});
             panel->AddComponent<Image>()->color = Color(0, 0, 0, 0.5f);
             auto* label = add("Label", panel->transform(), {10, 120}, {260, 50})->AddComponent<Text>();
             label->fontSize = 32;
@@ -68,8 +68,10 @@ void BM_HudLayoutAndDrawList(benchmark::State& state) {
     for (auto _ : state) {
         ++frame;
         // What the game does every frame: new numbers in labels, needles and gauges moving.
-        for (size_t i = 0; i < hud.labels.size(); ++i) hud.labels[i]->text = fmt::format("{} km/h", (frame + i) % 250);
-        for (size_t i = 0; i < hud.gauges.size(); ++i) hud.gauges[i]->fillAmount = float((frame + i) % 100) / 100;
+        for (size_t i = 0; i < hud.labels.size(); ++i)
+            hud.labels[i]->text = fmt::format("{} km/h", (frame + i) % 250);
+        for (size_t i = 0; i < hud.gauges.size(); ++i)
+            hud.gauges[i]->fillAmount = float((frame + i) % 100) / 100;
         const UiDrawList& list = ui.BuildDrawList();
         benchmark::DoNotOptimize(list.vertices.data());
     }

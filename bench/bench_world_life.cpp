@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/anim/animator.h"
 #include "camera/camera_controller.h"
+#include "platform/anim/animator.h"
 #include "platform/app/engine.h"
 #include "platform/app/quality_settings.h"
 #include "platform/app/window.h"
-#include "platform/render/graphics.h"
-#include "platform/render/render_world.h"
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/data/scene_manager.h"
+#include "platform/render/graphics.h"
+#include "platform/render/render_world.h"
 #include "scene/register_scene.h"
 #include "scene/waypoint_mover.h"
 #include "support/game_world.h"
@@ -81,7 +81,8 @@ void BM_PlayFrameQuality0(benchmark::State& state) {
     RegisterGameTypes();
     SceneManager::SetWaitForParse(true);
     RenderWorld renderer(world);
-    const int swap = world.AddSystem(Stage::Render, [&] { window.Swap(); }, 1000);
+    const int swap = world.AddSystem(
+        Stage::Render, [&] { window.Swap(); }, 1000);
     SceneManager::LoadScene("Play");
     for (int i = 0; i < 600 && !SceneManager::GetSceneByName("Terrain 1").isLoaded; ++i) world.Step(1.0 / 60);
     world.RunFrames(240, 1.0 / 60);  // past the start-up fade
@@ -100,10 +101,18 @@ void BM_PlayFrameQuality0(benchmark::State& state) {
         window.PumpEvents();
         world.Step(1.0 / 60);
     }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["cameras"] = Graphics::Stats().cameras;
     world.RemoveSystem(swap);
 }
-BENCHMARK(BM_PlayFrameQuality0)->Arg(1)->Arg(0)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(120)->UseRealTime();
+BENCHMARK(BM_PlayFrameQuality0)
+    ->Arg(1)
+    ->Arg(0)
+    ->Arg(2)
+    ->Arg(3)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(120)
+    ->UseRealTime();
 
 }  // namespace

@@ -1,15 +1,14 @@
 #include "chunk_scenes.h"
 
-#include "city_looks.h"
-#include "city_scenery.h"
-
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
 
-#include "junctions.h"
+#include "city_looks.h"
+#include "city_scenery.h"
 #include "ferry_rail_scene.h"
+#include "junctions.h"
 #include "palette.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/terrain_collider.h"
@@ -22,8 +21,8 @@
 #include "scene_kit.h"
 #include "scenery_models.h"
 #include "traffic_cars.h"
-#include "world/sign_text.h"
 #include "vehicle/city_ambience_zone.h"
+#include "world/sign_text.h"
 #include "world/soft_ground.h"
 #include "world_life.h"
 
@@ -74,10 +73,12 @@ float Ground(const WorldModel& w, int chunk, float x, float z) {
 std::optional<std::pair<vec3, vec3>> ColliderOf(const std::string& file) {
     static const std::map<std::string, std::pair<vec3, vec3>> table = [] {
         std::map<std::string, std::pair<vec3, vec3>> t;
-        auto v = [](const nlohmann::json& a) { return vec3(a[0].get<float>(), a[1].get<float>(), a[2].get<float>()); };
+        auto v = [](const nlohmann::json& a) {
+            return vec3(a[0].get<float>(), a[1].get<float>(), a[2].get<float>());
+        };
         for (const NamedModel& nm : SceneryModels()) {
-            if (nm.file.rfind("house", 0) != 0 && nm.file.rfind("shop", 0) != 0 && nm.file.rfind("office", 0) != 0 &&
-                nm.file.rfind("landmark", 0) != 0)
+            if (nm.file.rfind("house", 0) != 0 && nm.file.rfind("shop", 0) != 0 &&
+                nm.file.rfind("office", 0) != 0 && nm.file.rfind("landmark", 0) != 0)
                 continue;
             const nlohmann::json e = nm.build().node(0).extras;
             if (!e.is_object() || !e.contains("collider")) continue;
@@ -117,35 +118,41 @@ ChunkTerrainFile BakeChunkTerrain(const WorldModel& w, int chunk) {
     f.heights.resize(static_cast<size_t>(n) * n);
     for (int r = 0; r < n; ++r)
         for (int c = 0; c < n; ++c)
-            f.heights[static_cast<size_t>(r) * n + c] =
-                std::clamp(Ground(w, chunk, o.x + c * step, o.z + r * step) / ChunkGround::kHeight, 0.0f, 1.0f);
+            f.heights[static_cast<size_t>(r) * n + c] = std::clamp(
+                Ground(w, chunk, o.x + c * step, o.z + r * step) / ChunkGround::kHeight, 0.0f, 1.0f);
     // Layer weights: grass, dirt, rock, sand.
     const int a = ChunkGround::kAlphaResolution;
     f.alphaResolution = a;
     f.weights.resize(static_cast<size_t>(a) * a * 4);
     PerlinNoise patches(11);
     auto height = [&](int c, int r) {
-        return f.heights[static_cast<size_t>(std::clamp(r, 0, n - 1)) * n + std::clamp(c, 0, n - 1)] * ChunkGround::kHeight;
+        return f.heights[static_cast<size_t>(std::clamp(r, 0, n - 1)) * n + std::clamp(c, 0, n - 1)] *
+               ChunkGround::kHeight;
     };
     for (int j = 0; j < a; ++j)
         for (int i = 0; i < a; ++i) {
-            float x = o.x + (i + 0.5f) * ChunkGround::kSize / a, z = o.z + (j + 0.5f) * ChunkGround::kSize / a;
+            float x = o.x + (i + 0.5f) * ChunkGround::kSize / a,
+                  z = o.z + (j + 0.5f) * ChunkGround::kSize / a;
             int c = static_cast<int>((x - o.x) / step), r = static_cast<int>((z - o.z) / step);
             float h = height(c, r);
-            float slope = std::atan(std::hypot(height(c + 1, r) - height(c - 1, r), height(c, r + 1) - height(c, r - 1)) /
-                                    (2 * step)) * 57.3f;
+            float slope = std::atan(std::hypot(height(c + 1, r) - height(c - 1, r),
+                                               height(c, r + 1) - height(c, r - 1)) /
+                                    (2 * step)) *
+                          57.3f;
             float d = w.DistanceToRoad(x, z);
             float noise = patches.FractalNoise2D(x, z, 3, 160, 1);
             float rock = SmoothStep(22, 34, slope) + SmoothStep(150, 210, h);
             float dirt = (1 - SmoothStep(2, 14, d)) * 0.8f + std::max(0.0f, noise - 0.25f) * 1.5f;
             float sand = 0;
-            if (chunk == w.ferry.chunk) sand = 1 - SmoothStep(w.ferry.waterLevel + 1, w.ferry.waterLevel + 6, h);
+            if (chunk == w.ferry.chunk)
+                sand = 1 - SmoothStep(w.ferry.waterLevel + 1, w.ferry.waterLevel + 6, h);
             float grass = std::max(0.05f, 1.0f - rock - dirt - sand);
             float sum = grass + dirt + rock + sand;
             uint8_t* p = &f.weights[(static_cast<size_t>(j) * a + i) * 4];
             float v[4] = {grass, dirt, rock, sand};
             int total = 0;
-            for (int k = 1; k < 4; ++k) total += p[k] = static_cast<uint8_t>(std::clamp(v[k] / sum, 0.0f, 1.0f) * 255 + 0.5f);
+            for (int k = 1; k < 4; ++k)
+                total += p[k] = static_cast<uint8_t>(std::clamp(v[k] / sum, 0.0f, 1.0f) * 255 + 0.5f);
             p[0] = static_cast<uint8_t>(std::max(0, 255 - total));
         }
     return f;
@@ -196,7 +203,8 @@ Model BuildChunkRoads(const WorldModel& w, int chunk) {
     for (const StreetSide& side : city.sides) {
         std::vector<vec3> pts;
         int steps = std::max(1, static_cast<int>(std::ceil(glm::distance(side.from, side.to) / 25.0f)));
-        for (int i = 0; i <= steps; ++i) pts.push_back(glm::mix(side.from, side.to, static_cast<float>(i) / steps) + vec3(0, 0.02f, 0));
+        for (int i = 0; i <= steps; ++i)
+            pts.push_back(glm::mix(side.from, side.to, static_cast<float>(i) / steps) + vec3(0, 0.02f, 0));
         auto mirrored = [&](std::vector<vec2> sec) {
             if (side.side > 0) return sec;
             for (vec2& p : sec) p.x = -p.x;
@@ -223,11 +231,16 @@ Model BuildChunkRoads(const WorldModel& w, int chunk) {
         ap.AddQuad({xa, y, za}, {xa, y, zb}, {xb, y, zb}, {xb, y, za}, concrete);
     };
     float stopX = city.stop.position.x;
-    apron(stopX - 30, stopX + 30, WorldModel::HighwayZ(stopX) + hwHalf - 0.3f, WorldModel::HighwayZ(stopX) + 12.5f);
+    apron(stopX - 30, stopX + 30, WorldModel::HighwayZ(stopX) + hwHalf - 0.3f,
+          WorldModel::HighwayZ(stopX) + 12.5f);
     for (const Place& f : w.fuelStations)
-        if (f.chunk == chunk) apron(f.position.x - 15, f.position.x + 15, WorldModel::HighwayZ(f.position.x) + hwHalf - 0.3f, f.position.z + 6);
+        if (f.chunk == chunk)
+            apron(f.position.x - 15, f.position.x + 15, WorldModel::HighwayZ(f.position.x) + hwHalf - 0.3f,
+                  f.position.z + 6);
     for (const Place& g : w.cargoPlaces)
-        if (g.chunk == chunk) apron(g.position.x - 14, g.position.x + 14, WorldModel::HighwayZ(g.position.x) + hwHalf - 0.3f, g.position.z + 8);
+        if (g.chunk == chunk)
+            apron(g.position.x - 14, g.position.x + 14, WorldModel::HighwayZ(g.position.x) + hwHalf - 0.3f,
+                  g.position.z + 8);
     return m;
 }
 
@@ -265,8 +278,10 @@ Model BuildChunkExtras(const WorldModel& w, int chunk) {
             float s = p == &w.ferry.westDock ? 1.0f : -1.0f;
             float inland = p->position.x - s * 40, outer = p->position.x + s * 4;
             float top = std::min({WorldModel::RoadHeight(inland), WorldModel::RoadHeight(p->position.x),
-                                  WorldModel::RoadHeight(outer)}) - 0.05f;
-            d.AddBox({(inland + outer) * 0.5f, (top + bed) * 0.5f, p->position.z}, {40 + 4, top - bed, 24}, pier, 0.1f);
+                                  WorldModel::RoadHeight(outer)}) -
+                        0.05f;
+            d.AddBox({(inland + outer) * 0.5f, (top + bed) * 0.5f, p->position.z}, {40 + 4, top - bed, 24},
+                     pier, 0.1f);
         }
     }
     if (chunk == w.rail.chunk) {
@@ -284,8 +299,12 @@ Model BuildChunkExtras(const WorldModel& w, int chunk) {
 
 }  // namespace
 
-bool WriteChunkExtras(const WorldModel& w, int chunk, const std::string& full) { return BuildChunkExtras(w, chunk).WriteGlb(full); }
-bool ChunkHasExtras(const WorldModel& w, int chunk) { return chunk == w.ferry.chunk || chunk == w.rail.chunk; }
+bool WriteChunkExtras(const WorldModel& w, int chunk, const std::string& full) {
+    return BuildChunkExtras(w, chunk).WriteGlb(full);
+}
+bool ChunkHasExtras(const WorldModel& w, int chunk) {
+    return chunk == w.ferry.chunk || chunk == w.rail.chunk;
+}
 
 void BuildChunkScene(SceneKit& k, const WorldModel& w, int chunk) {
     const Chunk& ch = w.chunks[static_cast<size_t>(chunk - 1)];
@@ -329,7 +348,9 @@ void BuildChunkScene(SceneKit& k, const WorldModel& w, int chunk) {
     k.ModelAt(ChunkModel(chunk, false), nullptr, vec3(0), 0, "Roads", true);
     if (ChunkHasExtras(w, chunk)) k.ModelAt(ChunkModel(chunk, true), nullptr, vec3(0), 0, "Water and Rails");
 
-    auto hwPoint = [&](float x, float dz = 0) { return vec3(x, WorldModel::RoadHeight(x), WorldModel::HighwayZ(x) + dz); };
+    auto hwPoint = [&](float x, float dz = 0) {
+        return vec3(x, WorldModel::RoadHeight(x), WorldModel::HighwayZ(x) + dz);
+    };
     auto hwYaw = [&](float x, bool east) {
         float dzdx = (WorldModel::HighwayZ(x + 1) - WorldModel::HighwayZ(x - 1)) * 0.5f;
         float yaw = 90.0f - std::atan(dzdx) * 57.29578f;  // yaw 90 faces +x; +z turns it left
@@ -350,7 +371,9 @@ void BuildChunkScene(SceneKit& k, const WorldModel& w, int chunk) {
         k.Obj("Teleport4", data, hwPoint(east - 30) + vec3(0, 0.3f, 0), hwYaw(east - 30, false));
         GameObject* cine = k.Obj("CinematicParent", data);
         vec3 c = city.centre;
-        vec3 views[] = {{c.x - 60, c.y + 14, c.z + 40}, {c.x + 120, c.y + 6, c.z - 25}, {c.x + 40, c.y + 30, c.z + 80},
+        vec3 views[] = {{c.x - 60, c.y + 14, c.z + 40},
+                        {c.x + 120, c.y + 6, c.z - 25},
+                        {c.x + 40, c.y + 30, c.z + 80},
                         {c.x - 200, c.y + 4, c.z - 18}};
         for (int i = 0; i < 4; ++i) {
             vec3 d = c - views[i];
@@ -361,7 +384,8 @@ void BuildChunkScene(SceneKit& k, const WorldModel& w, int chunk) {
     // ---- sensors at the highway ends (only towards chunks that exist)
     GameObject* sensors = k.Obj("Sensors");
     auto sensor = [&](const std::string& nm, float x, bool before, int id) {
-        GameObject* s = k.Zone(nm, "Sensor", sensors, hwPoint(x) - vec3(0, 1, 0), hwYaw(x, true), {10, 10, 34});
+        GameObject* s =
+            k.Zone(nm, "Sensor", sensors, hwPoint(x) - vec3(0, 1, 0), hwYaw(x, true), {10, 10, 34});
         auto* sl = s->AddComponent<SceneLoader>();
         sl->before = before;
         sl->sensorID = id;
@@ -385,24 +409,27 @@ void BuildChunkScene(SceneKit& k, const WorldModel& w, int chunk) {
         for (float x = start; x < start + 320; x += 8)
             for (float s : {-1.0f, 1.0f})
                 // rails along the road, posts on the outer side
-                k.ModelAt("models/scenery/guardrail.glb", pembatas, hwPoint(x, s * 9.6f), hwYaw(x, true) + (s > 0 ? 180.0f : 0.0f), "Guardrail");
+                k.ModelAt("models/scenery/guardrail.glb", pembatas, hwPoint(x, s * 9.6f),
+                          hwYaw(x, true) + (s > 0 ? 180.0f : 0.0f), "Guardrail");
     }
     // World ends: a barrier across the road.
     if (chunk == 1 || chunk == WorldModel::kChunks) {
         float x = chunk == 1 ? ch.xMin - WorldModel::kOverhang + 20 : ch.xMax + WorldModel::kOverhang - 20;
         GameObject* end = k.Obj("Road End", pembatas, hwPoint(x), hwYaw(x, true));
         k.Box(end, {0, 1, 0}, {24, 2, 1});  // across the road
-        for (float across = -8; across <= 8; across += 8) k.ModelAt("models/scenery/guardrail.glb", end, {across, 0, 0}, 90, "Guardrail");
+        for (float across = -8; across <= 8; across += 8)
+            k.ModelAt("models/scenery/guardrail.glb", end, {across, 0, 0}, 90, "Guardrail");
     }
 
     // ---- the city
     GameObject* cityRoot = k.Obj("City " + city.name);
-    k.Obj("City Ambience", cityRoot, city.centre)->AddComponent<CityAmbienceZone>();  // the bustle heard near it
+    k.Obj("City Ambience", cityRoot, city.centre)
+        ->AddComponent<CityAmbienceZone>();  // the bustle heard near it
     float cx = city.centre.x, hz = city.centre.z;
     // terminal and stop
     const CityLook& look = CityLookOf(city.number);
-    GameObject* terminalObj = k.ModelAt("models/scenery/" + TerminalModel(city.number) + ".glb", cityRoot, city.terminal.position, 180,
-                                        "Terminal " + city.name);
+    GameObject* terminalObj = k.ModelAt("models/scenery/" + TerminalModel(city.number) + ".glb", cityRoot,
+                                        city.terminal.position, 180, "Terminal " + city.name);
     k.Box(terminalObj, {0, 3.2f, -9}, {30, 6.4f, 10});
     auto nameOn = [&](GameObject* go, const char* material) {
         auto* st = go->AddComponent<SignText>();
@@ -415,19 +442,21 @@ void BuildChunkScene(SceneKit& k, const WorldModel& w, int chunk) {
     // main street, where it shows above the roofs from either approach.
     {
         const float lx = cx - 130, lz = hz - 75;
-        GameObject* mark = k.ModelAt("models/scenery/" + LandmarkModel(city.number) + ".glb", cityRoot, {lx, ground(lx, lz), lz},
-                                     0, "Landmark " + city.name);
+        GameObject* mark = k.ModelAt("models/scenery/" + LandmarkModel(city.number) + ".glb", cityRoot,
+                                     {lx, ground(lx, lz), lz}, 0, "Landmark " + city.name);
         if (auto box = ColliderOf(LandmarkModel(city.number))) k.Box(mark, box->first, box->second);
         if (look.landmark == Landmark::NameBoard) nameOn(mark, kLandmarkBoardMaterial);
     }
     // The stop's passengers and their zone come with the game scene's stop at the origin only.
-    k.ModelAt("models/scenery/sign_stop.glb", cityRoot, city.stop.position + vec3(14, 0, 3.2f), 180, "Stop Sign");
+    k.ModelAt("models/scenery/sign_stop.glb", cityRoot, city.stop.position + vec3(14, 0, 3.2f), 180,
+              "Stop Sign");
     // buildings along both streets, facing them
     auto place = [&](vec3 p, float yaw, bool downtown) {
         if (w.DistanceToRoad(p.x, p.z) < 4) return;
         const std::vector<std::string>& kinds = downtown ? look.offices : look.houses;
         const std::string& kind = kinds[static_cast<size_t>(rng.Int(static_cast<int>(kinds.size())))];
-        GameObject* b = k.ModelAt("models/scenery/" + kind + ".glb", cityRoot, {p.x, ground(p.x, p.z), p.z}, yaw, kind);
+        GameObject* b =
+            k.ModelAt("models/scenery/" + kind + ".glb", cityRoot, {p.x, ground(p.x, p.z), p.z}, yaw, kind);
         if (auto box = ColliderOf(kind)) k.Box(b, box->first, box->second);
     };
     for (float d = 24; d < 290; d += 26) {
@@ -452,13 +481,15 @@ void BuildChunkScene(SceneKit& k, const WorldModel& w, int chunk) {
         float len = glm::distance(side.from, side.to), fwdYaw = std::atan2(f.x, f.z) * 57.29578f;
         float lampYaw = fwdYaw + (side.side > 0 ? -90.0f : 90.0f);  // the arm reaches back over the road
         for (float d = side.side > 0 ? 10.0f : 30.0f; d < len - 5; d += 40)
-            AddLampLight(k, k.ModelAt("models/scenery/street_lamp.glb", cityRoot, side.from + f * d + r * (side.side * lampAt), lampYaw, "Street Lamp"));
+            AddLampLight(k, k.ModelAt("models/scenery/street_lamp.glb", cityRoot,
+                                      side.from + f * d + r * (side.side * lampAt), lampYaw, "Street Lamp"));
         // A bus shelter on the long sides, between two lamps, with a bay kept clear before it.
         float bay0 = -1, bay1 = -1;
         if (len > 250) {
             float at = side.side > 0 ? 110.0f : 90.0f;
             vec3 toRoad = r * static_cast<float>(-side.side);
-            k.ModelAt("models/scenery/bus_stop.glb", cityRoot, side.from + f * at + r * (side.side * 9.6f) + vec3(0, 0.17f, 0),
+            k.ModelAt("models/scenery/bus_stop.glb", cityRoot,
+                      side.from + f * at + r * (side.side * 9.6f) + vec3(0, 0.17f, 0),
                       std::atan2(toRoad.x, toRoad.z) * 57.29578f, "Bus Shelter");
             bay0 = at - 8, bay1 = at + 8;
         }
@@ -477,7 +508,8 @@ void BuildChunkScene(SceneKit& k, const WorldModel& w, int chunk) {
             }
             vec3 p = side.from + f * (d + c.length * 0.5f) + r * (side.side * StreetSide::kParkAt);
             std::string car = "Car" + std::to_string(kind + 1);
-            GameObject* g = k.ModelAt("models/traffic/" + car + ".glb", parked, p + vec3(0, 0.02f, 0), carYaw + rng.Range(-2, 2), car);
+            GameObject* g = k.ModelAt("models/traffic/" + car + ".glb", parked, p + vec3(0, 0.02f, 0),
+                                      carYaw + rng.Range(-2, 2), car);
             if (auto box = ColliderOf(car)) k.Box(g, box->first, box->second);
             d += c.length + rng.Range(0.8f, 2.5f);
         }
@@ -488,8 +520,9 @@ void BuildChunkScene(SceneKit& k, const WorldModel& w, int chunk) {
     auto* cityMgr = k.Obj("CityManager", cityRoot)->AddComponent<CityManager>();
     for (int i = 0; i < 2; ++i) {
         float x = cx + (i == 0 ? -420.0f : 420.0f);
-        GameObject* sign = k.ModelAt("models/scenery/sign_city.glb", cityRoot, hwPoint(x, i == 0 ? 11.0f : -11.0f),
-                                     hwYaw(x, i != 0) + 180, "City Sign");
+        GameObject* sign =
+            k.ModelAt("models/scenery/sign_city.glb", cityRoot, hwPoint(x, i == 0 ? 11.0f : -11.0f),
+                      hwYaw(x, i != 0) + 180, "City Sign");
         auto* st = sign->AddComponent<SignText>();
         st->text = city.name;
         (i == 0 ? cityMgr->label1 : cityMgr->label2) = st;
@@ -500,14 +533,16 @@ void BuildChunkScene(SceneKit& k, const WorldModel& w, int chunk) {
         if (f.chunk != chunk) continue;
         GameObject* st = k.ModelAt("models/scenery/fuel_station.glb", nullptr, f.position, 180, f.name);
         k.Zone("POM", "POM", st, {0, 0, 0}, 0, {16, 3, 10});
-        k.ModelAt("models/scenery/sign_fuel.glb", nullptr, hwPoint(f.position.x - 260, 10.5f), hwYaw(f.position.x, true) + 180, "Fuel Sign");
+        k.ModelAt("models/scenery/sign_fuel.glb", nullptr, hwPoint(f.position.x - 260, 10.5f),
+                  hwYaw(f.position.x, true) + 180, "Fuel Sign");
     }
     for (const Place& g : w.cargoPlaces) {
         if (g.chunk != chunk) continue;
         GameObject* yard = k.Obj(g.name, nullptr, g.position, 180);
         k.Zone("Pickup", "Pickup", yard, {0, 0, 0}, 0, {14, 4, 10});
         for (int i = 0; i < 6; ++i)
-            k.ModelAt("models/scenery/cargo_crate.glb", yard, {-9.0f + (i % 3) * 1.4f, (i / 3) * 1.0f, -6.5f}, 0, "Crate");
+            k.ModelAt("models/scenery/cargo_crate.glb", yard, {-9.0f + (i % 3) * 1.4f, (i / 3) * 1.0f, -6.5f},
+                      0, "Crate");
     }
 
     // ---- ferry and rail crossing
@@ -517,7 +552,8 @@ void BuildChunkScene(SceneKit& k, const WorldModel& w, int chunk) {
         // The water between the quays is too deep to drive: a vehicle in it is put back on the road.
         const FerrySite& f = w.ferry;
         const float xa = f.waterX0 - 90, xb = f.waterX1 + 90;
-        k.Obj("Deep Water", nullptr, {(xa + xb) * 0.5f, f.waterLevel, 0})->AddComponent<DeepWater>()->size = {xb - xa, 0, 5000};
+        k.Obj("Deep Water", nullptr, {(xa + xb) * 0.5f, f.waterLevel, 0})->AddComponent<DeepWater>()->size = {
+            xb - xa, 0, 5000};
     }
 
     // ---- trees, bushes and animals over open ground
@@ -532,7 +568,8 @@ void BuildChunkScene(SceneKit& k, const WorldModel& w, int chunk) {
         if (chunk == w.rail.chunk && DistanceToPolyline(w.rail.railway, x, z) < 12) continue;
         float y = ground(x, z);
         bool bush = rng.Unit() < 0.3f;
-        std::string kind = bush ? "bush_" + std::to_string(1 + rng.Int(3)) : "tree_" + std::to_string(1 + rng.Int(4));
+        std::string kind =
+            bush ? "bush_" + std::to_string(1 + rng.Int(3)) : "tree_" + std::to_string(1 + rng.Int(4));
         k.ModelAt("models/scenery/" + kind + ".glb", nature, {x, y - 0.1f, z}, rng.Range(0, 360), kind);
         ++placed;
     }

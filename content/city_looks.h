@@ -1,10 +1,9 @@
 #pragma once
 // What makes each of the eight cities recognisable: its terminal's colours and canopy, the
 // mix and height of its buildings, and the landmark a driver sees from the highway.
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 namespace ew::content {
 
@@ -12,13 +11,13 @@ enum class Canopy { Sloped, Gabled, Arched, Sawtooth };
 enum class Landmark { ClockTower, Obelisk, NameBoard, WaterTower, Lighthouse, Dome, RadioMast, Gate };
 
 struct CityLook {
-    glm::vec3 roof{0};    // the terminal's canopy
-    glm::vec3 walls{0};   // the terminal hall
-    glm::vec3 board{0};   // the name board's panel behind the white lettering
+    glm::vec3 roof{0};   // the terminal's canopy
+    glm::vec3 walls{0};  // the terminal hall
+    glm::vec3 board{0};  // the name board's panel behind the white lettering
     Canopy canopy = Canopy::Sloped;
-    bool hallTower = false;          // a tower beside the hall's entrance
+    bool hallTower = false;  // a tower beside the hall's entrance
     Landmark landmark = Landmark::ClockTower;
-    float downtown = 140;            // m from the centre along the main street that is offices
+    float downtown = 140;                      // m from the centre along the main street that is offices
     std::vector<std::string> offices, houses;  // scenery model names its streets are built from
 };
 

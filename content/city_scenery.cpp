@@ -9,14 +9,17 @@ namespace ew::content {
 
 namespace {
 
-std::string Named(const char* what, int city) { return std::string(what) + std::to_string(city); }
+std::string Named(const char* what, int city) {
+    return std::string(what) + std::to_string(city);
+}
 
 // A board facing +z whose picture spans it once, the right way round (as the road signs'),
 // so a SignText can paint a name on it.
 void NameBoard(MeshBuilder& b, vec3 c, float w, float h, int frame, int face) {
     b.AddBox(c - vec3(0, 0, 0.08f), vec3(w + 0.3f, h + 0.3f, 0.14f), frame);
     const float x = w * 0.5f, y = h * 0.5f, z = c.z + 0.002f;
-    b.AddQuad(vec3(c.x - x, c.y - y, z), vec3(c.x + x, c.y - y, z), vec3(c.x + x, c.y + y, z), vec3(c.x - x, c.y + y, z), face);
+    b.AddQuad(vec3(c.x - x, c.y - y, z), vec3(c.x + x, c.y - y, z), vec3(c.x + x, c.y + y, z),
+              vec3(c.x - x, c.y + y, z), face);
     // The reader faces -z, so the picture's left edge is on +x: u runs from +x to -x.
     const vec2 uv[4] = {{1, 1}, {0, 1}, {0, 0}, {1, 0}};
     for (int i = 0; i < 4; ++i) b.vertices[b.vertices.size() - 4 + static_cast<size_t>(i)].uv = uv[i];
@@ -29,15 +32,18 @@ Model CityTerminal(int city) {
     Model m("BusTerminal" + std::to_string(city));
     int concrete = m.Mat(pal::Solid("Concrete", 0.72f, 0.7f, 0.66f, 0.9f));
     int steel = m.Mat(pal::Steel());
-    int roof = m.Mat(pal::Solid(Named("TerminalRoof", city).c_str(), look.roof.r, look.roof.g, look.roof.b, 0.5f, 0.3f));
-    int walls = m.Mat(pal::Solid(Named("TerminalWall", city).c_str(), look.walls.r, look.walls.g, look.walls.b, 0.85f));
+    int roof = m.Mat(
+        pal::Solid(Named("TerminalRoof", city).c_str(), look.roof.r, look.roof.g, look.roof.b, 0.5f, 0.3f));
+    int walls = m.Mat(
+        pal::Solid(Named("TerminalWall", city).c_str(), look.walls.r, look.walls.g, look.walls.b, 0.85f));
     int glass = m.Mat(pal::Glass());
     int bench = m.Mat(pal::Solid("Bench", 0.55f, 0.35f, 0.2f));
     int face = m.Mat(pal::Textured(kTerminalBoardMaterial, "textures/sign_city.png", 0.5f));
     MeshBuilder& b = m.Mesh(m.Add("Platform", 0));
     b.AddBox(vec3(0, 0.1f, 0), vec3(40, 0.2f, 8), concrete, 0.03f);
     MeshBuilder& c = m.Mesh(m.Add("Canopy", 0));
-    for (int i = 0; i < 6; ++i) c.AddCylinder(vec3(-17.5f + i * 7, 2.3f, -2.5f), vec3(0, 1, 0), 0.15f, 4.2f, 10, steel);
+    for (int i = 0; i < 6; ++i)
+        c.AddCylinder(vec3(-17.5f + i * 7, 2.3f, -2.5f), vec3(0, 1, 0), 0.15f, 4.2f, 10, steel);
     switch (look.canopy) {
         case Canopy::Sloped:
             c.AddBox(vec3(0, 4.55f, 0.25f), vec3(40, 0.3f, 8.5f), roof, 0.05f);
@@ -76,7 +82,8 @@ Model CityLandmark(int city) {
     const CityLook& look = CityLookOf(city);
     Model m("Landmark" + std::to_string(city));
     int stone = m.Mat(pal::Solid("LandmarkStone", 0.78f, 0.74f, 0.66f, 0.9f));
-    int accent = m.Mat(pal::Solid(Named("LandmarkAccent", city).c_str(), look.roof.r, look.roof.g, look.roof.b, 0.6f, 0.2f));
+    int accent = m.Mat(
+        pal::Solid(Named("LandmarkAccent", city).c_str(), look.roof.r, look.roof.g, look.roof.b, 0.6f, 0.2f));
     int steel = m.Mat(pal::Steel());
     int white = m.Mat(pal::Solid("LandmarkWhite", 0.95f, 0.95f, 0.93f, 0.7f));
     MeshBuilder& b = m.Mesh(m.Add("Body", 0));
@@ -108,15 +115,19 @@ Model CityLandmark(int city) {
             break;
         }
         case Landmark::WaterTower:
-            for (int i = 0; i < 4; ++i) b.AddBox(vec3(i % 2 ? -3.0f : 3.0f, 10, i / 2 ? -3.0f : 3.0f), vec3(0.5f, 20, 0.5f), steel);
+            for (int i = 0; i < 4; ++i)
+                b.AddBox(vec3(i % 2 ? -3.0f : 3.0f, 10, i / 2 ? -3.0f : 3.0f), vec3(0.5f, 20, 0.5f), steel);
             b.AddCylinder(vec3(0, 24, 0), vec3(0, 1, 0), 5.0f, 8, 20, accent);
             b.AddCone(vec3(0, 28, 0), 5.3f, 2, 20, steel);
             box = {10, top, 10};
             break;
         case Landmark::Lighthouse:
             b.AddCone(vec3(0, 0, 0), 3.2f, 26, 16, white, 2.0f);
-            for (float y : {5.0f, 13.0f, 21.0f}) b.AddCylinder(vec3(0, y, 0), vec3(0, 1, 0), 3.2f - 1.2f * (y - 1.25f) / 26 + 0.05f, 2.5f, 16, accent);
-            b.AddCylinder(vec3(0, 27.5f, 0), vec3(0, 1, 0), 1.6f, 3, 12, m.Mat(pal::Glow("LighthouseLamp", 1.0f, 0.9f, 0.6f)));
+            for (float y : {5.0f, 13.0f, 21.0f})
+                b.AddCylinder(vec3(0, y, 0), vec3(0, 1, 0), 3.2f - 1.2f * (y - 1.25f) / 26 + 0.05f, 2.5f, 16,
+                              accent);
+            b.AddCylinder(vec3(0, 27.5f, 0), vec3(0, 1, 0), 1.6f, 3, 12,
+                          m.Mat(pal::Glow("LighthouseLamp", 1.0f, 0.9f, 0.6f)));
             b.AddCone(vec3(0, 29, 0), 2.0f, 3, 12, accent);
             break;
         case Landmark::Dome:
@@ -129,7 +140,8 @@ Model CityLandmark(int city) {
         case Landmark::RadioMast:
             b.AddBox(vec3(0, 1.5f, 0), vec3(5, 3, 5), stone, 0.05f);
             b.AddCone(vec3(0, 3, 0), 1.6f, 56, 3, steel, 0.2f);
-            for (float y : {15.0f, 30.0f, 45.0f, 58.0f}) b.AddBox(vec3(0, y, 0), vec3(1.6f, 0.8f, 1.6f), accent);
+            for (float y : {15.0f, 30.0f, 45.0f, 58.0f})
+                b.AddBox(vec3(0, y, 0), vec3(1.6f, 0.8f, 1.6f), accent);
             b.AddSphere(vec3(0, 59.5f, 0), vec3(0.5f), 3, 8, m.Mat(pal::Glow("MastLamp", 1.0f, 0.1f, 0.05f)));
             box = {5, top, 5};
             break;
@@ -143,7 +155,8 @@ Model CityLandmark(int city) {
             break;
     }
     m.node(0).extras = {{"collider", {{"center", {0, box.y / 2, 0}}, {"size", {box.x, box.y, box.z}}}},
-                        {"city", city}, {"height", top}};
+                        {"city", city},
+                        {"height", top}};
     return m;
 }
 

@@ -32,7 +32,8 @@ constexpr float kBarrierOpen = 85;  // degrees the open barrier arm points up
 constexpr const char* kArm = "CrossingBarrier/Palang";
 
 json Clip(float length, const std::string& path, json keys) {
-    return {{"length", length}, {"curves", json::array({{{"path", path}, {"property", "rotation"}, {"keys", keys}}})}};
+    return {{"length", length},
+            {"curves", json::array({{{"path", path}, {"property", "rotation"}, {"keys", keys}}})}};
 }
 
 // A world point given in the frame of an object at `origin` turned `yaw` degrees.
@@ -44,8 +45,8 @@ vec3 ToLocal(vec3 world, vec3 origin, float yaw) {
 }
 
 struct Quay {
-    vec3 dock;   // the dock point on the road's end
-    float seaward;  // +1: the water lies towards +x of the dock, -1 towards -x
+    vec3 dock;          // the dock point on the road's end
+    float seaward;      // +1: the water lies towards +x of the dock, -1 towards -x
     float edgeX, topY;  // the quay's outer edge and its road surface there
     float linkspan;     // m of sloping bridge from the quay edge down to the ferry's ramp
     float berthX;       // where a berthed ferry's ramp end (stern or bow) lies
@@ -104,12 +105,13 @@ void Ferry(SceneKit& k, const WorldModel& w, const Quay& from, const Quay& to, c
     k.Zone("Deck", "Kapal", kapal, {kLaneX, kDeckTop, 12}, 0, {9, 4, 30});
     k.Zone("Hambatan", "Hambatan", kapal, {kLaneX, kDeckTop, -14}, 0, {9, 4, 2});
     GameObject* hull = k.Obj("Hull Colliders", kapal);
-    k.Box(hull, {kLaneX, kDeckTop - 0.25f, 0}, {12, 0.5f, 2 * kHalfLength});       // the car deck
-    k.Box(hull, {-8.9f, kDeckTop + 0.65f, 0}, {0.3f, 1.3f, 68});                    // the open side's rail
-    k.Box(hull, {6.5f, kDeckTop + 2, 0}, {3.6f, 4, 40});                            // the superstructure
+    k.Box(hull, {kLaneX, kDeckTop - 0.25f, 0}, {12, 0.5f, 2 * kHalfLength});  // the car deck
+    k.Box(hull, {-8.9f, kDeckTop + 0.65f, 0}, {0.3f, 1.3f, 68});              // the open side's rail
+    k.Box(hull, {6.5f, kDeckTop + 2, 0}, {3.6f, 4, 40});                      // the superstructure
     k.Box(hull, {kLaneX, kDeckTop + 0.1f, kHalfLength + 3}, {10, 0.25f, kRampLength});  // the bow ramp
     k.ModelAt("models/scenery/ferry.glb", kapal, vec3(0), 0, "Ferry Model");
-    k.Obj("Horn", kapal, {6.5f, 11, 5})->AddComponent<AudioSource>()->clip = k.Load<AudioClip>("sounds/ferry_horn.wav");
+    k.Obj("Horn", kapal, {6.5f, 11, 5})->AddComponent<AudioSource>()->clip =
+        k.Load<AudioClip>("sounds/ferry_horn.wav");
     // A kinematic body: it moves by its path, and the tyres of a vehicle on its deck see the
     // deck move with them, so a carried bus's wheels and engine rest.
     auto* hullBody = kapal->AddComponent<Rigidbody>();
@@ -158,23 +160,25 @@ void Ferry(SceneKit& k, const WorldModel& w, const Quay& from, const Quay& to, c
 
 json RampController() {
     return {{"defaultState", "Idle"},
-            {"states", json::array({
-                           {{"name", "Idle"}, {"clip", Clip(0.1f, "", json::array({{0, kRaised, 0, 0}}))}},
-                           {{"name", "Buka"}, {"clip", Clip(3, "", json::array({{0, kRaised, 0, 0}, {3, 0, 0, 0}}))}},
-                           {{"name", "Tutup"}, {"clip", Clip(3, "", json::array({{0, 0, 0, 0}, {3, kRaised, 0, 0}}))}},
-                       })}};
+            {"states",
+             json::array({
+                 {{"name", "Idle"}, {"clip", Clip(0.1f, "", json::array({{0, kRaised, 0, 0}}))}},
+                 {{"name", "Buka"}, {"clip", Clip(3, "", json::array({{0, kRaised, 0, 0}, {3, 0, 0, 0}}))}},
+                 {{"name", "Tutup"}, {"clip", Clip(3, "", json::array({{0, 0, 0, 0}, {3, kRaised, 0, 0}}))}},
+             })}};
 }
 
 json BarrierController() {
     // The arm is the model's "Palang" node, below the stand-in of the model's root.
-    return {{"defaultState", "Idle"},
-            {"states", json::array({
-                           {{"name", "Idle"}, {"clip", Clip(0.1f, kArm, json::array({{0, 0, 0, kBarrierOpen}}))}},
-                           {{"name", "KAclose"},
-                            {"clip", Clip(4, kArm, json::array({{0, 0, 0, kBarrierOpen}, {4, 0, 0, 0}}))}},
-                           {{"name", "KAopen"},
-                            {"clip", Clip(4, kArm, json::array({{0, 0, 0, 0}, {4, 0, 0, kBarrierOpen}}))}},
-                       })}};
+    return {
+        {"defaultState", "Idle"},
+        {"states", json::array({
+                       {{"name", "Idle"}, {"clip", Clip(0.1f, kArm, json::array({{0, 0, 0, kBarrierOpen}}))}},
+                       {{"name", "KAclose"},
+                        {"clip", Clip(4, kArm, json::array({{0, 0, 0, kBarrierOpen}, {4, 0, 0, 0}}))}},
+                       {{"name", "KAopen"},
+                        {"clip", Clip(4, kArm, json::array({{0, 0, 0, 0}, {4, 0, 0, kBarrierOpen}}))}},
+                   })}};
 }
 
 void WriteFerryAndRailAnimations(SceneKit& k) {
@@ -191,7 +195,8 @@ void BuildFerries(SceneKit& k, const WorldModel& w) {
         const float s = p == &w.ferry.westDock ? 1.0f : -1.0f;
         const float inland = p->position.x - s * 40, outer = p->position.x + s * kQuayReach;
         const float top = std::min({WorldModel::RoadHeight(inland), WorldModel::RoadHeight(p->position.x),
-                                    WorldModel::RoadHeight(outer)}) - 0.05f;
+                                    WorldModel::RoadHeight(outer)}) -
+                          0.05f;
         k.Box(k.Obj(p->name, quays), {(inland + outer) * 0.5f, (top + bed) * 0.5f, p->position.z},
               {40 + kQuayReach, top - bed, 24});
     }
@@ -211,11 +216,13 @@ void BuildRailCrossing(SceneKit& k, const WorldModel& w) {
     // the bell), 3 the traffic stop shown while the barriers are down, 4 the opening zone south.
     k.Zone("KAclose", "KAclose", rc, along * 150.0f, 0, {8, 6, 8});
     auto barrier = [&](const Place& p, const std::string& name) {
-        GameObject* b = k.ModelAt("models/scenery/crossing_barrier.glb", rc, p.position - r.position, p.yaw, name);
+        GameObject* b =
+            k.ModelAt("models/scenery/crossing_barrier.glb", rc, p.position - r.position, p.yaw, name);
         // Stand-ins for the model's root and its arm, so the animator finds the arm by path.
         GameObject* arm = k.Obj("Palang", k.Obj("CrossingBarrier", b), {0, 1.1f, 0.3f});
         arm->transform()->SetLocalEulerAngles({0, 0, kBarrierOpen});
-        b->AddComponent<Animator>()->controller = k.Load<AnimatorController>("anims/crossing_barrier.controller");
+        b->AddComponent<Animator>()->controller =
+            k.Load<AnimatorController>("anims/crossing_barrier.controller");
         return b;
     };
     GameObject* p1 = barrier(r.barrierNorth, "Palang1");
@@ -237,8 +244,8 @@ void BuildRailCrossing(SceneKit& k, const WorldModel& w) {
     // The train: forth and back between two points 700 m either side of the road, starting
     // north of it on its way south, so it reaches the closing zone first.
     const float yaw = std::atan2(-along.x, -along.z) * 57.29578f;
-    GameObject* train = k.ModelAt("models/scenery/train.glb", nullptr, r.position + along * 420.0f + vec3(0, 0.08f, 0), yaw,
-                                  "Train");
+    GameObject* train = k.ModelAt("models/scenery/train.glb", nullptr,
+                                  r.position + along * 420.0f + vec3(0, 0.08f, 0), yaw, "Train");
     auto* body = train->AddComponent<Rigidbody>();
     body->isKinematic = true;
     body->useGravity = false;
@@ -247,8 +254,9 @@ void BuildRailCrossing(SceneKit& k, const WorldModel& w) {
     GameObject* trackObj = k.Obj("Train Path");
     auto* track = trackObj->AddComponent<WaypointsHolder>();
     for (float d : {-700.0f, 700.0f}) {
-        auto* wp = k.Obj(d < 0 ? "South End" : "North End", trackObj, r.position + along * d + vec3(0, 0.08f, 0))
-                       ->AddComponent<Waypoint>();
+        auto* wp =
+            k.Obj(d < 0 ? "South End" : "North End", trackObj, r.position + along * d + vec3(0, 0.08f, 0))
+                ->AddComponent<Waypoint>();
         wp->delay = 8;
         track->waypoints.push_back(wp);
     }

@@ -14,6 +14,7 @@ class SceneKit;
 
 // `canvas` is the scene canvas, `topBar` the bar with route and money, `kontrol` the driving
 // controls the context buttons belong to.
-void BuildFuelAndFerryHud(SceneKit& kit, GameObject* canvas, GameObject* topBar, GameObject* kontrol, GameManager& gm);
+void BuildFuelAndFerryHud(SceneKit& kit, GameObject* canvas, GameObject* topBar, GameObject* kontrol,
+                          GameManager& gm);
 
 }  // namespace ew::content

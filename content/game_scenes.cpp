@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include "camera/camera_controller.h"
+#include "common/snd_player.h"
 #include "frontend/map_manager.h"
-#include "launch_screens.h"
 #include "frontend/menu_manager.h"
+#include "launch_screens.h"
+#include "menu_garage.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
@@ -19,24 +21,22 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
-#include "player_vehicles.h"
 #include "play_hud.h"
+#include "player_vehicles.h"
 #include "scene/desktop_controls.h"
-#include "scene/vehicle_recovery.h"
-#include "scene/game_manager.h"
-#include "common/snd_player.h"
-#include "scene/spawn_manager.h"
 #include "scene/fuel_manager.h"
+#include "scene/game_manager.h"
 #include "scene/kapal_manager.h"
-#include "menu_garage.h"
+#include "scene/spawn_manager.h"
+#include "scene/vehicle_recovery.h"
 #include "scene_kit.h"
 #include "traffic_scene.h"
 #include "trip_content.h"
-#include "vehicle_wiring.h"
+#include "ui_colours.h"
 #include "vehicle/vehicle_controller.h"
+#include "vehicle_wiring.h"
 #include "world/scene_lighting.h"
 #include "world_life.h"
-#include "ui_colours.h"
 
 namespace ew::content {
 
@@ -49,12 +49,18 @@ struct Mass {
 };
 Mass MassOf(int style) {
     switch (style) {
-        case 1: return {14500, 1.1f};  // coach
-        case 2: return {15500, 1.35f};  // double-decker
-        case 3: return {3800, 0.75f};  // minibus
-        case 4: return {10500, 1.0f};  // school bus
-        case 5: return {9500, 1.0f};   // truck
-        default: return {12000, 1.0f};
+        case 1:
+            return {14500, 1.1f};  // coach
+        case 2:
+            return {15500, 1.35f};  // double-decker
+        case 3:
+            return {3800, 0.75f};  // minibus
+        case 4:
+            return {10500, 1.0f};  // school bus
+        case 5:
+            return {9500, 1.0f};  // truck
+        default:
+            return {12000, 1.0f};
     }
 }
 
@@ -70,7 +76,8 @@ GameObject* VehicleTemplate(SceneKit& k, const VehicleSpec& s, int carId) {
     const float clearance = s.floorY;
     k.Box(root, {0, clearance + (s.height - clearance) * 0.5f, 0}, {s.width, s.height - clearance, s.length});
     GameObject* volume = k.Obj("Volume", root);
-    k.Box(volume, {0, clearance + (s.height - clearance) * 0.5f, 0}, {s.width + 0.2f, s.height - clearance, s.length + 0.2f}, true);
+    k.Box(volume, {0, clearance + (s.height - clearance) * 0.5f, 0},
+          {s.width + 0.2f, s.height - clearance, s.length + 0.2f}, true);
 
     auto* vc = root->AddComponent<VehicleController>();
     bool light = s.style == 3;
@@ -81,9 +88,13 @@ GameObject* VehicleTemplate(SceneKit& k, const VehicleSpec& s, int carId) {
         const char* name;
         float z, side;
     };
-    std::vector<W> wheels = {{"WheelFL", s.frontAxleZ, -1}, {"WheelFR", s.frontAxleZ, 1}, {"WheelRL", s.rearAxleZ, -1},
+    std::vector<W> wheels = {{"WheelFL", s.frontAxleZ, -1},
+                             {"WheelFR", s.frontAxleZ, 1},
+                             {"WheelRL", s.rearAxleZ, -1},
                              {"WheelRR", s.rearAxleZ, 1}};
-    if (s.tagAxle) wheels.push_back({"WheelRL2", s.rearAxleZ - 1.35f, -1}), wheels.push_back({"WheelRR2", s.rearAxleZ - 1.35f, 1});
+    if (s.tagAxle)
+        wheels.push_back({"WheelRL2", s.rearAxleZ - 1.35f, -1}),
+            wheels.push_back({"WheelRR2", s.rearAxleZ - 1.35f, 1});
     const float sprung = mass.kg / static_cast<float>(wheels.size());
     for (const W& w : wheels) {
         // The collider sits where the model's wheel is, so the wheel model follows it in place.
@@ -138,10 +149,11 @@ SndPlayer* MakeSndPlayer(SceneKit& k) {
 GameObject* LoadingOverlay(SceneKit& k, GameObject* canvas, Image*& bar) {
     RectTransform* rt = k.UiStretch("CanvasLoading", canvas);
     k.Panel(rt, {0.04f, 0.07f, 0.13f, 1});
-    k.Label(k.UiCentered("Title", rt->gameObject(), {0.5f, 0.5f}, {0, 140}, {1400, 160}), "EIGHTWAY", 120, kAmber,
-            TextAnchor::MiddleCenter, true);
+    k.Label(k.UiCentered("Title", rt->gameObject(), {0.5f, 0.5f}, {0, 140}, {1400, 160}), "EIGHTWAY", 120,
+            kAmber, TextAnchor::MiddleCenter, true);
     k.Label(k.UiCentered("Hint", rt->gameObject(), {0.5f, 0.5f}, {0, 20}, {1400, 80}),
-            "Drive safely: stop at every terminal and let your passengers board.", 38, {0.8f, 0.85f, 0.92f, 1});
+            "Drive safely: stop at every terminal and let your passengers board.", 38,
+            {0.8f, 0.85f, 0.92f, 1});
     RectTransform* back = k.UiCentered("Bar Back", rt->gameObject(), {0.5f, 0.5f}, {0, -140}, {1000, 36});
     k.Panel(back, {0.16f, 0.22f, 0.32f, 1});
     RectTransform* fill = k.UiStretch("loadingBar", back->gameObject());
@@ -169,7 +181,8 @@ std::vector<GameObject*> BuildVehicleTemplates(SceneKit& k) {
     int carId = 0;
     for (const VehicleSpec& s : PlayerVehicleSpecs()) {
         k.Begin("Template " + s.name);
-        GameObject* t = k.SaveTemplate(VehicleTemplate(k, s, carId++), "templates/vehicles/" + s.name + ".json");
+        GameObject* t =
+            k.SaveTemplate(VehicleTemplate(k, s, carId++), "templates/vehicles/" + s.name + ".json");
         out.push_back(t);
     }
     return out;
@@ -179,7 +192,8 @@ void BuildPlayScene(SceneKit& k, const WorldModel& w, const std::vector<GameObje
     k.Begin("Template people");
     WritePassengerAnimations(k);
     GameObject* kiri = k.SaveTemplate(StopTemplate(k, "PenumpangKiri", -1), "templates/penumpang_kiri.json");
-    GameObject* kanan = k.SaveTemplate(StopTemplate(k, "PenumpangKanan", 1), "templates/penumpang_kanan.json");
+    GameObject* kanan =
+        k.SaveTemplate(StopTemplate(k, "PenumpangKanan", 1), "templates/penumpang_kanan.json");
     GameObject* finish = k.SaveTemplate(FinishTemplate(k), "templates/finish.json");
 
     const std::vector<GameObject*> trafficCars = BuildTrafficCarTemplates(k);
@@ -211,17 +225,21 @@ void BuildPlayScene(SceneKit& k, const WorldModel& w, const std::vector<GameObje
     // top bar: route and the home button
     RectTransform* top = k.Ui("Top Bar", canvas, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 110});
     k.Panel(top, kNavy);
-    RectTransform* route = k.Ui("Route", top->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1100, 90});
-    Text* origin = k.Label(k.Ui("Origin", route->gameObject(), {0, 0}, {0.45f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}), "Origin",
-                           44, Color::white(), TextAnchor::MiddleRight, true);
-    k.Label(k.Ui("Arrow", route->gameObject(), {0.45f, 0}, {0.55f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}), "→", 52, kAmber);
-    Text* dest = k.Label(k.Ui("Destination", route->gameObject(), {0.55f, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}),
-                         "Destination", 44, Color::white(), TextAnchor::MiddleLeft, true);
+    RectTransform* route =
+        k.Ui("Route", top->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1100, 90});
+    Text* origin =
+        k.Label(k.Ui("Origin", route->gameObject(), {0, 0}, {0.45f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}),
+                "Origin", 44, Color::white(), TextAnchor::MiddleRight, true);
+    k.Label(k.Ui("Arrow", route->gameObject(), {0.45f, 0}, {0.55f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}), "→", 52,
+            kAmber);
+    Text* dest =
+        k.Label(k.Ui("Destination", route->gameObject(), {0.55f, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}),
+                "Destination", 44, Color::white(), TextAnchor::MiddleLeft, true);
     GameObject* controller = k.Obj("GameController");
     controller->SetTag("GameController");
     auto* gm = controller->AddComponent<GameManager>();
-    k.MakeButton(k.Ui("Home", top->gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {24, 0}, {170, 80}), kRed, "HOME", 34, gm,
-                 "TombolHome");
+    k.MakeButton(k.Ui("Home", top->gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {24, 0}, {170, 80}), kRed,
+                 "HOME", 34, gm, "TombolHome");
     WriteHudPictures(k);
     BuildPlayHud(k, canvas, top->gameObject(), *gm, *camCtl);
     BuildHudMusic(k, top->gameObject());
@@ -234,12 +252,12 @@ void BuildPlayScene(SceneKit& k, const WorldModel& w, const std::vector<GameObje
     // the continue panel, above the fade
     RectTransform* next = k.UiCentered("PanelLoadingMap", canvas, {0.5f, 0.5f}, {0, 0}, {900, 420});
     k.Panel(next, kNavy);
-    k.Label(k.UiCentered("Title", next->gameObject(), {0.5f, 1}, {0, -80}, {820, 90}), "Next region ahead", 56, kAmber,
-            TextAnchor::MiddleCenter, true);
+    k.Label(k.UiCentered("Title", next->gameObject(), {0.5f, 1}, {0, -80}, {820, 90}), "Next region ahead",
+            56, kAmber, TextAnchor::MiddleCenter, true);
     k.Label(k.UiCentered("Body", next->gameObject(), {0.5f, 0.5f}, {0, 10}, {820, 100}),
             "The road continues into the next region.", 36, {0.85f, 0.9f, 0.95f, 1});
-    k.MakeButton(k.UiCentered("Continue", next->gameObject(), {0.5f, 0}, {0, 90}, {420, 110}), kGreen, "CONTINUE", 44, gm,
-                 "TombolNextMap");
+    k.MakeButton(k.UiCentered("Continue", next->gameObject(), {0.5f, 0}, {0, 90}, {420, 110}), kGreen,
+                 "CONTINUE", 44, gm, "TombolNextMap");
     next->gameObject()->SetActive(false);
     Image* bar = nullptr;
     GameObject* loading = LoadingOverlay(k, canvas, bar);
@@ -278,7 +296,8 @@ void BuildMenuScene(SceneKit& k, const WorldModel& w, const std::vector<GameObje
     k.ModelAt("models/scenery/tree_1.glb", nullptr, {16, 0, -10}, 80, "Tree");
     k.ModelAt("models/scenery/street_lamp.glb", nullptr, {-8, 0, 4}, 90, "Street Lamp");
     // A catalogue vehicle in another livery stands in the next bay, like a depot line-up.
-    k.ModelAt(ParkedVehiclePath(ShowroomNeighbour()), nullptr, {4.6f, 0.02f, 3.0f}, 0, "Parked " + ShowroomNeighbour().name);
+    k.ModelAt(ParkedVehiclePath(ShowroomNeighbour()), nullptr, {4.6f, 0.02f, 3.0f}, 0,
+              "Parked " + ShowroomNeighbour().name);
     GameObject* camObj = k.Obj("Main Camera", nullptr, {-10, 2.8f, 15}, 0);
     camObj->transform()->SetLocalEulerAngles({4.8f, 134, 0});
     camObj->SetTag("MainCamera");
@@ -293,42 +312,48 @@ void BuildMenuScene(SceneKit& k, const WorldModel& w, const std::vector<GameObje
     // top bar: title and money
     RectTransform* top = k.Ui("Top Bar", canvas, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 120});
     k.Panel(top, kNavy);
-    Text* title = k.Label(k.Ui("Judul", top->gameObject(), {0, 0}, {0.5f, 1}, {0, 0.5f}, {40, 0}, {0, 0}), "EIGHTWAY", 60,
-                          kAmber, TextAnchor::MiddleLeft, true);
-    RectTransform* money = k.Ui("Money", top->gameObject(), {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-30, 0}, {480, 80});
+    Text* title = k.Label(k.Ui("Judul", top->gameObject(), {0, 0}, {0.5f, 1}, {0, 0.5f}, {40, 0}, {0, 0}),
+                          "EIGHTWAY", 60, kAmber, TextAnchor::MiddleLeft, true);
+    RectTransform* money =
+        k.Ui("Money", top->gameObject(), {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-30, 0}, {480, 80});
     k.Panel(money, kNavyLight);
     k.Label(k.Ui("Coin", money->gameObject(), {0, 0}, {0, 1}, {0, 0.5f}, {16, 0}, {60, 0}), "$", 48, kAmber,
             TextAnchor::MiddleCenter, true);
-    Text* uang = k.Label(k.Ui("Uang", money->gameObject(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {-20, 0}, {-60, 0}), "3,000", 46,
-                         Color::white(), TextAnchor::MiddleRight, true);
+    Text* uang = k.Label(k.Ui("Uang", money->gameObject(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {-20, 0}, {-60, 0}),
+                         "3,000", 46, Color::white(), TextAnchor::MiddleRight, true);
     // the menu's side buttons
-    const char* sides[][2] = {{"GARAGE", "TombolGarage"}, {"CUSTOM", "TombolCustom"}, {"ROUTE", "TombolMap"},
+    const char* sides[][2] = {{"GARAGE", "TombolGarage"},
+                              {"CUSTOM", "TombolCustom"},
+                              {"ROUTE", "TombolMap"},
                               {"SETTINGS", "TombolSettings"}};
     for (int i = 0; i < 4; ++i)
-        k.MakeButton(k.Ui(std::string("Button ") + sides[i][0], canvas, {0, 1}, {0, 1}, {0, 1}, {30, -160.0f - i * 120}, {300, 100}),
+        k.MakeButton(k.Ui(std::string("Button ") + sides[i][0], canvas, {0, 1}, {0, 1}, {0, 1},
+                          {30, -160.0f - i * 120}, {300, 100}),
                      i == 2 ? kAmber : kNavyLight, sides[i][0], 36, menu, sides[i][1]);
     // simple panels for the parts of the menu that come later
     auto simplePanel = [&](const std::string& name, const std::string& caption) {
         RectTransform* p = k.Ui(name, canvas, {1, 0}, {1, 1}, {1, 0.5f}, {-30, -40}, {820, -200});
         k.Panel(p, kNavy);
-        k.Label(k.Ui("Title", p->gameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -20}, {0, 90}), caption, 52, kAmber,
-                TextAnchor::MiddleCenter, true);
+        k.Label(k.Ui("Title", p->gameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -20}, {0, 90}), caption, 52,
+                kAmber, TextAnchor::MiddleCenter, true);
         p->gameObject()->SetActive(false);
         return p->gameObject();
     };
     GameObject* settings = simplePanel("CanvasSettings", "SETTINGS");
     // settings buttons: steering, graphics, traffic
-    const char* settingRows[][4] = {{"Buttons", "Tilt", "Wheel", ""}, {"Low", "Medium", "High", ""}, {"Light", "Normal", "Heavy", ""}};
+    const char* settingRows[][4] = {
+        {"Buttons", "Tilt", "Wheel", ""}, {"Low", "Medium", "High", ""}, {"Light", "Normal", "Heavy", ""}};
     const char* settingMethods[][3] = {{"KontrolTombol", "KontrolTilt", "KontrolSetir"},
                                        {"GraphicLow", "GraphicMedium", "GraphicHigh"},
                                        {"TrafficLow", "TrafficMedium", "TrafficHigh"}};
     const char* rowNames[] = {"Steering", "Graphics", "Traffic"};
     for (int r = 0; r < 3; ++r) {
-        k.Label(k.Ui(std::string("Label ") + rowNames[r], settings, {0, 1}, {0, 1}, {0, 1}, {40, -150.0f - r * 170}, {700, 50}),
+        k.Label(k.Ui(std::string("Label ") + rowNames[r], settings, {0, 1}, {0, 1}, {0, 1},
+                     {40, -150.0f - r * 170}, {700, 50}),
                 rowNames[r], 36, {0.8f, 0.85f, 0.92f, 1}, TextAnchor::MiddleLeft, true);
         for (int c = 0; c < 3; ++c)
-            k.MakeButton(k.Ui(std::string(rowNames[r]) + " " + settingRows[r][c], settings, {0, 1}, {0, 1}, {0, 1},
-                              {40.0f + c * 250, -205.0f - r * 170}, {230, 90}),
+            k.MakeButton(k.Ui(std::string(rowNames[r]) + " " + settingRows[r][c], settings, {0, 1}, {0, 1},
+                              {0, 1}, {40.0f + c * 250, -205.0f - r * 170}, {230, 90}),
                          kNavyLight, settingRows[r][c], 32, menu, settingMethods[r][c]);
     }
     GarageScreens screens = BuildGarageScreens(k, canvas, menu, settings, camObj, respawn, vehicles);
@@ -341,36 +366,42 @@ void BuildMenuScene(SceneKit& k, const WorldModel& w, const std::vector<GameObje
     k.Panel(map, kNavy);
     auto* mm = map->gameObject()->AddComponent<MapManager>();
     mm->menuManager = menu;
-    std::string* names[] = {&mm->Satu, &mm->Dua, &mm->Tiga, &mm->Empat, &mm->Lima, &mm->Enam, &mm->Tujuh, &mm->Delapan};
+    std::string* names[] = {&mm->Satu, &mm->Dua,  &mm->Tiga,  &mm->Empat,
+                            &mm->Lima, &mm->Enam, &mm->Tujuh, &mm->Delapan};
     for (int i = 0; i < 8; ++i) *names[i] = w.cities[static_cast<size_t>(i)].name;
-    Ref<Text>* origins[] = {&mm->Kota1, &mm->Kota2, &mm->Kota3, &mm->Kota4, &mm->Kota5, &mm->Kota6, &mm->Kota7, &mm->Kota8};
-    Ref<Text>* destTexts[] = {&mm->KotaDestination1, &mm->KotaDestination2, &mm->KotaDestination3, &mm->KotaDestination4,
-                              &mm->KotaDestination5, &mm->KotaDestination6, &mm->KotaDestination7, &mm->KotaDestination8};
+    Ref<Text>* origins[] = {&mm->Kota1, &mm->Kota2, &mm->Kota3, &mm->Kota4,
+                            &mm->Kota5, &mm->Kota6, &mm->Kota7, &mm->Kota8};
+    Ref<Text>* destTexts[] = {&mm->KotaDestination1, &mm->KotaDestination2, &mm->KotaDestination3,
+                              &mm->KotaDestination4, &mm->KotaDestination5, &mm->KotaDestination6,
+                              &mm->KotaDestination7, &mm->KotaDestination8};
     Ref<Button>* destButtons[] = {&mm->Destination1, &mm->Destination2, &mm->Destination3, &mm->Destination4,
                                   &mm->Destination5, &mm->Destination6, &mm->Destination7, &mm->Destination8};
-    auto subPanel = [&](const std::string& name, const std::string& caption, const char* method, Ref<Text>** captions,
-                        Ref<Button>** buttons, Color accent) {
+    auto subPanel = [&](const std::string& name, const std::string& caption, const char* method,
+                        Ref<Text>** captions, Ref<Button>** buttons, Color accent) {
         RectTransform* p = k.UiStretch(name, map->gameObject());
-        k.Label(k.Ui("Title", p->gameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -20}, {0, 90}), caption, 50, kAmber,
-                TextAnchor::MiddleCenter, true);
+        k.Label(k.Ui("Title", p->gameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -20}, {0, 90}), caption, 50,
+                kAmber, TextAnchor::MiddleCenter, true);
         for (int i = 0; i < 8; ++i) {
             int col = i % 2, row = i / 2;
-            RectTransform* b = k.Ui("City" + std::to_string(i + 1), p->gameObject(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1},
-                                    {col == 0 ? -210.0f : 210.0f, -140.0f - row * 150}, {400, 125});
+            RectTransform* b =
+                k.Ui("City" + std::to_string(i + 1), p->gameObject(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1},
+                     {col == 0 ? -210.0f : 210.0f, -140.0f - row * 150}, {400, 125});
             Button* btn = k.MakeButton(b, accent, "", 30, mm, method, i + 1);
             btn->disabledColor = {0.35f, 0.35f, 0.38f, 0.6f};
-            k.Label(k.Ui("Number", b->gameObject(), {0, 0}, {0, 1}, {0, 0.5f}, {10, 0}, {70, 0}), std::to_string(i + 1), 48,
-                    {1, 1, 1, 0.55f}, TextAnchor::MiddleCenter, true);
+            k.Label(k.Ui("Number", b->gameObject(), {0, 0}, {0, 1}, {0, 0.5f}, {10, 0}, {70, 0}),
+                    std::to_string(i + 1), 48, {1, 1, 1, 0.55f}, TextAnchor::MiddleCenter, true);
             Text* t = k.Label(k.Ui("Text", b->gameObject(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {35, 0}, {-80, 0}),
-                              w.cities[static_cast<size_t>(i)].name, 34, Color::white(), TextAnchor::MiddleCenter, true);
+                              w.cities[static_cast<size_t>(i)].name, 34, Color::white(),
+                              TextAnchor::MiddleCenter, true);
             *captions[i] = t;
             if (buttons) *buttons[i] = btn;
         }
         return p->gameObject();
     };
-    GameObject* panelOrigin = subPanel("PanelOrigin", "CHOOSE YOUR ORIGIN", "TombolOrigin", origins, nullptr, kBlue);
-    GameObject* panelDest = subPanel("PanelDestination", "CHOOSE YOUR DESTINATION", "TombolDestination", destTexts,
-                                     destButtons, kGreen);
+    GameObject* panelOrigin =
+        subPanel("PanelOrigin", "CHOOSE YOUR ORIGIN", "TombolOrigin", origins, nullptr, kBlue);
+    GameObject* panelDest = subPanel("PanelDestination", "CHOOSE YOUR DESTINATION", "TombolDestination",
+                                     destTexts, destButtons, kGreen);
     panelDest->SetActive(false);
     mm->PanelOrigin = panelOrigin;
     mm->PanelDestination = panelDest;

@@ -22,25 +22,26 @@ RectTransform* Plate(SceneKit& k, const std::string& name, RectTransform* dial, 
 }
 }  // namespace
 
-void BuildGaugeReadouts(SceneKit& k, SpeedoMeter& speedo, RectTransform* tacho, float tachoSize, RectTransform* speed,
-                        float speedSize) {
+void BuildGaugeReadouts(SceneKit& k, SpeedoMeter& speedo, RectTransform* tacho, float tachoSize,
+                        RectTransform* speed, float speedSize) {
     // Dial pictures put their numbers on a circle of 0.31 of the size around the centre, the
     // lowest two (start and end) 0.22 of the size below it; everything here stays under those.
     const float tachoCentre = tachoSize * 0.5f;
     RectTransform* gear = Plate(k, "GearIndicator", tacho, tachoCentre - 0.2f * tachoSize, {72, 64});
-    k.Label(k.Ui("Caption", gear->gameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -1}, {0, 18}), "GEAR", 15, kCaption,
-            TextAnchor::MiddleCenter, true);
-    speedo.GearText = k.Label(k.Ui("Gear", gear->gameObject(), {0, 0}, {1, 1}, {0.5f, 0}, {0, 0}, {0, -16}), "N", 40,
-                              kGearAmber, TextAnchor::MiddleCenter, true);
-    speedo.RPMText = k.Label(k.Ui("RPM", tacho->gameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 0.1f * tachoSize},
-                                  {0.5f * tachoSize, 30}),
+    k.Label(k.Ui("Caption", gear->gameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -1}, {0, 18}), "GEAR", 15,
+            kCaption, TextAnchor::MiddleCenter, true);
+    speedo.GearText = k.Label(k.Ui("Gear", gear->gameObject(), {0, 0}, {1, 1}, {0.5f, 0}, {0, 0}, {0, -16}),
+                              "N", 40, kGearAmber, TextAnchor::MiddleCenter, true);
+    speedo.RPMText = k.Label(k.Ui("RPM", tacho->gameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f},
+                                  {0, 0.1f * tachoSize}, {0.5f * tachoSize, 30}),
                              "0", 22, {0.8f, 0.88f, 1, 1}, TextAnchor::MiddleCenter, true);
 
     // The digits under the speedometer's own "km/h".
     RectTransform* digits = Plate(k, "SpeedDigits", speed, speedSize * 0.5f - 0.36f * speedSize, {124, 62});
     auto* ds = digits->gameObject()->AddComponent<DigitalSpeed>();
     ds->speedo = &speedo;
-    ds->text = k.Label(k.UiStretch("Kmh", digits->gameObject()), "0", 48, Color::white(), TextAnchor::MiddleCenter, true);
+    ds->text = k.Label(k.UiStretch("Kmh", digits->gameObject()), "0", 48, Color::white(),
+                       TextAnchor::MiddleCenter, true);
 }
 
 }  // namespace ew::content

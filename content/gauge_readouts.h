@@ -11,7 +11,7 @@ class SceneKit;
 
 // `tacho` and `speed` are the dial objects (pivot at their bottom centre), sized `tachoSize`
 // and `speedSize` on the reference canvas. Sets the gauges' GearText and RPMText.
-void BuildGaugeReadouts(SceneKit& k, SpeedoMeter& speedo, RectTransform* tacho, float tachoSize, RectTransform* speed,
-                        float speedSize);
+void BuildGaugeReadouts(SceneKit& k, SpeedoMeter& speedo, RectTransform* tacho, float tachoSize,
+                        RectTransform* speed, float speedSize);
 
 }  // namespace ew::content

@@ -1,10 +1,9 @@
 #pragma once
 // An RGBA picture with the drawing the procedural textures need, written as PNG.
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 namespace ew::content {
 
@@ -17,7 +16,7 @@ public:
     int height() const { return h_; }
     Rgba Get(int x, int y) const;
     void Set(int x, int y, Rgba c);
-    void Blend(int x, int y, Rgba c);  // alpha over
+    void Blend(int x, int y, Rgba c);                       // alpha over
     void FillRect(int x0, int y0, int x1, int y1, Rgba c);  // [x0, x1) x [y0, y1), blended
     void FillCircle(float cx, float cy, float r, Rgba c);
     void VerticalGradient(int y0, int y1, Rgba top, Rgba bottom);

@@ -27,7 +27,9 @@ vec3 DirectionAt(const Road& r, vec3 p, size_t& index) {
     return glm::normalize(d);
 }
 
-float Yaw(vec3 d) { return std::atan2(d.x, d.z) * 57.29578f; }
+float Yaw(vec3 d) {
+    return std::atan2(d.x, d.z) * 57.29578f;
+}
 
 }  // namespace
 
@@ -44,7 +46,7 @@ std::vector<JunctionApproach> JunctionApproaches(const WorldModel& w, const Junc
         const float across = r->HalfWidth() - 0.8f;
         vec3 at = j.position;
         at.y = r->points[i].y;
-        if (i > 0) out.push_back({at - d * back, d, across});                    // along the road
+        if (i > 0) out.push_back({at - d * back, d, across});                      // along the road
         if (i + 1 < r->points.size()) out.push_back({at + d * back, -d, across});  // against it
     }
     return out;
@@ -58,7 +60,8 @@ void BuildJunctions(SceneKit& k, const WorldModel& w, int chunk, GameObject* tra
         (right ? mgr->PerempatanKanan : mgr->PerempatanKiri) = set;
         for (const Junction& j : w.junctions) {
             if (j.chunk != chunk) continue;
-            GameObject* jo = k.Obj((j.kind == "four-way" ? "Perempatan " : "Pertigaan ") + std::to_string(j.id), set);
+            GameObject* jo =
+                k.Obj((j.kind == "four-way" ? "Perempatan " : "Pertigaan ") + std::to_string(j.id), set);
             std::vector<GameObject*> reds, greens;
             int n = 0;
             for (const JunctionApproach& a : JunctionApproaches(w, j)) {
@@ -69,8 +72,9 @@ void BuildJunctions(SceneKit& k, const WorldModel& w, int chunk, GameObject* tra
                 // The pole on the kerb, its head (3 m along the arm) over the stop line, the lamps
                 // facing the traffic.
                 const vec3 pole = a.stop + side * (a.across + 3.8f) - a.travel * 3.0f;
-                GameObject* light = k.ModelAt("models/scenery/traffic_light.glb", jo, pole + vec3(0, 0.15f, 0), Yaw(a.travel),
-                                              "Traffic Light " + std::to_string(n));
+                GameObject* light =
+                    k.ModelAt("models/scenery/traffic_light.glb", jo, pole + vec3(0, 0.15f, 0), Yaw(a.travel),
+                              "Traffic Light " + std::to_string(n));
                 // Stand-ins for the model's lamp nodes, so the cycle can switch them.
                 GameObject* head = k.Obj("Head", light, {0, 5.0f, 3.0f});
                 GameObject* red = k.Obj("LampuMerah", head, {0, 0.3f, -0.18f});
@@ -78,8 +82,8 @@ void BuildJunctions(SceneKit& k, const WorldModel& w, int chunk, GameObject* tra
                 GameObject* green = k.Obj("LampuHijau", head, {0, -0.3f, -0.18f});
                 // The body that holds the lane while the red lamp is shown.
                 GameObject* body = k.Obj("Stop Line", red);
-                body->transform()->SetPositionAndRotation(a.stop + side * (a.across * 0.5f) + vec3(0, 1.0f, 0),
-                                                          Quat::Euler(0, Yaw(a.travel), 0));
+                body->transform()->SetPositionAndRotation(
+                    a.stop + side * (a.across * 0.5f) + vec3(0, 1.0f, 0), Quat::Euler(0, Yaw(a.travel), 0));
                 body->SetTag("LampuMerah");
                 body->SetLayer(kRedLightLayer);
                 k.Box(body, glm::vec3(0), {a.across - 0.4f, 2.0f, 1.0f}, true);

@@ -98,15 +98,16 @@ void BuildLaunchScreens(SceneKit& k, MenuManager& menu) {
     GameObject* c = card->gameObject();
     k.Label(k.Ui("Title", c, {0, 1}, {1, 1}, {0.5f, 1}, {0, -30}, {-80, 100}), "YOUR PRIVACY", 60, kAmber,
             TextAnchor::MiddleCenter, true);
-    Text* body = k.Label(k.Ui("Body", c, {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 40}, {-140, 260}),
-                         "We and our advertising partner use data from your device to show advertisements and to "
-                         "keep the game free. Please read our privacy policy and accept it to play.",
-                         38, kSoft, TextAnchor::MiddleCenter);
+    Text* body =
+        k.Label(k.Ui("Body", c, {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 40}, {-140, 260}),
+                "We and our advertising partner use data from your device to show advertisements and to "
+                "keep the game free. Please read our privacy policy and accept it to play.",
+                38, kSoft, TextAnchor::MiddleCenter);
     body->horizontalOverflow = HorizontalWrapMode::Wrap;
-    k.MakeButton(k.Ui("Privacy Policy", c, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {-250, 50}, {440, 110}), kNavyLight,
-                 "PRIVACY POLICY", 36, gdpr, "TombolPrivacyPolicy");
-    k.MakeButton(k.Ui("Accept Privacy", c, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {250, 50}, {440, 110}), kGreen, "ACCEPT", 40,
-                 gdpr, "AcceptPrivacyPolicy");
+    k.MakeButton(k.Ui("Privacy Policy", c, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {-250, 50}, {440, 110}),
+                 kNavyLight, "PRIVACY POLICY", 36, gdpr, "TombolPrivacyPolicy");
+    k.MakeButton(k.Ui("Accept Privacy", c, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {250, 50}, {440, 110}), kGreen,
+                 "ACCEPT", 40, gdpr, "AcceptPrivacyPolicy");
     GameObject* panel = card->transform()->Parent()->gameObject();
     panel->SetActive(false);
     gdpr->PanelPrivacy = panel;
@@ -116,21 +117,23 @@ void BuildLaunchScreens(SceneKit& k, MenuManager& menu) {
 void BuildGiftCorner(SceneKit& k, GameObject* topBar, MenuManager& menu) {
     GameObject* modals = CanvasAt(k, "Gift Canvas", kModalOrder);
     // the gift button with the number of gifts left, and in its place the clock while none is left
-    Button* gift = k.MakeButton(k.Ui("Button Gift", topBar, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-530, 0}, {230, 80}), kAmber,
-                                "", 0, &menu, "TombolGift");
+    Button* gift =
+        k.MakeButton(k.Ui("Button Gift", topBar, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-530, 0}, {230, 80}),
+                     kAmber, "", 0, &menu, "TombolGift");
     k.Label(k.Ui("Caption", gift->gameObject(), {0, 0}, {1, 1}, {0, 0.5f}, {22, 0}, {-70, 0}), "FREE", 36,
             {0.1f, 0.08f, 0.02f, 1}, TextAnchor::MiddleLeft, true);
-    RectTransform* badge = k.Ui("Badge", gift->gameObject(), {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-12, 0}, {58, 58});
+    RectTransform* badge =
+        k.Ui("Badge", gift->gameObject(), {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-12, 0}, {58, 58});
     k.Panel(badge, {0.85f, 0.22f, 0.20f, 1});
     Text* number = k.Label(k.UiStretch("giftNumber", badge->gameObject()), "2", 36, Color::white(),
                            TextAnchor::MiddleCenter, true);
     RectTransform* jam = k.Ui("tampilJam", topBar, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-530, 0}, {230, 80});
     k.Panel(jam, kNavyLight);
     // The clock is the first label under it: the menu shows the countdown in that one.
-    k.Label(k.Ui("Clock", jam->gameObject(), {0, 0}, {1, 0.62f}, {0.5f, 0.5f}, {0, 2}, {0, 0}), "29:59", 40, kAmber,
-            TextAnchor::MiddleCenter, true);
-    k.Label(k.Ui("Next", jam->gameObject(), {0, 0.58f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}), "NEXT GIFT", 20, kSoft,
-            TextAnchor::MiddleCenter, true);
+    k.Label(k.Ui("Clock", jam->gameObject(), {0, 0}, {1, 0.62f}, {0.5f, 0.5f}, {0, 2}, {0, 0}), "29:59", 40,
+            kAmber, TextAnchor::MiddleCenter, true);
+    k.Label(k.Ui("Next", jam->gameObject(), {0, 0.58f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}), "NEXT GIFT",
+            20, kSoft, TextAnchor::MiddleCenter, true);
     jam->gameObject()->SetActive(false);
 
     // the offer
@@ -139,27 +142,28 @@ void BuildGiftCorner(SceneKit& k, GameObject* topBar, MenuManager& menu) {
     k.Label(k.Ui("Title", c, {0, 1}, {1, 1}, {0.5f, 1}, {0, -30}, {-80, 100}), "FREE MONEY", 64, kAmber,
             TextAnchor::MiddleCenter, true);
     k.Label(k.Ui("Body", c, {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 40}, {-120, 200}),
-            "Watch a short video and get 1,000 to spend in the garage. Two gifts, then new ones after 30 minutes.", 38,
-            kSoft, TextAnchor::MiddleCenter);
-    k.MakeButton(k.Ui("Gift Close", c, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {-230, 50}, {400, 110}), kNavyLight, "LATER", 38,
-                 &menu, "TombolCancelGift");
-    k.MakeButton(k.Ui("Gift Watch", c, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {230, 50}, {400, 110}), kGreen, "WATCH", 40,
-                 &menu, "FreeMoney");
+            "Watch a short video and get 1,000 to spend in the garage. Two gifts, then new ones after 30 "
+            "minutes.",
+            38, kSoft, TextAnchor::MiddleCenter);
+    k.MakeButton(k.Ui("Gift Close", c, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {-230, 50}, {400, 110}), kNavyLight,
+                 "LATER", 38, &menu, "TombolCancelGift");
+    k.MakeButton(k.Ui("Gift Watch", c, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {230, 50}, {400, 110}), kGreen,
+                 "WATCH", 40, &menu, "FreeMoney");
     GameObject* giftPanel = card->transform()->Parent()->gameObject();
     giftPanel->SetActive(false);
 
     // no video to show
     RectTransform* warn = Modal(k, modals, "WarningConnection", {900, 460});
     GameObject* w = warn->gameObject();
-    k.Label(k.Ui("Title", w, {0, 1}, {1, 1}, {0.5f, 1}, {0, -30}, {-80, 100}), "NO VIDEO RIGHT NOW", 54, kAmber,
-            TextAnchor::MiddleCenter, true);
+    k.Label(k.Ui("Title", w, {0, 1}, {1, 1}, {0.5f, 1}, {0, -30}, {-80, 100}), "NO VIDEO RIGHT NOW", 54,
+            kAmber, TextAnchor::MiddleCenter, true);
     k.Label(k.Ui("Body", w, {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 20}, {-120, 160}),
             "Check your connection and try again in a moment.", 38, kSoft, TextAnchor::MiddleCenter);
     GameObject* warningPanel = warn->transform()->Parent()->gameObject();
     auto* close = warningPanel->AddComponent<PanelSwitch>();
     close->panel = warningPanel;
-    k.MakeButton(k.Ui("Warning OK", w, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 45}, {360, 110}), kNavyLight, "OK", 40, close,
-                 "Hide");
+    k.MakeButton(k.Ui("Warning OK", w, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 45}, {360, 110}), kNavyLight,
+                 "OK", 40, close, "Hide");
     warningPanel->SetActive(false);
 
     menu.giftButton = gift->gameObject();

@@ -2,7 +2,6 @@
 // terrains, then the templates and scenes built with the runtime's own objects).
 //   eightway-content --out <dir> [--preview <dir>] [--jobs N]
 #include <CLI/CLI.hpp>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -15,8 +14,11 @@
 #include <vector>
 
 #include "chunk_scenes.h"
+#include "game/register_game.h"
 #include "game_scenes.h"
 #include "image.h"
+#include "model.h"
+#include "model_preview.h"
 #include "palette.h"
 #include "platform/app/engine.h"
 #include "platform/core/log.h"
@@ -24,11 +26,8 @@
 #include "platform/core/world.h"
 #include "platform/data/asset.h"
 #include "platform/services/settings/settings.h"
-#include "game/register_game.h"
-#include "scene_kit.h"
-#include "model.h"
-#include "model_preview.h"
 #include "player_vehicles.h"
+#include "scene_kit.h"
 #include "scenery_models.h"
 #include "sounds.h"
 #include "textures.h"
@@ -68,8 +67,9 @@ bool RunAll(const std::vector<Job>& jobs, const std::string& root, int threads) 
 void Previews(const std::string& assets, const std::string& dir) {
     fs::create_directories(dir);
     ModelPreview pv(assets);
-    auto shot = [&](const std::string& name, const std::vector<std::pair<Model, std::pair<vec3, float>>>& models,
-                    PreviewCamera cam, int w = 960, int h = 540) {
+    auto shot = [&](const std::string& name,
+                    const std::vector<std::pair<Model, std::pair<vec3, float>>>& models, PreviewCamera cam,
+                    int w = 960, int h = 540) {
         Image img(w, h);
         pv.Clear(img);
         for (auto& [m, pose] : models) pv.Draw(m, cam, img, pose.first, pose.second);
@@ -81,30 +81,36 @@ void Previews(const std::string& assets, const std::string& dir) {
         shot(s.name + "_front_left", {{m, {vec3(0), 0}}}, {{-10, 4, 12}, {0, 1.5f, 0}, 40});
         shot(s.name + "_rear_right", {{m, {vec3(0), 0}}}, {{10, 4.5f, -12}, {0, 1.5f, 0}, 40});
     }
-    shot("garage_two_buses", {{BuildPlayerVehicle(specs[0]), {vec3(-2.2f, 0, 0), 0}}, {BuildPlayerVehicle(specs[1]), {vec3(2.2f, 0, 1), 0}}},
+    shot("garage_two_buses",
+         {{BuildPlayerVehicle(specs[0]), {vec3(-2.2f, 0, 0), 0}},
+          {BuildPlayerVehicle(specs[1]), {vec3(2.2f, 0, 1), 0}}},
          {{-3, 3.5f, 16}, {0, 1.6f, 0}, 45});
     std::vector<std::pair<Model, std::pair<vec3, float>>> cars;
-    for (int i = 0; i < 20; ++i) cars.push_back({BuildTrafficCar(i), {vec3((i % 5) * 5.5f - 11, 0, (i / 5) * 14.0f - 20), 0}});
+    for (int i = 0; i < 20; ++i)
+        cars.push_back({BuildTrafficCar(i), {vec3((i % 5) * 5.5f - 11, 0, (i / 5) * 14.0f - 20), 0}});
     shot("traffic_cars", cars, {{-26, 22, 34}, {0, 0, -3}, 40}, 1280, 720);
     std::vector<std::pair<Model, std::pair<vec3, float>>> misc;
     auto all = SceneryModels();
     int k = 0;
     for (auto& nm : all) {
-        if (nm.file.rfind("office", 0) == 0 || nm.file == "ferry" || nm.file == "train" || nm.file.rfind("bus_terminal", 0) == 0 ||
-            nm.file.rfind("landmark", 0) == 0 || nm.file == "fuel_station")
+        if (nm.file.rfind("office", 0) == 0 || nm.file == "ferry" || nm.file == "train" ||
+            nm.file.rfind("bus_terminal", 0) == 0 || nm.file.rfind("landmark", 0) == 0 ||
+            nm.file == "fuel_station")
             continue;
         misc.push_back({nm.build(), {vec3((k % 8) * 6.0f - 21, 0, (k / 8) * 9.0f - 12), 0}});
         ++k;
     }
     shot("scenery_small", misc, {{-20, 18, 38}, {0, 1, 0}, 45}, 1280, 720);
     for (auto& nm : all)
-        if (nm.file == "ferry" || nm.file == "train" || nm.file == "bus_terminal" || nm.file == "fuel_station" ||
-            nm.file == "office_1" || nm.file == "crossing_barrier" || nm.file == "person_1" || nm.file == "cow")
+        if (nm.file == "ferry" || nm.file == "train" || nm.file == "bus_terminal" ||
+            nm.file == "fuel_station" || nm.file == "office_1" || nm.file == "crossing_barrier" ||
+            nm.file == "person_1" || nm.file == "cow")
             shot("model_" + nm.file, {{nm.build(), {vec3(0), 0}}},
-                 nm.file == "person_1" || nm.file == "cow"      ? PreviewCamera{{2.5f, 1.8f, 3.5f}, {0, 0.9f, 0}, 40}
-                 : nm.file == "crossing_barrier"                 ? PreviewCamera{{-4, 3, 8}, {3, 1.5f, 0}, 45}
-                 : nm.file == "ferry" || nm.file == "train"     ? PreviewCamera{{-45, 30, 60}, {0, 2, -10}, 45}
-                                                                 : PreviewCamera{{-30, 20, 40}, {0, 4, 0}, 45});
+                 nm.file == "person_1" || nm.file == "cow"
+                     ? PreviewCamera{{2.5f, 1.8f, 3.5f}, {0, 0.9f, 0}, 40}
+                 : nm.file == "crossing_barrier"            ? PreviewCamera{{-4, 3, 8}, {3, 1.5f, 0}, 45}
+                 : nm.file == "ferry" || nm.file == "train" ? PreviewCamera{{-45, 30, 60}, {0, 2, -10}, 45}
+                                                            : PreviewCamera{{-30, 20, 40}, {0, 4, 0}, 45});
 }
 
 }  // namespace
@@ -134,16 +140,20 @@ int main(int argc, char** argv) {
                         }});
     }
     for (const auto& s : PlayerVehicleSpecs())
-        jobs.push_back({"models/vehicles/" + s.name + ".glb", [s](const std::string& full) { return BuildPlayerVehicle(s).WriteGlb(full); }});
-    jobs.push_back({ParkedVehiclePath(ShowroomNeighbour()),
-                    [](const std::string& full) { return BuildPlayerVehicle(ShowroomNeighbour()).WriteGlb(full); }});
+        jobs.push_back({"models/vehicles/" + s.name + ".glb",
+                        [s](const std::string& full) { return BuildPlayerVehicle(s).WriteGlb(full); }});
+    jobs.push_back({ParkedVehiclePath(ShowroomNeighbour()), [](const std::string& full) {
+                        return BuildPlayerVehicle(ShowroomNeighbour()).WriteGlb(full);
+                    }});
     for (int i = 0; i < static_cast<int>(TrafficCarSpecs().size()); ++i)
         jobs.push_back({"models/traffic/Car" + std::to_string(i + 1) + ".glb",
                         [i](const std::string& full) { return BuildTrafficCar(i).WriteGlb(full); }});
     for (auto& nm : LifeModels())
-        jobs.push_back({"models/scenery/" + nm.file + ".glb", [b = nm.build](const std::string& full) { return b().WriteGlb(full); }});
+        jobs.push_back({"models/scenery/" + nm.file + ".glb",
+                        [b = nm.build](const std::string& full) { return b().WriteGlb(full); }});
     for (auto& nm : SceneryModels())
-        jobs.push_back({"models/scenery/" + nm.file + ".glb", [b = nm.build](const std::string& full) { return b().WriteGlb(full); }});
+        jobs.push_back({"models/scenery/" + nm.file + ".glb",
+                        [b = nm.build](const std::string& full) { return b().WriteGlb(full); }});
     for (const auto& s : SoundJobs())
         jobs.push_back({s.path, [s](const std::string& full) { return WriteWav(full, s.make()); }});
     jobs.push_back({"world/world.json", [&world](const std::string& full) {
@@ -152,15 +162,19 @@ int main(int argc, char** argv) {
                         return static_cast<bool>(f);
                     }});
     for (int n = 1; n <= WorldModel::kChunks; ++n) {
-        jobs.push_back({"terrain/Terrain " + std::to_string(n) + ".bin",
-                        [&world, n](const std::string& full) { return BakeChunkTerrain(world, n).Write(full); }});
-        jobs.push_back({"models/roads/chunk_" + std::to_string(n) + ".glb",
-                        [&world, n](const std::string& full) { return BuildChunkRoads(world, n).WriteGlb(full); }});
+        jobs.push_back(
+            {"terrain/Terrain " + std::to_string(n) + ".bin",
+             [&world, n](const std::string& full) { return BakeChunkTerrain(world, n).Write(full); }});
+        jobs.push_back(
+            {"models/roads/chunk_" + std::to_string(n) + ".glb",
+             [&world, n](const std::string& full) { return BuildChunkRoads(world, n).WriteGlb(full); }});
         if (ChunkHasExtras(world, n))
-            jobs.push_back({"models/roads/chunk_" + std::to_string(n) + "_extras.glb",
-                            [&world, n](const std::string& full) { return WriteChunkExtras(world, n, full); }});
+            jobs.push_back(
+                {"models/roads/chunk_" + std::to_string(n) + "_extras.glb",
+                 [&world, n](const std::string& full) { return WriteChunkExtras(world, n, full); }});
     }
-    jobs.push_back({"models/roads/showroom.glb", [](const std::string& full) { return ShowroomGround().WriteGlb(full); }});
+    jobs.push_back({"models/roads/showroom.glb",
+                    [](const std::string& full) { return ShowroomGround().WriteGlb(full); }});
     jobs.push_back({"settings.json", [](const std::string& full) {
                         std::ofstream f(full);
                         f << ew::Settings{}.ToJson() << "\n";
@@ -191,12 +205,15 @@ int main(int argc, char** argv) {
         BuildPlayScene(kit, world, vehicles);
         BuildMenuScene(kit, world, vehicles);
         if (kit.errors() > 0) {
-            std::fprintf(stderr, "[error] eightway-content: %d problems while building the scenes\n", kit.errors());
+            std::fprintf(stderr, "[error] eightway-content: %d problems while building the scenes\n",
+                         kit.errors());
             ok = false;
         }
-        for (const auto& s : PlayerVehicleSpecs()) written.push_back("templates/vehicles/" + s.name + ".json");
+        for (const auto& s : PlayerVehicleSpecs())
+            written.push_back("templates/vehicles/" + s.name + ".json");
         for (const std::string& t : TrafficTemplatePaths()) written.push_back(t);
-        for (const char* t : {"templates/penumpang_kiri.json", "templates/penumpang_kanan.json", "templates/finish.json"})
+        for (const char* t :
+             {"templates/penumpang_kiri.json", "templates/penumpang_kanan.json", "templates/finish.json"})
             written.push_back(t);
         for (auto& c : world.chunks) written.push_back("scenes/" + c.scene + ".scene.json");
         written.push_back("scenes/Play.scene.json");
@@ -211,12 +228,16 @@ int main(int argc, char** argv) {
     std::sort(files.begin(), files.end());
     manifest["files"] = files;
     manifest["liveries"] = kLiveryCount;
-    { std::ofstream f(out + "/manifest.json"); f << manifest.dump(1) << "\n"; }
+    {
+        std::ofstream f(out + "/manifest.json");
+        f << manifest.dump(1) << "\n";
+    }
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     uintmax_t bytes = 0;
     for (auto& e : fs::recursive_directory_iterator(out))
         if (e.is_regular_file()) bytes += e.file_size();
-    std::printf("eightway-content: %zu files, %.1f MB in %.2f s (%d threads)\n", files.size() + 1, bytes / 1048576.0, secs, threads);
+    std::printf("eightway-content: %zu files, %.1f MB in %.2f s (%d threads)\n", files.size() + 1,
+                bytes / 1048576.0, secs, threads);
     if (!preview.empty()) Previews(out, preview);
     return ok ? 0 : 1;
 }

@@ -27,8 +27,8 @@
 #include "player_vehicles.h"
 #include "scene_kit.h"
 #include "textures.h"
-#include "vehicle_body_kit.h"
 #include "ui_colours.h"
+#include "vehicle_body_kit.h"
 
 namespace ew::content {
 
@@ -47,8 +47,8 @@ const std::vector<int> kRimsPrices = {0, 1000, 1500, 2000, 3000};
 // The centre of the screen that the showroom keeps clear for the vehicle.
 constexpr float kStripBottom = 130, kStripHeight = 330, kStripLeft = 360;
 
-Text* Caption(SceneKit& k, GameObject* parent, const std::string& name, const std::string& text, int size, Color c,
-              Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 pos, Vector2 sz,
+Text* Caption(SceneKit& k, GameObject* parent, const std::string& name, const std::string& text, int size,
+              Color c, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 pos, Vector2 sz,
               TextAnchor align = TextAnchor::MiddleCenter) {
     Text* t = k.Label(k.Ui(name, parent, anchorMin, anchorMax, pivot, pos, sz), text, size, c, align, true);
     t->raycastTarget = false;
@@ -62,14 +62,18 @@ GameObject* Dialog(SceneKit& k, GameObject* canvas, const std::string& name, con
     k.Panel(root, kShade);
     RectTransform* card = k.UiCentered("Card", root->gameObject(), {0.5f, 0.5f}, {0, 0}, size);
     k.Panel(card, kNavy);
-    k.Panel(k.Ui("Accent", card->gameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 10}), accent)->raycastTarget = false;
-    Caption(k, card->gameObject(), "Title", title, 54, accent, {0, 1}, {1, 1}, {0.5f, 1}, {0, -30}, {-40, 80});
-    Caption(k, card->gameObject(), "Body", body, 34, kMuted, {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 10}, {-80, 120});
+    k.Panel(k.Ui("Accent", card->gameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 10}), accent)
+        ->raycastTarget = false;
+    Caption(k, card->gameObject(), "Title", title, 54, accent, {0, 1}, {1, 1}, {0.5f, 1}, {0, -30},
+            {-40, 80});
+    Caption(k, card->gameObject(), "Body", body, 34, kMuted, {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 10},
+            {-80, 120});
     root->gameObject()->SetActive(false);
     return root->gameObject();
 }
 
-Slider* MakeSlider(SceneKit& k, GameObject* parent, const std::string& name, Vector2 pos, float lo, float hi) {
+Slider* MakeSlider(SceneKit& k, GameObject* parent, const std::string& name, Vector2 pos, float lo,
+                   float hi) {
     RectTransform* rt = k.Ui(name, parent, {0, 1}, {0, 1}, {0, 1}, pos, {760, 44});
     k.Panel(rt, {0.2f, 0.24f, 0.32f, 1});
     auto* s = rt->gameObject()->AddComponent<Slider>();
@@ -77,7 +81,8 @@ Slider* MakeSlider(SceneKit& k, GameObject* parent, const std::string& name, Vec
     RectTransform* fill = k.Ui("Fill", fillArea->gameObject(), {0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {0, 0});
     k.Panel(fill, kBlue)->raycastTarget = false;
     RectTransform* handleArea = k.UiStretch("Handle Area", rt->gameObject());
-    RectTransform* handle = k.Ui("Handle", handleArea->gameObject(), {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {0, 0}, {40, 76});
+    RectTransform* handle =
+        k.Ui("Handle", handleArea->gameObject(), {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {0, 0}, {40, 76});
     k.Panel(handle, Color::white());
     s->fillRect = fill;
     s->handleRect = handle;
@@ -88,7 +93,7 @@ Slider* MakeSlider(SceneKit& k, GameObject* parent, const std::string& name, Vec
 }
 
 struct KindTab {
-    const char* name;   // sub-panel and button names
+    const char* name;  // sub-panel and button names
     const char* title;
     ItemType kind;
     const std::vector<int>* prices;
@@ -97,7 +102,8 @@ struct KindTab {
 }  // namespace
 
 GarageScreens BuildGarageScreens(SceneKit& k, GameObject* canvas, MenuManager* menu, GameObject* settings,
-                                 GameObject* camera, GameObject* respawn, const std::vector<GameObject*>& vehicles) {
+                                 GameObject* camera, GameObject* respawn,
+                                 const std::vector<GameObject*>& vehicles) {
     GarageScreens out;
     const auto& specs = PlayerVehicleSpecs();
 
@@ -115,7 +121,8 @@ GarageScreens BuildGarageScreens(SceneKit& k, GameObject* canvas, MenuManager* m
 
     // ---- the showroom camera orbits a point below the vehicle and looks down a little, so the
     // vehicle stands in the upper middle of the screen, clear of the panels at the bottom
-    GameObject* target = k.Obj("Showroom Target", nullptr, respawn->transform()->Position() + Vector3(0, -0.8f, 0));
+    GameObject* target =
+        k.Obj("Showroom Target", nullptr, respawn->transform()->Position() + Vector3(0, -0.8f, 0));
     Vector3 look = Quat::EulerAngles(camera->transform()->LocalRotation());
     camera->transform()->SetLocalEulerAngles({10, look.y, 0});
     auto* orbit = camera->AddComponent<CameraMenu>();
@@ -130,32 +137,40 @@ GarageScreens BuildGarageScreens(SceneKit& k, GameObject* canvas, MenuManager* m
     // ---- the garage: arrows either side of the vehicle, its card at the bottom, BUY or DRIVE
     RectTransform* g = k.UiStretch("CanvasGarage", canvas);
     out.garage = g->gameObject();
-    k.MakeButton(k.Ui("Button Prev", out.garage, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {kStripLeft, -40}, {120, 180}),
-                 kNavyLight, "<", 80, menu, "PrevCar");
-    k.MakeButton(k.Ui("Button Next", out.garage, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-40, -40}, {120, 180}), kNavyLight,
-                 ">", 80, menu, "NextCar");
-    RectTransform* info = k.Ui("Vehicle Card", out.garage, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40}, {800, 200});
+    k.MakeButton(
+        k.Ui("Button Prev", out.garage, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {kStripLeft, -40}, {120, 180}),
+        kNavyLight, "<", 80, menu, "PrevCar");
+    k.MakeButton(k.Ui("Button Next", out.garage, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-40, -40}, {120, 180}),
+                 kNavyLight, ">", 80, menu, "NextCar");
+    RectTransform* info =
+        k.Ui("Vehicle Card", out.garage, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40}, {800, 200});
     k.Panel(info, kNavy);
-    k.Panel(k.Ui("Accent", info->gameObject(), {0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {12, 0}), kAmber)->raycastTarget = false;
-    menu->vehicleNameText = Caption(k, info->gameObject(), "vehicleNameText", "City Bus", 58, Color::white(), {0, 1},
-                                    {1, 1}, {0.5f, 1}, {0, -18}, {-40, 90});
-    RectTransform* priceRow = k.Ui("Price", info->gameObject(), {0, 0}, {1, 0}, {0.5f, 0}, {0, 18}, {-40, 80});
-    Caption(k, priceRow->gameObject(), "Coin", "$", 48, kAmber, {0.5f, 0}, {0.5f, 1}, {1, 0.5f}, {-120, 0}, {60, 0});
-    menu->vehiclePriceText = Caption(k, priceRow->gameObject(), "vehiclePriceText", "0", 50, kAmber, {0.5f, 0},
-                                     {0.5f, 1}, {0, 0.5f}, {-110, 0}, {360, 0}, TextAnchor::MiddleLeft);
-    RectTransform* owned = k.Ui("Owned Mark", info->gameObject(), {1, 1}, {1, 1}, {1, 1}, {-16, -16}, {170, 54});
+    k.Panel(k.Ui("Accent", info->gameObject(), {0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {12, 0}), kAmber)
+        ->raycastTarget = false;
+    menu->vehicleNameText = Caption(k, info->gameObject(), "vehicleNameText", "City Bus", 58, Color::white(),
+                                    {0, 1}, {1, 1}, {0.5f, 1}, {0, -18}, {-40, 90});
+    RectTransform* priceRow =
+        k.Ui("Price", info->gameObject(), {0, 0}, {1, 0}, {0.5f, 0}, {0, 18}, {-40, 80});
+    Caption(k, priceRow->gameObject(), "Coin", "$", 48, kAmber, {0.5f, 0}, {0.5f, 1}, {1, 0.5f}, {-120, 0},
+            {60, 0});
+    menu->vehiclePriceText =
+        Caption(k, priceRow->gameObject(), "vehiclePriceText", "0", 50, kAmber, {0.5f, 0}, {0.5f, 1},
+                {0, 0.5f}, {-110, 0}, {360, 0}, TextAnchor::MiddleLeft);
+    RectTransform* owned =
+        k.Ui("Owned Mark", info->gameObject(), {1, 1}, {1, 1}, {1, 1}, {-16, -16}, {170, 54});
     k.Panel(owned, kGreen)->raycastTarget = false;
-    Caption(k, owned->gameObject(), "Text", "OWNED", 32, Color::white(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    Caption(k, owned->gameObject(), "Text", "OWNED", 32, Color::white(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0},
+            {0, 0});
     menu->ownedMark = owned->gameObject();
-    Button* buy = k.MakeButton(k.Ui("Buy", out.garage, {1, 0}, {1, 0}, {1, 0}, {-40, 40}, {400, 130}), kAmber, "BUY", 56,
-                               menu, "BuyCar");
-    Button* play = k.MakeButton(k.Ui("Play", out.garage, {1, 0}, {1, 0}, {1, 0}, {-40, 40}, {400, 130}), kGreen, "DRIVE",
-                                56, menu, "SelectCar");
+    Button* buy = k.MakeButton(k.Ui("Buy", out.garage, {1, 0}, {1, 0}, {1, 0}, {-40, 40}, {400, 130}), kAmber,
+                               "BUY", 56, menu, "BuyCar");
+    Button* play = k.MakeButton(k.Ui("Play", out.garage, {1, 0}, {1, 0}, {1, 0}, {-40, 40}, {400, 130}),
+                                kGreen, "DRIVE", 56, menu, "SelectCar");
     menu->Buy = buy->gameObject();
     menu->Play = play->gameObject();
     play->gameObject()->SetActive(false);
-    k.MakeButton(k.Ui("Button Reset", out.garage, {0, 0}, {0, 0}, {0, 0}, {30, 40}, {300, 90}), kRed, "RESET", 34, menu,
-                 "AskHapus");
+    k.MakeButton(k.Ui("Button Reset", out.garage, {0, 0}, {0, 0}, {0, 0}, {30, 40}, {300, 90}), kRed, "RESET",
+                 34, menu, "AskHapus");
 
     // ---- customisation: tabs along the bottom, the tab's strip above them
     RectTransform* c = k.UiStretch("CanvasCustom", canvas);
@@ -165,10 +180,11 @@ GarageScreens BuildGarageScreens(SceneKit& k, GameObject* canvas, MenuManager* m
                                 {-kStripLeft - 30, kStripHeight});
     k.Panel(strip, kNavy);
     // The shop's money, top right of the strip, beside the tab's title.
-    RectTransform* moneyRt = k.Ui("Shop Money", strip->gameObject(), {1, 1}, {1, 1}, {1, 1}, {-20, -8}, {360, 56});
+    RectTransform* moneyRt =
+        k.Ui("Shop Money", strip->gameObject(), {1, 1}, {1, 1}, {1, 1}, {-20, -8}, {360, 56});
     auto* money = moneyRt->gameObject()->AddComponent<T_Money>();
-    money->totalMoneyText = Caption(k, moneyRt->gameObject(), "totalMoneyText", "0 $", 40, kAmber, {0, 0}, {1, 1},
-                                    {0.5f, 0.5f}, {0, 0}, {0, 0}, TextAnchor::MiddleRight);
+    money->totalMoneyText = Caption(k, moneyRt->gameObject(), "totalMoneyText", "0 $", 40, kAmber, {0, 0},
+                                    {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, TextAnchor::MiddleRight);
     auto* src = moneyRt->gameObject()->AddComponent<AudioSource>();
     src->playOnAwake = false;
     money->audioSource = src;
@@ -178,21 +194,21 @@ GarageScreens BuildGarageScreens(SceneKit& k, GameObject* canvas, MenuManager* m
     auto* tshop = out.custom->AddComponent<T_Shop>();
     tshop->tMoney = money;
     // The purchase window: above the strip on the right, so the previewed part stays in view.
-    RectTransform* win = k.Ui("Purchase Window", out.custom, {1, 0}, {1, 0}, {1, 0}, {-30, kStripBottom + kStripHeight + 20},
-                              {560, 190});
+    RectTransform* win = k.Ui("Purchase Window", out.custom, {1, 0}, {1, 0}, {1, 0},
+                              {-30, kStripBottom + kStripHeight + 20}, {560, 190});
     k.Panel(win, kNavyLight);
-    Caption(k, win->gameObject(), "Title", "BUY THIS PART?", 40, Color::white(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -10},
-            {0, 60});
-    k.MakeButton(k.Ui("Buy Part", win->gameObject(), {0, 0}, {0, 0}, {0, 0}, {20, 20}, {300, 96}), kAmber, "BUY", 44, tshop,
-                 "BuyItem");
-    k.MakeButton(k.Ui("Close Part", win->gameObject(), {1, 0}, {1, 0}, {1, 0}, {-20, 20}, {200, 96}), kNavy, "CLOSE", 34,
-                 tshop, "ShowWindow", false);
+    Caption(k, win->gameObject(), "Title", "BUY THIS PART?", 40, Color::white(), {0, 1}, {1, 1}, {0.5f, 1},
+            {0, -10}, {0, 60});
+    k.MakeButton(k.Ui("Buy Part", win->gameObject(), {0, 0}, {0, 0}, {0, 0}, {20, 20}, {300, 96}), kAmber,
+                 "BUY", 44, tshop, "BuyItem");
+    k.MakeButton(k.Ui("Close Part", win->gameObject(), {1, 0}, {1, 0}, {1, 0}, {-20, 20}, {200, 96}), kNavy,
+                 "CLOSE", 34, tshop, "ShowWindow", false);
     win->gameObject()->SetActive(false);
     tshop->shopWindow = win->gameObject();
 
     const char* tabNames[] = {"LIVERY", "FRONT", "REAR", "SKIRT", "SPOILER", "RIMS", "CAMBER"};
-    const char* tabMethods[] = {"TombolLivery", "TombolFrontBumper", "TombolRearBumper", "TombolSideSkirt",
-                                "TombolSpoiler", "TombolRims", "TombolCamber"};
+    const char* tabMethods[] = {"TombolLivery",  "TombolFrontBumper", "TombolRearBumper", "TombolSideSkirt",
+                                "TombolSpoiler", "TombolRims",        "TombolCamber"};
     for (int i = 0; i < 7; ++i)
         k.MakeButton(k.Ui(std::string("Tab ") + tabNames[i], out.custom, {0, 0}, {0, 0}, {0, 0},
                           {kStripLeft + i * 218.0f, 24}, {208, 92}),
@@ -216,10 +232,10 @@ GarageScreens BuildGarageScreens(SceneKit& k, GameObject* canvas, MenuManager* m
         (void)b;
     }
     const float right = 24.0f + cols * 58 + 20;
-    k.MakeButton(k.Ui("Button Gallery", livery, {0, 1}, {0, 1}, {0, 1}, {right, -70}, {220, 70}), kBlue, "MY PICTURE", 26,
-                 menu, "CariGambarBody");
-    k.MakeButton(k.Ui("Button Default", livery, {0, 1}, {0, 1}, {0, 1}, {right, -150}, {220, 70}), kNavyLight, "DEFAULT",
-                 26, menu, "ResetLivery");
+    k.MakeButton(k.Ui("Button Gallery", livery, {0, 1}, {0, 1}, {0, 1}, {right, -70}, {220, 70}), kBlue,
+                 "MY PICTURE", 26, menu, "CariGambarBody");
+    k.MakeButton(k.Ui("Button Default", livery, {0, 1}, {0, 1}, {0, 1}, {right, -150}, {220, 70}), kNavyLight,
+                 "DEFAULT", 26, menu, "ResetLivery");
     Caption(k, livery, "Rims Label", "RIMS", 28, kMuted, {0, 1}, {0, 1}, {0, 1}, {right, -230}, {220, 30});
     RectTransform* pickerRt = k.Ui("Rims Colour", livery, {0, 1}, {0, 1}, {0, 1}, {right, -262}, {220, 60});
     auto* picker = pickerRt->gameObject()->AddComponent<ColorPicker>();
@@ -227,18 +243,18 @@ GarageScreens BuildGarageScreens(SceneKit& k, GameObject* canvas, MenuManager* m
     menu->picker = picker;
     Caption(k, livery, "Owned Livery", "OWNED No.", 28, kMuted, {0, 1}, {0, 1}, {0, 1}, {230, -8}, {170, 56},
             TextAnchor::MiddleLeft);
-    Text* liveryText = Caption(k, livery, "LiveryText", "0", 28, Color::white(), {0, 1}, {0, 1}, {0, 1}, {400, -8},
-                               {120, 56}, TextAnchor::MiddleLeft);
+    Text* liveryText = Caption(k, livery, "LiveryText", "0", 28, Color::white(), {0, 1}, {0, 1}, {0, 1},
+                               {400, -8}, {120, 56}, TextAnchor::MiddleLeft);
     menu->LiveryText = liveryText;
     // The livery offer: buy with money or watch an advertisement, above the strip while the tab is open.
     RectTransform* offer = k.Ui("LiveryShop", livery, {1, 1}, {1, 1}, {1, 0}, {0, 20}, {640, 190});
     k.Panel(offer, kNavyLight);
-    Caption(k, offer->gameObject(), "Title", "GET THIS LIVERY", 40, Color::white(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -10},
-            {0, 60});
-    k.MakeButton(k.Ui("Buy Livery", offer->gameObject(), {0, 0}, {0, 0}, {0, 0}, {20, 20}, {290, 96}), kAmber, "$ 2,000",
-                 40, menu, "BeliLivery");
-    k.MakeButton(k.Ui("Ad Livery", offer->gameObject(), {1, 0}, {1, 0}, {1, 0}, {-20, 20}, {290, 96}), kGreen, "WATCH AD",
-                 36, menu, "AdsLivery");
+    Caption(k, offer->gameObject(), "Title", "GET THIS LIVERY", 40, Color::white(), {0, 1}, {1, 1}, {0.5f, 1},
+            {0, -10}, {0, 60});
+    k.MakeButton(k.Ui("Buy Livery", offer->gameObject(), {0, 0}, {0, 0}, {0, 0}, {20, 20}, {290, 96}), kAmber,
+                 "$ 2,000", 40, menu, "BeliLivery");
+    k.MakeButton(k.Ui("Ad Livery", offer->gameObject(), {1, 0}, {1, 0}, {1, 0}, {-20, 20}, {290, 96}), kGreen,
+                 "WATCH AD", 36, menu, "AdsLivery");
     offer->gameObject()->SetActive(false);
     menu->LiveryShop = offer->gameObject();
 
@@ -256,31 +272,45 @@ GarageScreens BuildGarageScreens(SceneKit& k, GameObject* canvas, MenuManager* m
         BodyKitSelection* sel = nullptr;
         const char* method = nullptr;
         switch (kt.kind) {
-            case ItemType::FrontBumper: sel = p->AddComponent<T_FrontBumperSelection>(), method = "SelectFrontBumper"; break;
-            case ItemType::RearBumper: sel = p->AddComponent<T_RearBumperSelection>(), method = "SelectRearBumper"; break;
-            case ItemType::SideSkirt: sel = p->AddComponent<T_SideSkirtSelection>(), method = "SelectSideSkirt"; break;
-            case ItemType::Spoiler: sel = p->AddComponent<T_SpoilerSelection>(), method = "SelectSpoiler"; break;
-            case ItemType::Rims: sel = p->AddComponent<T_RingSelection>(), method = "SelectRing"; break;
+            case ItemType::FrontBumper:
+                sel = p->AddComponent<T_FrontBumperSelection>(), method = "SelectFrontBumper";
+                break;
+            case ItemType::RearBumper:
+                sel = p->AddComponent<T_RearBumperSelection>(), method = "SelectRearBumper";
+                break;
+            case ItemType::SideSkirt:
+                sel = p->AddComponent<T_SideSkirtSelection>(), method = "SelectSideSkirt";
+                break;
+            case ItemType::Spoiler:
+                sel = p->AddComponent<T_SpoilerSelection>(), method = "SelectSpoiler";
+                break;
+            case ItemType::Rims:
+                sel = p->AddComponent<T_RingSelection>(), method = "SelectRing";
+                break;
         }
         sel->tShop = tshop;
         tshop->Prices(kt.kind) = *kt.prices;
         for (size_t i = 0; i < kt.prices->size(); ++i) {
             const std::string id = std::string(kt.name) + " " + std::to_string(i);
-            RectTransform* card = k.Ui(id, p, {0, 1}, {0, 1}, {0, 1}, {24.0f + static_cast<float>(i) * 290, -72}, {270, 236});
+            RectTransform* card =
+                k.Ui(id, p, {0, 1}, {0, 1}, {0, 1}, {24.0f + static_cast<float>(i) * 290, -72}, {270, 236});
             k.MakeButton(card, kNavyLight, "", 30, sel, method, static_cast<int>(i));
-            Caption(k, card->gameObject(), "Name", i == 0 ? std::string("STOCK") : "STYLE " + std::to_string(i), 38,
-                    Color::white(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -24}, {0, 60});
-            Caption(k, card->gameObject(), "Coin", "$", 34, kAmber, {0.5f, 0}, {0.5f, 0}, {1, 0}, {-50, 24}, {40, 50});
-            Text* price = Caption(k, card->gameObject(), "Price", "0", 36, kAmber, {0.5f, 0}, {0.5f, 0}, {0, 0},
-                                  {-44, 24}, {160, 50}, TextAnchor::MiddleLeft);
+            Caption(k, card->gameObject(), "Name",
+                    i == 0 ? std::string("STOCK") : "STYLE " + std::to_string(i), 38, Color::white(), {0, 1},
+                    {1, 1}, {0.5f, 1}, {0, -24}, {0, 60});
+            Caption(k, card->gameObject(), "Coin", "$", 34, kAmber, {0.5f, 0}, {0.5f, 0}, {1, 0}, {-50, 24},
+                    {40, 50});
+            Text* price = Caption(k, card->gameObject(), "Price", "0", 36, kAmber, {0.5f, 0}, {0.5f, 0},
+                                  {0, 0}, {-44, 24}, {160, 50}, TextAnchor::MiddleLeft);
             tshop->PriceTexts(kt.kind).emplace_back(price);
-            RectTransform* lock = k.Ui("Lock", card->gameObject(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+            RectTransform* lock =
+                k.Ui("Lock", card->gameObject(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
             k.Panel(lock, {0, 0, 0, 0.45f})->raycastTarget = false;
-            RectTransform* badge = k.Ui("Badge", lock->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 8},
-                                        {170, 48});
+            RectTransform* badge = k.Ui("Badge", lock->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
+                                        {0, 8}, {170, 48});
             k.Panel(badge, kRed)->raycastTarget = false;
-            Caption(k, badge->gameObject(), "Text", "LOCKED", 28, Color::white(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0},
-                    {0, 0});
+            Caption(k, badge->gameObject(), "Text", "LOCKED", 28, Color::white(), {0, 0}, {1, 1},
+                    {0.5f, 0.5f}, {0, 0}, {0, 0});
             tshop->Locks(kt.kind).emplace_back(lock->gameObject());
         }
     }
@@ -294,15 +324,16 @@ GarageScreens BuildGarageScreens(SceneKit& k, GameObject* canvas, MenuManager* m
     for (int r = 0; r < 3; ++r) {
         Caption(k, camberPanel, std::string("Label ") + rows[r], rows[r], 32, kMuted, {0, 1}, {0, 1}, {0, 1},
                 {24, -84.0f - r * 80}, {330, 50}, TextAnchor::MiddleLeft);
-        sliders[r] = r < 2 ? MakeSlider(k, camberPanel, std::string("Slider ") + rows[r], {370, -88.0f - r * 80}, -8, 8)
-                           : MakeSlider(k, camberPanel, std::string("Slider ") + rows[r], {370, -88.0f - r * 80}, -0.15f,
-                                        0.15f);
+        sliders[r] = r < 2 ? MakeSlider(k, camberPanel, std::string("Slider ") + rows[r],
+                                        {370, -88.0f - r * 80}, -8, 8)
+                           : MakeSlider(k, camberPanel, std::string("Slider ") + rows[r],
+                                        {370, -88.0f - r * 80}, -0.15f, 0.15f);
     }
     camber->frontChamberSlider = sliders[0];
     camber->rearChamberSlider = sliders[1];
     camber->airSusSlider = sliders[2];
-    k.MakeButton(k.Ui("Button Save Camber", camberPanel, {1, 0}, {1, 0}, {1, 0}, {-24, 24}, {260, 96}), kGreen, "SAVE",
-                 40, camber, "SaveCamber");
+    k.MakeButton(k.Ui("Button Save Camber", camberPanel, {1, 0}, {1, 0}, {1, 0}, {-24, 24}, {260, 96}),
+                 kGreen, "SAVE", 40, camber, "SaveCamber");
 
     tabs->Livery = livery;
     tabs->FrontBumper = kindPanels[0];
@@ -311,27 +342,29 @@ GarageScreens BuildGarageScreens(SceneKit& k, GameObject* canvas, MenuManager* m
     tabs->Spoiler = kindPanels[3];
     tabs->Rims = kindPanels[4];
     tabs->Camber = camberPanel;
-    for (GameObject* p : {kindPanels[0], kindPanels[1], kindPanels[2], kindPanels[3], kindPanels[4], camberPanel})
+    for (GameObject* p :
+         {kindPanels[0], kindPanels[1], kindPanels[2], kindPanels[3], kindPanels[4], camberPanel})
         p->SetActive(false);
 
     // ---- dialogs shared by the garage and the shop
-    GameObject* shop = Dialog(k, canvas, "Shop", "NOT ENOUGH MONEY", "Drive a trip to earn more, then come back.", kAmber,
-                              {900, 420});
-    k.MakeButton(k.Ui("Shop Close", shop->transform()->Find("Card")->gameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0},
-                      {0, 30}, {320, 100}),
+    GameObject* shop = Dialog(k, canvas, "Shop", "NOT ENOUGH MONEY",
+                              "Drive a trip to earn more, then come back.", kAmber, {900, 420});
+    k.MakeButton(k.Ui("Shop Close", shop->transform()->Find("Card")->gameObject(), {0.5f, 0}, {0.5f, 0},
+                      {0.5f, 0}, {0, 30}, {320, 100}),
                  kNavyLight, "OK", 40, menu, "TutupPanel");
     GameObject* warning = Dialog(k, canvas, "WarningPanel", "NOT ENOUGH MONEY",
                                  "No gift left for now. Finish a trip to earn the rest.", kRed, {900, 420});
     k.MakeButton(k.Ui("Warning Close", warning->transform()->Find("Card")->gameObject(), {0.5f, 0}, {0.5f, 0},
                       {0.5f, 0}, {0, 30}, {320, 100}),
                  kNavyLight, "OK", 40, menu, "TutupPanel");
-    GameObject* confirm = Dialog(k, canvas, "HapusConfirm", "RESET ALL PROGRESS?",
-                                 "Money, vehicles, parts, liveries and settings are lost.", kRed, {1000, 440});
+    GameObject* confirm =
+        Dialog(k, canvas, "HapusConfirm", "RESET ALL PROGRESS?",
+               "Money, vehicles, parts, liveries and settings are lost.", kRed, {1000, 440});
     GameObject* confirmCard = confirm->transform()->Find("Card")->gameObject();
-    k.MakeButton(k.Ui("Hapus Yes", confirmCard, {0.5f, 0}, {0.5f, 0}, {1, 0}, {-20, 30}, {340, 100}), kRed, "RESET", 40,
-                 menu, "Hapus");
-    k.MakeButton(k.Ui("Hapus No", confirmCard, {0.5f, 0}, {0.5f, 0}, {0, 0}, {20, 30}, {340, 100}), kNavyLight,
-                 "CANCEL", 40, menu, "CancelHapus");
+    k.MakeButton(k.Ui("Hapus Yes", confirmCard, {0.5f, 0}, {0.5f, 0}, {1, 0}, {-20, 30}, {340, 100}), kRed,
+                 "RESET", 40, menu, "Hapus");
+    k.MakeButton(k.Ui("Hapus No", confirmCard, {0.5f, 0}, {0.5f, 0}, {0, 0}, {20, 30}, {340, 100}),
+                 kNavyLight, "CANCEL", 40, menu, "CancelHapus");
     menu->Shop = shop;
     menu->warningPanel = warning;
     menu->hapusConfirm = confirm;
@@ -348,8 +381,10 @@ GarageScreens BuildGarageScreens(SceneKit& k, GameObject* canvas, MenuManager* m
 
     // ---- the settings buttons' "chosen" bars
     const char* rowsS[] = {"Steering", "Graphics", "Traffic"};
-    const char* captions[][3] = {{"Buttons", "Tilt", "Wheel"}, {"Low", "Medium", "High"}, {"Light", "Normal", "Heavy"}};
-    std::vector<Ref<GameObject>>* marks[] = {&menu->steeringChoices, &menu->graphicChoices, &menu->trafficChoices};
+    const char* captions[][3] = {
+        {"Buttons", "Tilt", "Wheel"}, {"Low", "Medium", "High"}, {"Light", "Normal", "Heavy"}};
+    std::vector<Ref<GameObject>>* marks[] = {&menu->steeringChoices, &menu->graphicChoices,
+                                             &menu->trafficChoices};
     for (int r = 0; r < 3; ++r)
         for (int i = 0; i < 3; ++i) {
             Transform* b = settings->transform()->Find(std::string(rowsS[r]) + " " + captions[r][i]);
@@ -357,7 +392,8 @@ GarageScreens BuildGarageScreens(SceneKit& k, GameObject* canvas, MenuManager* m
                 k.CountError();
                 continue;
             }
-            RectTransform* bar = k.Ui("Chosen", b->gameObject(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+            RectTransform* bar =
+                k.Ui("Chosen", b->gameObject(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
             k.Panel(bar, {0, 0, 0, 0})->raycastTarget = false;
             RectTransform* line = k.Ui("Bar", bar->gameObject(), {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 10});
             k.Panel(line, kAmber)->raycastTarget = false;

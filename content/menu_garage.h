@@ -23,6 +23,7 @@ struct GarageScreens {
 // `canvas` is the menu's canvas, `settings` the settings panel (its buttons get their marks),
 // `camera` the menu's camera, `respawn` where the showroom vehicle stands.
 GarageScreens BuildGarageScreens(SceneKit& kit, GameObject* canvas, MenuManager* menu, GameObject* settings,
-                                 GameObject* camera, GameObject* respawn, const std::vector<GameObject*>& vehicles);
+                                 GameObject* camera, GameObject* respawn,
+                                 const std::vector<GameObject*>& vehicles);
 
 }  // namespace ew::content

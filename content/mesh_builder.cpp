@@ -97,9 +97,11 @@ vec2 MeshBuilder::UvFor(vec3 p, vec3 n) const {
             float tz = (p.z - uv_.zRange.x) / std::max(1e-4f, uv_.zRange.y - uv_.zRange.x);
             float ty = (p.y - uv_.yRange.x) / std::max(1e-4f, uv_.yRange.y - uv_.yRange.x);
             // image v grows downwards: the top of the span maps to rect.y
-            return {uv_.rect.x + tz * (uv_.rect.z - uv_.rect.x), uv_.rect.y + (1 - ty) * (uv_.rect.w - uv_.rect.y)};
+            return {uv_.rect.x + tz * (uv_.rect.z - uv_.rect.x),
+                    uv_.rect.y + (1 - ty) * (uv_.rect.w - uv_.rect.y)};
         }
-        case UvMode::Point: return {uv_.rect.x, uv_.rect.y};
+        case UvMode::Point:
+            return {uv_.rect.x, uv_.rect.y};
         case UvMode::Unit:
         case UvMode::Box:
         default: {
@@ -131,7 +133,8 @@ void MeshBuilder::AddPolygon(const std::vector<vec3>& pts, int material) {
         uv_ = UvMap{};
         std::vector<vec2> uv;
         vec2 lo(1e30f), hi(-1e30f);
-        for (auto& p : pts) uv.push_back(UvFor(p, n)), lo = glm::min(lo, uv.back()), hi = glm::max(hi, uv.back());
+        for (auto& p : pts)
+            uv.push_back(UvFor(p, n)), lo = glm::min(lo, uv.back()), hi = glm::max(hi, uv.back());
         uv_ = saved;
         vec2 span = glm::max(hi - lo, vec2(1e-6f));
         for (size_t i = 0; i < pts.size(); ++i) AddVertex(pts[i], n, (uv[i] - lo) / span);
@@ -158,8 +161,12 @@ void MeshBuilder::AddOriented(const std::vector<vec3>& pts, vec3 hint, int mater
     }
 }
 
-void MeshBuilder::AddQuad(vec3 a, vec3 b, vec3 c, vec3 d, int material) { AddPolygon({a, b, c, d}, material); }
-void MeshBuilder::AddTriangle(vec3 a, vec3 b, vec3 c, int material) { AddPolygon({a, b, c}, material); }
+void MeshBuilder::AddQuad(vec3 a, vec3 b, vec3 c, vec3 d, int material) {
+    AddPolygon({a, b, c, d}, material);
+}
+void MeshBuilder::AddTriangle(vec3 a, vec3 b, vec3 c, int material) {
+    AddPolygon({a, b, c}, material);
+}
 
 void MeshBuilder::AddBox(vec3 c, vec3 size, int material, float bevel) {
     vec3 h = size * 0.5f;
@@ -178,8 +185,8 @@ void MeshBuilder::AddBox(vec3 c, vec3 size, int material, float bevel) {
         for (float sa : {-1.0f, 1.0f}) {
             vec3 hint(0);
             hint[axis] = sa;
-            AddOriented({P(axis, sa, -1, -1), P(axis, sa, 1, -1), P(axis, sa, 1, 1), P(axis, sa, -1, 1)}, hint,
-                        material);
+            AddOriented({P(axis, sa, -1, -1), P(axis, sa, 1, -1), P(axis, sa, 1, 1), P(axis, sa, -1, 1)},
+                        hint, material);
         }
     if (b <= 0) return;
     // edge chamfers between face (i, si) and face (j, sj)
@@ -196,8 +203,9 @@ void MeshBuilder::AddBox(vec3 c, vec3 size, int material, float bevel) {
                 };
                 vec3 hint(0);
                 hint[i] = si, hint[j] = sj;
-                AddOriented({on(i, si, j, sj, -1), on(i, si, j, sj, 1), on(j, sj, i, si, 1), on(j, sj, i, si, -1)},
-                            hint, material);
+                AddOriented(
+                    {on(i, si, j, sj, -1), on(i, si, j, sj, 1), on(j, sj, i, si, 1), on(j, sj, i, si, -1)},
+                    hint, material);
             }
     }
     for (float sx : {-1.0f, 1.0f})
@@ -211,8 +219,8 @@ void MeshBuilder::AddBox(vec3 c, vec3 size, int material, float bevel) {
             }
 }
 
-void MeshBuilder::AddCylinder(vec3 c, vec3 axis, float radius, float length, int segments, int material, bool caps,
-                              float radius2) {
+void MeshBuilder::AddCylinder(vec3 c, vec3 axis, float radius, float length, int segments, int material,
+                              bool caps, float radius2) {
     axis = glm::normalize(axis);
     if (radius2 < 0) radius2 = radius;
     vec3 u, v;
@@ -234,8 +242,10 @@ void MeshBuilder::AddCylinder(vec3 c, vec3 axis, float radius, float length, int
         uint32_t a0 = base + 2 * i, a1 = a0 + 1, c0 = a0 + 2, c1 = a0 + 3;
         vec3 tn = glm::cross(vertices[a1].pos - vertices[a0].pos, vertices[c0].pos - vertices[a0].pos);
         vec3 out = vertices[a0].normal;
-        if (glm::dot(tn, out) >= 0) s->indices.insert(s->indices.end(), {a0, a1, c0, c0, a1, c1});
-        else s->indices.insert(s->indices.end(), {a0, c0, a1, c0, c1, a1});
+        if (glm::dot(tn, out) >= 0)
+            s->indices.insert(s->indices.end(), {a0, a1, c0, c0, a1, c1});
+        else
+            s->indices.insert(s->indices.end(), {a0, c0, a1, c0, c1, a1});
     }
     if (!caps) return;
     std::vector<vec3> bottom, top;
@@ -249,7 +259,8 @@ void MeshBuilder::AddCylinder(vec3 c, vec3 axis, float radius, float length, int
     if (!top.empty()) AddOriented(top, axis, material);
 }
 
-void MeshBuilder::AddCone(vec3 base, float radius, float height, int segments, int material, float tipRadius) {
+void MeshBuilder::AddCone(vec3 base, float radius, float height, int segments, int material,
+                          float tipRadius) {
     if (tipRadius <= 0) tipRadius = 0.001f;
     AddCylinder(base + vec3(0, height * 0.5f, 0), vec3(0, 1, 0), radius, height, segments, material, true,
                 tipRadius);
@@ -265,9 +276,12 @@ void MeshBuilder::AddSphere(vec3 c, vec3 scale, int rings, int segments, int mat
         for (int s = 0; s < segments; ++s) {
             vec3 a = P(r, s), b = P(r, s + 1), cc = P(r + 1, s + 1), d = P(r + 1, s);
             vec3 mid = (a + b + cc + d) * 0.25f;
-            if (r == 0) AddOriented({a, cc, d}, mid - c, material);
-            else if (r == rings - 1) AddOriented({a, b, cc}, mid - c, material);
-            else AddOriented({a, b, cc, d}, mid - c, material);
+            if (r == 0)
+                AddOriented({a, cc, d}, mid - c, material);
+            else if (r == rings - 1)
+                AddOriented({a, b, cc}, mid - c, material);
+            else
+                AddOriented({a, b, cc, d}, mid - c, material);
         }
 }
 
@@ -300,17 +314,19 @@ void MeshBuilder::ExtrudeProfileX(const std::vector<vec2>& profileIn, float widt
     std::swap(rightSide.rect.x, rightSide.rect.z);
     UvMap roof;
     roof.mode = UvMode::Point;
-    roof.rect = {(saved.rect.x + saved.rect.z) * 0.5f, saved.rect.y + 0.02f * (saved.rect.w - saved.rect.y), 0, 0};
+    roof.rect = {(saved.rect.x + saved.rect.z) * 0.5f, saved.rect.y + 0.02f * (saved.rect.w - saved.rect.y),
+                 0, 0};
     for (size_t i = 0; i < n; ++i) {
         size_t j = (i + 1) % n;
         vec3 hint(0, edgeOut[i].y, edgeOut[i].x);
         uv_ = saved.mode == UvMode::SideZY && edgeOut[i].y > 0.5f ? roof : box;
-        AddOriented({P3(-xin, prof[i]), P3(xin, prof[i]), P3(xin, prof[j]), P3(-xin, prof[j])}, hint, material);
+        AddOriented({P3(-xin, prof[i]), P3(xin, prof[i]), P3(xin, prof[j]), P3(-xin, prof[j])}, hint,
+                    material);
         if (bevel > 0) {
             // bevel strips continue the side picture, mirrored on the right like the side itself
             uv_ = saved.mode == UvMode::SideZY ? rightSide : saved;
-            AddOriented({P3(xin, prof[i]), P3(hw, inset[i]), P3(hw, inset[j]), P3(xin, prof[j])}, hint + vec3(1, 0, 0),
-                        capMaterial);
+            AddOriented({P3(xin, prof[i]), P3(hw, inset[i]), P3(hw, inset[j]), P3(xin, prof[j])},
+                        hint + vec3(1, 0, 0), capMaterial);
             uv_ = saved;
             AddOriented({P3(-xin, prof[i]), P3(-hw, inset[i]), P3(-hw, inset[j]), P3(-xin, prof[j])},
                         hint + vec3(-1, 0, 0), capMaterial);
@@ -333,8 +349,8 @@ void MeshBuilder::ExtrudeProfileX(const std::vector<vec2>& profileIn, float widt
     }
 }
 
-void MeshBuilder::Loft(const std::vector<vec3>& path, const std::vector<vec2>& sectionIn, int material, bool closed,
-                       float vPerMetre) {
+void MeshBuilder::Loft(const std::vector<vec3>& path, const std::vector<vec2>& sectionIn, int material,
+                       bool closed, float vPerMetre) {
     if (path.size() < 2 || sectionIn.size() < 2) return;
     std::vector<vec2> sec = sectionIn;
     if (closed && SignedArea(sec) > 0) std::reverse(sec.begin(), sec.end());  // clockwise: (-dy, dx) is out
@@ -371,8 +387,10 @@ void MeshBuilder::Loft(const std::vector<vec3>& path, const std::vector<vec2>& s
         for (size_t i = 0; i + 1 < path.size(); ++i) {
             uint32_t p0 = base + static_cast<uint32_t>(2 * i), p1 = p0 + 1, q0 = p0 + 2, q1 = p0 + 3;
             vec3 tn = glm::cross(vertices[p1].pos - vertices[p0].pos, vertices[q0].pos - vertices[p0].pos);
-            if (glm::dot(tn, vertices[p0].normal) >= 0) s->indices.insert(s->indices.end(), {p0, p1, q0, q0, p1, q1});
-            else s->indices.insert(s->indices.end(), {p0, q0, p1, q0, q1, p1});
+            if (glm::dot(tn, vertices[p0].normal) >= 0)
+                s->indices.insert(s->indices.end(), {p0, p1, q0, q0, p1, q1});
+            else
+                s->indices.insert(s->indices.end(), {p0, q0, p1, q0, q1, p1});
         }
     }
 }
@@ -393,7 +411,8 @@ void MeshBuilder::AddLatheX(vec3 c, const std::vector<vec2>& prof, int segments,
             vec3 hint = rm * pn.x + vec3(pn.y, 0, 0);
             if (smooth && std::abs(d.x) > 1e-6f) {
                 uint32_t base = static_cast<uint32_t>(vertices.size());
-                vec3 nA = glm::normalize(r0 * pn.x + vec3(pn.y, 0, 0)), nB = glm::normalize(r1 * pn.x + vec3(pn.y, 0, 0));
+                vec3 nA = glm::normalize(r0 * pn.x + vec3(pn.y, 0, 0)),
+                     nB = glm::normalize(r1 * pn.x + vec3(pn.y, 0, 0));
                 float u0 = static_cast<float>(i) / segments, u1 = static_cast<float>(i + 1) / segments;
                 AddVertex(A, nA, {u0, 0});
                 AddVertex(B, nB, {u1, 0});
@@ -402,8 +421,10 @@ void MeshBuilder::AddLatheX(vec3 c, const std::vector<vec2>& prof, int segments,
                 SubMesh& s = Sub(material);
                 vec3 tn = glm::cross(B - A, C - A);
                 if (glm::length(tn) < 1e-10f) tn = glm::cross(C - A, D - A);
-                if (glm::dot(tn, hint) >= 0) s.indices.insert(s.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-                else s.indices.insert(s.indices.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
+                if (glm::dot(tn, hint) >= 0)
+                    s.indices.insert(s.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+                else
+                    s.indices.insert(s.indices.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
             } else {
                 std::vector<vec3> pts;
                 pts.push_back(A);
@@ -419,7 +440,12 @@ void MeshBuilder::AddLatheX(vec3 c, const std::vector<vec2>& prof, int segments,
 void MeshBuilder::AddTyre(vec3 c, float radius, float width, int material, int segments) {
     float hw = width * 0.5f, r = radius, sh = std::min(0.06f, width * 0.2f);
     AddLatheX(c,
-              {{r * 0.62f, -hw * 0.9f}, {r - sh, -hw}, {r, -hw + sh}, {r, hw - sh}, {r - sh, hw}, {r * 0.62f, hw * 0.9f}},
+              {{r * 0.62f, -hw * 0.9f},
+               {r - sh, -hw},
+               {r, -hw + sh},
+               {r, hw - sh},
+               {r - sh, hw},
+               {r * 0.62f, hw * 0.9f}},
               segments, material, true);
 }
 

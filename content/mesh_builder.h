@@ -2,17 +2,16 @@
 // Triangle meshes for the procedural models: boxes with bevels, cylinders, profile
 // extrusions, lofts along a path. Faces are flat-shaded (the low-poly look) unless a shape
 // asks for smooth normals. Every part has one builder; sub-meshes are per material.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-
-#include <cstdint>
 #include <vector>
 
 namespace ew::content {
 
+using glm::quat;
 using glm::vec2;
 using glm::vec3;
-using glm::quat;
 
 struct Vertex {
     vec3 pos;
@@ -27,17 +26,17 @@ struct SubMesh {
 
 // How a face gets its texture coordinates.
 enum class UvMode {
-    Box,      // metres along the face's two main axes (tiling textures)
-    SideZY,   // u from z, v from y, scaled into `uvRect` (livery sides)
-    Unit,     // 0..1 over each quad
-    Point,    // every vertex at (rect.x, rect.y): one spot's colour over the whole face
+    Box,     // metres along the face's two main axes (tiling textures)
+    SideZY,  // u from z, v from y, scaled into `uvRect` (livery sides)
+    Unit,    // 0..1 over each quad
+    Point,   // every vertex at (rect.x, rect.y): one spot's colour over the whole face
 };
 
 struct UvMap {
     UvMode mode = UvMode::Box;
-    float scale = 1.0f;           // Box: texture repeats per metre
+    float scale = 1.0f;               // Box: texture repeats per metre
     vec2 zRange{0, 1}, yRange{0, 1};  // SideZY: the model span mapped onto the rectangle
-    glm::vec4 rect{0, 0, 1, 1};   // SideZY: u0, v0, u1, v1 (u0 > u1 mirrors); Point: u, v
+    glm::vec4 rect{0, 0, 1, 1};       // SideZY: u0, v0, u1, v1 (u0 > u1 mirrors); Point: u, v
 };
 
 class MeshBuilder {
@@ -62,8 +61,8 @@ public:
     // Axis-aligned box centred at `c`; `bevel` cuts every edge by that much (0: sharp).
     void AddBox(vec3 c, vec3 size, int material, float bevel = 0);
     // Cylinder along `axis` (unit), centred at `c`; caps optional; smooth sides.
-    void AddCylinder(vec3 c, vec3 axis, float radius, float length, int segments, int material, bool caps = true,
-                     float radius2 = -1);
+    void AddCylinder(vec3 c, vec3 axis, float radius, float length, int segments, int material,
+                     bool caps = true, float radius2 = -1);
     // Cone / frustum from a base circle up to a tip radius.
     void AddCone(vec3 base, float radius, float height, int segments, int material, float tipRadius = 0);
     // A low sphere (flat-shaded), squashed by `scale`.
@@ -75,11 +74,12 @@ public:
     void ExtrudeProfileX(const std::vector<vec2>& profileZY, float width, int material, float bevel = 0,
                          int capMaterial = -1);
     // A closed cross-section (x, y) swept along a path in the xz plane (roads, rails, kerbs).
-    void Loft(const std::vector<vec3>& path, const std::vector<vec2>& sectionXY, int material, bool closed = false,
-              float vPerMetre = 0.1f);
+    void Loft(const std::vector<vec3>& path, const std::vector<vec2>& sectionXY, int material,
+              bool closed = false, float vPerMetre = 0.1f);
     // A surface of revolution around the x axis through `c`: profile points (radius, x offset),
     // running from the -x end round the outside to the +x end.
-    void AddLatheX(vec3 c, const std::vector<vec2>& profileRX, int segments, int material, bool smooth = true);
+    void AddLatheX(vec3 c, const std::vector<vec2>& profileRX, int segments, int material,
+                   bool smooth = true);
     // A wheel: tyre with tread and side walls, lying along x.
     void AddTyre(vec3 c, float radius, float width, int material, int segments = 20);
     // A flat face whose winding is chosen so its normal agrees with `outwardHint`.

@@ -198,9 +198,11 @@ bool Model::WriteGlb(const std::string& path) const {
             for (auto& sm : mb.subMeshes) {
                 if (sm.indices.empty()) continue;
                 std::vector<uint32_t> idx = sm.indices;
-                for (size_t k = 0; k + 2 < idx.size(); k += 3) std::swap(idx[k + 1], idx[k + 2]);  // mirrored frame
-                int aIdx = accessor(AddView(g, w, idx.data(), idx.size() * 4, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER),
-                                    TINYGLTF_TYPE_SCALAR, idx.size(), TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT);
+                for (size_t k = 0; k + 2 < idx.size(); k += 3)
+                    std::swap(idx[k + 1], idx[k + 2]);  // mirrored frame
+                int aIdx =
+                    accessor(AddView(g, w, idx.data(), idx.size() * 4, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER),
+                             TINYGLTF_TYPE_SCALAR, idx.size(), TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT);
                 tinygltf::Primitive p;
                 p.attributes["POSITION"] = aPos;
                 p.attributes["NORMAL"] = aNor;

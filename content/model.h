@@ -5,9 +5,8 @@
 // Parts are built in the game's frame (left-handed: x right, y up, z forward; a triangle's
 // (b - a) x (c - a) points out). The file is standard glTF (right-handed, +z forward, -x
 // right): x is negated on write and the winding swapped; a loader undoes both.
-#include <nlohmann/json.hpp>
-
 #include <deque>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 

@@ -33,7 +33,8 @@ void ModelPreview::Clear(Image& img) {
     }
 }
 
-void ModelPreview::Draw(const Model& model, const PreviewCamera& cam, Image& img, vec3 offset, float yawDegrees) {
+void ModelPreview::Draw(const Model& model, const PreviewCamera& cam, Image& img, vec3 offset,
+                        float yawDegrees) {
     if (depth_.size() != static_cast<size_t>(img.width()) * img.height()) Clear(img);
     const int W = img.width(), H = img.height();
     // the game's frame is left-handed: build the view with z forward, x right
@@ -42,14 +43,16 @@ void ModelPreview::Draw(const Model& model, const PreviewCamera& cam, Image& img
     vec3 u = glm::cross(f, r);
     float focal = 0.5f * H / std::tan(glm::radians(cam.fovDegrees) * 0.5f);
     const vec3 sun = glm::normalize(vec3(-0.4f, 0.8f, -0.45f));
-    glm::mat4 place = glm::translate(glm::mat4(1), offset) * glm::mat4_cast(glm::angleAxis(glm::radians(yawDegrees), vec3(0, 1, 0)));
+    glm::mat4 place = glm::translate(glm::mat4(1), offset) *
+                      glm::mat4_cast(glm::angleAxis(glm::radians(yawDegrees), vec3(0, 1, 0)));
     for (size_t ni = 0; ni < model.nodes().size(); ++ni) {
         const Node& nd = model.node(static_cast<int>(ni));
         if (nd.mesh.Empty()) continue;
         // hidden variants stay hidden
         bool hidden = false;
         for (int a = static_cast<int>(ni); a >= 0; a = model.node(a).parent)
-            if (model.node(a).extras.is_object() && model.node(a).extras.value("active", true) == false) hidden = true;
+            if (model.node(a).extras.is_object() && model.node(a).extras.value("active", true) == false)
+                hidden = true;
         if (hidden) continue;
         glm::mat4 m = place * model.ModelMatrix(static_cast<int>(ni));
         glm::mat3 nm = glm::mat3(m);
@@ -72,7 +75,8 @@ void ModelPreview::Draw(const Model& model, const PreviewCamera& cam, Image& img
                 if (behind) continue;
                 vec3 fn = glm::normalize(glm::cross(wp[1] - wp[0], wp[2] - wp[0]));
                 if (glm::dot(fn, cam.eye - wp[0]) <= 0) continue;  // back face
-                float area = (sx[1].x - sx[0].x) * (sx[2].y - sx[0].y) - (sx[2].x - sx[0].x) * (sx[1].y - sx[0].y);
+                float area =
+                    (sx[1].x - sx[0].x) * (sx[2].y - sx[0].y) - (sx[2].x - sx[0].x) * (sx[1].y - sx[0].y);
                 if (std::abs(area) < 1e-6f) continue;
                 int x0 = std::max(0, static_cast<int>(std::floor(std::min({sx[0].x, sx[1].x, sx[2].x}))));
                 int x1 = std::min(W - 1, static_cast<int>(std::ceil(std::max({sx[0].x, sx[1].x, sx[2].x}))));
@@ -89,11 +93,16 @@ void ModelPreview::Draw(const Model& model, const PreviewCamera& cam, Image& img
                         float z = 1 / iz;
                         float& zb = depth_[static_cast<size_t>(y) * W + x];
                         if (z >= zb) continue;
-                        vec3 n = glm::normalize(nm * (v[0]->normal * (w0 / sx[0].z) + v[1]->normal * (w1 / sx[1].z) +
-                                                      v[2]->normal * (w2 / sx[2].z)) * z);
+                        vec3 n =
+                            glm::normalize(nm *
+                                           (v[0]->normal * (w0 / sx[0].z) + v[1]->normal * (w1 / sx[1].z) +
+                                            v[2]->normal * (w2 / sx[2].z)) *
+                                           z);
                         Rgba c = mat.color;
                         if (pic) {
-                            glm::vec2 uv = (v[0]->uv * (w0 / sx[0].z) + v[1]->uv * (w1 / sx[1].z) + v[2]->uv * (w2 / sx[2].z)) * z;
+                            glm::vec2 uv = (v[0]->uv * (w0 / sx[0].z) + v[1]->uv * (w1 / sx[1].z) +
+                                            v[2]->uv * (w2 / sx[2].z)) *
+                                           z;
                             float fu = uv.x - std::floor(uv.x), fv = uv.y - std::floor(uv.y);
                             int tx = std::clamp(static_cast<int>(fu * pic->w), 0, pic->w - 1);
                             int ty = std::clamp(static_cast<int>(fv * pic->h), 0, pic->h - 1);

@@ -19,7 +19,8 @@ class ModelPreview {
 public:
     explicit ModelPreview(std::string assetRoot) : root_(std::move(assetRoot)) {}
     // Draws `model` placed at `offset`, yawed by `yawDegrees`, into `img` (which keeps its depth).
-    void Draw(const Model& model, const PreviewCamera& cam, Image& img, vec3 offset = vec3(0), float yawDegrees = 0);
+    void Draw(const Model& model, const PreviewCamera& cam, Image& img, vec3 offset = vec3(0),
+              float yawDegrees = 0);
     void Clear(Image& img);
 
 private:

@@ -59,35 +59,43 @@ void BuildMenuMusic(SceneKit& k, GameObject* topBar) {
             TextAnchor::MiddleCenter, true);
     auto* panel = dim->gameObject()->AddComponent<PanelSwitch>();
     panel->panel = dim->gameObject();
-    k.MakeButton(k.Ui("Music Close", c, {1, 1}, {1, 1}, {1, 1}, {-24, -24}, {90, 90}), kNavyLight, "X", 44, panel, "Hide");
+    k.MakeButton(k.Ui("Music Close", c, {1, 1}, {1, 1}, {1, 1}, {-24, -24}, {90, 90}), kNavyLight, "X", 44,
+                 panel, "Hide");
 
     RectTransform* now = k.Ui("Now Playing", c, {0, 1}, {1, 1}, {0.5f, 1}, {0, -140}, {-100, 180});
     k.Panel(now, kNavyLight);
-    mp3->FileName = k.Label(k.Ui("FileName", now->gameObject(), {0, 0.45f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-60, 0}),
-                            "No music chosen", 50, Color::white(), TextAnchor::MiddleCenter, true);
-    mp3->FilePath = k.Label(k.Ui("FilePath", now->gameObject(), {0, 0}, {1, 0.45f}, {0.5f, 0.5f}, {0, 6}, {-60, 0}), "", 26,
-                            kSoft, TextAnchor::MiddleCenter);
+    mp3->FileName =
+        k.Label(k.Ui("FileName", now->gameObject(), {0, 0.45f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-60, 0}),
+                "No music chosen", 50, Color::white(), TextAnchor::MiddleCenter, true);
+    mp3->FilePath =
+        k.Label(k.Ui("FilePath", now->gameObject(), {0, 0}, {1, 0.45f}, {0.5f, 0.5f}, {0, 6}, {-60, 0}), "",
+                26, kSoft, TextAnchor::MiddleCenter);
     RectTransform* dirRow = k.Ui("Folder Row", c, {0, 1}, {1, 1}, {0.5f, 1}, {0, -340}, {-100, 80});
-    k.Label(k.Ui("Folder Caption", dirRow->gameObject(), {0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {170, 0}), "FOLDER", 30, kAmber,
-            TextAnchor::MiddleLeft, true);
-    mp3->FileDir = k.Label(k.Ui("FileDir", dirRow->gameObject(), {0, 0}, {1, 1}, {0, 0.5f}, {180, 0}, {-420, 0}), kPhoneMusic,
-                           30, kSoft, TextAnchor::MiddleLeft);
-    k.MakeButton(k.Ui("Music Folder", dirRow->gameObject(), {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {220, 80}), kNavyLight,
-                 "CHOOSE", 32, mp3, "TombolFolder");
+    k.Label(k.Ui("Folder Caption", dirRow->gameObject(), {0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {170, 0}),
+            "FOLDER", 30, kAmber, TextAnchor::MiddleLeft, true);
+    mp3->FileDir =
+        k.Label(k.Ui("FileDir", dirRow->gameObject(), {0, 0}, {1, 1}, {0, 0.5f}, {180, 0}, {-420, 0}),
+                kPhoneMusic, 30, kSoft, TextAnchor::MiddleLeft);
+    k.MakeButton(
+        k.Ui("Music Folder", dirRow->gameObject(), {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {220, 80}),
+        kNavyLight, "CHOOSE", 32, mp3, "TombolFolder");
 
-    const char* buttons[][3] = {{"Music Prev", "PREV", "PreSong"}, {"Music Play", "PLAY", "Play"},
-                                {"Music Pause", "PAUSE", "Pause"}, {"Music Stop", "STOP", "Stop"},
+    const char* buttons[][3] = {{"Music Prev", "PREV", "PreSong"},
+                                {"Music Play", "PLAY", "Play"},
+                                {"Music Pause", "PAUSE", "Pause"},
+                                {"Music Stop", "STOP", "Stop"},
                                 {"Music Next", "NEXT", "NextSong"}};
     for (int i = 0; i < 5; ++i)
-        k.MakeButton(k.Ui(buttons[i][0], c, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {(i - 2) * 225.0f, 50}, {205, 120}),
-                     i == 1 ? kGreen : kNavyLight, buttons[i][1], 36, mp3, buttons[i][2]);
+        k.MakeButton(
+            k.Ui(buttons[i][0], c, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {(i - 2) * 225.0f, 50}, {205, 120}),
+            i == 1 ? kGreen : kNavyLight, buttons[i][1], 36, mp3, buttons[i][2]);
     dim->gameObject()->SetActive(false);
 
     // the button that opens it, in the top bar left of the gift corner
     auto* open = topBar->AddComponent<PanelSwitch>();
     open->panel = dim->gameObject();
-    k.MakeButton(k.Ui("Button Music", topBar, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-780, 0}, {200, 80}), kNavyLight, "MUSIC",
-                 34, open, "Toggle");
+    k.MakeButton(k.Ui("Button Music", topBar, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-780, 0}, {200, 80}),
+                 kNavyLight, "MUSIC", 34, open, "Toggle");
 }
 
 void BuildHudMusic(SceneKit& k, GameObject* topBar) {
@@ -95,15 +103,17 @@ void BuildHudMusic(SceneKit& k, GameObject* topBar) {
     RectTransform* box = k.Ui("HUD Music", topBar, {0, 1}, {0, 1}, {0, 1}, {390, 0}, {420, 108});
     k.Panel(box, kGlass);
     GameObject* b = box->gameObject();
-    mp3->FileName = k.Label(k.Ui("FileName", b, {0, 1}, {1, 1}, {0.5f, 1}, {0, -4}, {-20, 38}), "No music", 26,
-                            Color::white(), TextAnchor::MiddleCenter, true);
+    mp3->FileName = k.Label(k.Ui("FileName", b, {0, 1}, {1, 1}, {0.5f, 1}, {0, -4}, {-20, 38}), "No music",
+                            26, Color::white(), TextAnchor::MiddleCenter, true);
     // The path and folder are the player's state; the HUD has no room to show them.
     mp3->FilePath = k.Label(k.Ui("FilePath", b, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {10, 10}), "", 10);
     mp3->FileDir = k.Label(k.Ui("FileDir", b, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {10, 10}), kPhoneMusic, 10);
     mp3->FilePath->gameObject()->SetActive(false);
     mp3->FileDir->gameObject()->SetActive(false);
-    const char* buttons[][3] = {{"HUD Music Prev", "<<", "PreSong"}, {"HUD Music Play", "PLAY", "Play"},
-                                {"HUD Music Pause", "II", "Pause"}, {"HUD Music Next", ">>", "NextSong"}};
+    const char* buttons[][3] = {{"HUD Music Prev", "<<", "PreSong"},
+                                {"HUD Music Play", "PLAY", "Play"},
+                                {"HUD Music Pause", "II", "Pause"},
+                                {"HUD Music Next", ">>", "NextSong"}};
     for (int i = 0; i < 4; ++i)
         k.MakeButton(k.Ui(buttons[i][0], b, {0, 0}, {0, 0}, {0, 0}, {10 + i * 102.0f, 6}, {94, 58}),
                      i == 1 ? kGreen : kNavyLight, buttons[i][1], 26, mp3, buttons[i][2]);

@@ -49,8 +49,8 @@ void Dir(float deg, float& dx, float& dy) {
     dy = -std::cos(a);
 }
 
-void WriteDial(const std::string& path, float maxValue, int majorStep, int minorPerMajor, int labelStep, float redFrom,
-               const char* unit, bool unitAbove = false) {
+void WriteDial(const std::string& path, float maxValue, int majorStep, int minorPerMajor, int labelStep,
+               float redFrom, const char* unit, bool unitAbove = false) {
     const int N = 512;
     const float c = N / 2.0f;
     Picture img(N, N, Rgba(0, 0, 0, 0));
@@ -70,12 +70,14 @@ void WriteDial(const std::string& path, float maxValue, int majorStep, int minor
         if (major && static_cast<int>(v + 0.5f) % labelStep == 0) {
             std::string s = std::to_string(static_cast<int>(v + 0.5f) / (maxValue > 1000 ? 1000 : 1));
             int w = Picture::TextWidth(s, 4);
-            img.Text(static_cast<int>(c + dx * 160 - w / 2.0f), static_cast<int>(c + dy * 160 - 14), s, 4, col);
+            img.Text(static_cast<int>(c + dx * 160 - w / 2.0f), static_cast<int>(c + dy * 160 - 14), s, 4,
+                     col);
         }
     }
     int w = Picture::TextWidth(unit, 3);
     // Above the pivot when the space under it holds a read-out (the tachometer's gear).
-    img.Text(static_cast<int>(c - w / 2.0f), static_cast<int>(unitAbove ? c - 130 : c + 110), unit, 3, Rgba(0.6f, 0.7f, 0.85f, 1));
+    img.Text(static_cast<int>(c - w / 2.0f), static_cast<int>(unitAbove ? c - 130 : c + 110), unit, 3,
+             Rgba(0.6f, 0.7f, 0.85f, 1));
     img.WritePng(path);
 }
 
@@ -86,7 +88,8 @@ void WriteNeedle(const std::string& path) {
     for (int y = 40; y < H / 2 + 30; ++y) {
         float t = static_cast<float>(y - 40) / (H / 2 - 10);
         float half = 2.0f + 6.0f * std::min(1.0f, t);
-        img.FillRect(static_cast<int>(W / 2 - half), y, static_cast<int>(W / 2 + half), y + 1, Rgba(1, 0.28f, 0.12f, 1));
+        img.FillRect(static_cast<int>(W / 2 - half), y, static_cast<int>(W / 2 + half), y + 1,
+                     Rgba(1, 0.28f, 0.12f, 1));
     }
     img.FillCircle(W / 2.0f, H / 2.0f, 22, Rgba(0.15f, 0.17f, 0.22f, 1));
     img.FillCircle(W / 2.0f, H / 2.0f, 12, Rgba(0.75f, 0.78f, 0.85f, 1));
@@ -140,7 +143,8 @@ void WriteArrow(const std::string& path, bool left) {
 void WriteHazard(const std::string& path) {
     Picture img(128, 128, Rgba(0, 0, 0, 0));
     const float ax = 64, ay = 14, bx = 10, by = 110, cx = 118, cy = 110;
-    for (auto [x0, y0, x1, y1] : {std::array{ax, ay, bx, by}, std::array{bx, by, cx, cy}, std::array{cx, cy, ax, ay}})
+    for (auto [x0, y0, x1, y1] :
+         {std::array{ax, ay, bx, by}, std::array{bx, by, cx, cy}, std::array{cx, cy, ax, ay}})
         img.Line(x0, y0, x1, y1, 12, Rgba(1, 1, 1, 1));
     img.Line(64, 48, 64, 80, 10, Rgba(1, 1, 1, 1));
     img.FillCircle(64, 94, 6, Rgba(1, 1, 1, 1));
@@ -152,8 +156,8 @@ void WriteStrobe(const std::string& path) {
     img.FillRect(14, 70, 114, 96, Rgba(1, 1, 1, 1));
     for (int i = 0; i < 5; ++i) {
         float a = kPi * (0.15f + 0.7f * i / 4.0f);
-        img.Line(64 - std::cos(a) * 30, 60 - std::sin(a) * 14, 64 - std::cos(a) * 56, 60 - std::sin(a) * 44, 7,
-                 Rgba(1, 1, 1, 1));
+        img.Line(64 - std::cos(a) * 30, 60 - std::sin(a) * 14, 64 - std::cos(a) * 56, 60 - std::sin(a) * 44,
+                 7, Rgba(1, 1, 1, 1));
     }
     img.WritePng(path);
 }
@@ -181,18 +185,18 @@ struct Hud {
     }
     // A square glass button with an icon (or a caption when `icon` is empty) and a small caption.
     Button* IconButton(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 pos, float size,
-                       const std::string& icon, const std::string& caption, Object* target, const std::string& method,
-                       ew::Image** iconOut = nullptr, Color bg = kGlass) {
+                       const std::string& icon, const std::string& caption, Object* target,
+                       const std::string& method, ew::Image** iconOut = nullptr, Color bg = kGlass) {
         RectTransform* rt = k.Ui(name, parent, anchor, anchor, {0.5f, 0.5f}, pos, {size, size});
         Button* b = k.MakeButton(rt, bg, icon.empty() ? caption : "", icon.empty() ? 34 : 0, target, method);
         if (!icon.empty()) {
             ew::Image* img = Sprite(k.Ui("Icon", rt->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
-                                     {0, caption.empty() ? 0 : 10}, {size * 0.56f, size * 0.56f}),
-                                icon.rfind("hud/", 0) == 0 ? Pic(icon.substr(4)) : Icon(icon));
+                                         {0, caption.empty() ? 0 : 10}, {size * 0.56f, size * 0.56f}),
+                                    icon.rfind("hud/", 0) == 0 ? Pic(icon.substr(4)) : Icon(icon));
             if (iconOut) *iconOut = img;
             if (!caption.empty())
-                k.Label(k.Ui("Caption", rt->gameObject(), {0, 0}, {1, 0}, {0.5f, 0}, {0, 4}, {0, 30}), caption, 20,
-                        {0.85f, 0.9f, 1, 0.9f}, TextAnchor::MiddleCenter, true);
+                k.Label(k.Ui("Caption", rt->gameObject(), {0, 0}, {1, 0}, {0.5f, 0}, {0, 4}, {0, 30}),
+                        caption, 20, {0.85f, 0.9f, 1, 0.9f}, TextAnchor::MiddleCenter, true);
         }
         return b;
     }
@@ -230,7 +234,8 @@ void WriteHudPictures(SceneKit& k) {
     WriteArrow(k.FullPath("ui/hud/arrow_right.png"), false);
 }
 
-void BuildPlayHud(SceneKit& k, GameObject* canvas, GameObject* topBar, GameManager& gm, CameraController& cam) {
+void BuildPlayHud(SceneKit& k, GameObject* canvas, GameObject* topBar, GameManager& gm,
+                  CameraController& cam) {
     Hud h{k, gm};
     GameObject* ctl = gm.gameObject();
     auto* input = ctl->AddComponent<GameInput>();
@@ -238,9 +243,10 @@ void BuildPlayHud(SceneKit& k, GameObject* canvas, GameObject* topBar, GameManag
     // ---- money, at the right of the top bar
     RectTransform* money = k.Ui("Money", topBar, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-24, 0}, {360, 80});
     k.Panel(money, kGlassHi);
-    h.Sprite(k.Ui("Coin", money->gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {12, 0}, {60, 60}), h.Icon("coin"), kAmber);
-    gm.Uang = k.Label(k.Ui("Uang", money->gameObject(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {-16, 0}, {-112, 0}), "0", 44,
-                      Color::white(), TextAnchor::MiddleRight, true);
+    h.Sprite(k.Ui("Coin", money->gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {12, 0}, {60, 60}),
+             h.Icon("coin"), kAmber);
+    gm.Uang = k.Label(k.Ui("Uang", money->gameObject(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {-16, 0}, {-112, 0}),
+                      "0", 44, Color::white(), TextAnchor::MiddleRight, true);
     gm.PanelTopMenu = topBar;
 
     // ---- the driving controls
@@ -253,17 +259,19 @@ void BuildPlayHud(SceneKit& k, GameObject* canvas, GameObject* topBar, GameManag
     GameObject* fn = sembunyi->gameObject();
 
     // steering: buttons or the wheel, by the stored mode (GameManager.PilihKemudi shows one)
-    RectTransform* tombol = k.Ui("KontrolTombol", kontrol->gameObject(), {0, 0}, {0, 0}, {0, 0}, {40, 40}, {440, 220});
+    RectTransform* tombol =
+        k.Ui("KontrolTombol", kontrol->gameObject(), {0, 0}, {0, 0}, {0, 0}, {40, 40}, {440, 220});
     for (int side = 0; side < 2; ++side) {
-        RectTransform* b = k.Ui(side == 0 ? "SteerLeft" : "SteerRight", tombol->gameObject(), {0, 0}, {0, 0}, {0, 0},
-                                {side * 230.0f, 0}, {210, 210});
+        RectTransform* b = k.Ui(side == 0 ? "SteerLeft" : "SteerRight", tombol->gameObject(), {0, 0}, {0, 0},
+                                {0, 0}, {side * 230.0f, 0}, {210, 210});
         k.Panel(b, kGlass);
         h.Sprite(k.UiCentered("Icon", b->gameObject(), {0.5f, 0.5f}, {0, 0}, {120, 120}),
                  h.Pic(side == 0 ? "arrow_left" : "arrow_right"));
         h.Hold(b->gameObject(), input, "VehicleSteer", side == 0 ? -1.0f : 1.0f, 0.0f);
     }
     gm.KontrolTombol = tombol->gameObject();
-    RectTransform* setirPanel = k.Ui("KontrolSetir", kontrol->gameObject(), {0, 0}, {0, 0}, {0, 0}, {30, 30}, {400, 400});
+    RectTransform* setirPanel =
+        k.Ui("KontrolSetir", kontrol->gameObject(), {0, 0}, {0, 0}, {0, 0}, {30, 30}, {400, 400});
     auto* setir = setirPanel->gameObject()->AddComponent<Setir>();
     RectTransform* wheel = k.UiStretch("Setir", setirPanel->gameObject());
     setir->setir = h.Sprite(wheel, h.Pic("steering_wheel"), Color::white(), true);
@@ -277,7 +285,8 @@ void BuildPlayHud(SceneKit& k, GameObject* canvas, GameObject* topBar, GameManag
     const char* setNames[] = {"Maju", "Mundur", "Netral"};
     const float accel[] = {1, -1, 0};
     for (int i = 0; i < 3; ++i) {
-        RectTransform* set = k.Ui(setNames[i], kontrol->gameObject(), {1, 0}, {1, 0}, {1, 0}, {-30, 30}, {480, 330});
+        RectTransform* set =
+            k.Ui(setNames[i], kontrol->gameObject(), {1, 0}, {1, 0}, {1, 0}, {-30, 30}, {480, 330});
         sets[i] = set->gameObject();
         RectTransform* brake = k.Ui("Brake", set->gameObject(), {0, 0}, {0, 0}, {0, 0}, {0, 0}, {230, 300});
         h.Sprite(brake, h.Pic("pedal_brake"), Color::white(), true);
@@ -288,12 +297,15 @@ void BuildPlayHud(SceneKit& k, GameObject* canvas, GameObject* topBar, GameManag
         k.Label(k.Ui("Caption", brake->gameObject(), {0, 1}, {1, 1}, {0.5f, 0}, {0, 4}, {0, 30}), "BRAKE", 24,
                 {1, 1, 1, 0.8f}, TextAnchor::MiddleCenter, true);
         RectTransform* gas = k.Ui("Gas", set->gameObject(), {1, 0}, {1, 0}, {1, 0}, {0, 0}, {170, 330});
-        ew::Image* gasImg = h.Sprite(gas, h.Pic("pedal_accel"), i == 2 ? Color{1, 1, 1, 0.45f} : Color::white(), true);
+        ew::Image* gasImg =
+            h.Sprite(gas, h.Pic("pedal_accel"), i == 2 ? Color{1, 1, 1, 0.45f} : Color::white(), true);
         (void)gasImg;
         EventTrigger* t = h.Hold(gas->gameObject(), input, "VehicleAccel", accel[i], 0.0f);
         // Pressing the pedal with the parking brake on, or out of gear, says why nothing moves.
-        if (i < 2) h.Call(h.On(t, EventTriggerType::PointerDown), trans, "tombolWarningHandbrake");
-        else h.Call(h.On(t, EventTriggerType::PointerDown), trans, "showWarningGear");
+        if (i < 2)
+            h.Call(h.On(t, EventTriggerType::PointerDown), trans, "tombolWarningHandbrake");
+        else
+            h.Call(h.On(t, EventTriggerType::PointerDown), trans, "showWarningGear");
         if (i == 1) {  // reversing lamps while the reverse pedal is held
             h.Call(h.On(t, EventTriggerType::PointerDown), &gm, "TombolLampuMundur");
             h.Call(h.On(t, EventTriggerType::PointerUp), &gm, "TombolLampuMundurMati");
@@ -306,27 +318,34 @@ void BuildPlayHud(SceneKit& k, GameObject* canvas, GameObject* topBar, GameManag
     trans->Mundur = sets[1];
     trans->Netral = sets[2];
     // the gear selector, a column left of the pedals
-    RectTransform* gear = k.Ui("Persneling", kontrol->gameObject(), {1, 0}, {1, 0}, {1, 0}, {-540, 30}, {110, 440});
+    RectTransform* gear =
+        k.Ui("Persneling", kontrol->gameObject(), {1, 0}, {1, 0}, {1, 0}, {-540, 30}, {110, 440});
     k.Panel(gear, kGlass);
     const char* gears[] = {"P", "R", "N", "D"};
     const char* gearMethods[] = {"buttonP", "buttonR", "buttonN", "buttonD"};
-    Ref<GameObject>* gearFields[] = {&trans->persenelengP, &trans->persenelengR, &trans->persenelengN, &trans->persenelengD};
+    Ref<GameObject>* gearFields[] = {&trans->persenelengP, &trans->persenelengR, &trans->persenelengN,
+                                     &trans->persenelengD};
     for (int i = 0; i < 4; ++i) {
-        RectTransform* b = k.Ui(std::string("Gear") + gears[i], gear->gameObject(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1},
-                                {0, -10.0f - i * 106}, {90, 96});
+        RectTransform* b = k.Ui(std::string("Gear") + gears[i], gear->gameObject(), {0.5f, 1}, {0.5f, 1},
+                                {0.5f, 1}, {0, -10.0f - i * 106}, {90, 96});
         Button* gb = k.MakeButton(b, Color::white(), "", 0, trans, gearMethods[i]);
         gb->GetComponent<ew::Image>()->sprite = h.Pic("tile");
-        k.Label(k.UiStretch("Text", b->gameObject()), gears[i], 48, {0.08f, 0.12f, 0.2f, 1}, TextAnchor::MiddleCenter, true);
+        k.Label(k.UiStretch("Text", b->gameObject()), gears[i], 48, {0.08f, 0.12f, 0.2f, 1},
+                TextAnchor::MiddleCenter, true);
         *gearFields[i] = b->gameObject();
     }
-    RectTransform* pb = k.Ui("HandBrake", kontrol->gameObject(), {1, 0}, {1, 0}, {1, 0}, {-540, 490}, {110, 110});
-    k.MakeButton(pb, Color::white(), "", 0, trans, "tombolHandbrake")->GetComponent<ew::Image>()->sprite = h.Pic("tile");
-    k.Label(k.UiStretch("Text", pb->gameObject()), "(P)", 40, {0.08f, 0.12f, 0.2f, 1}, TextAnchor::MiddleCenter, true);
+    RectTransform* pb =
+        k.Ui("HandBrake", kontrol->gameObject(), {1, 0}, {1, 0}, {1, 0}, {-540, 490}, {110, 110});
+    k.MakeButton(pb, Color::white(), "", 0, trans, "tombolHandbrake")->GetComponent<ew::Image>()->sprite =
+        h.Pic("tile");
+    k.Label(k.UiStretch("Text", pb->gameObject()), "(P)", 40, {0.08f, 0.12f, 0.2f, 1},
+            TextAnchor::MiddleCenter, true);
     trans->handBrake = pb->gameObject();
     auto warning = [&](const std::string& name, const std::string& text) {
         RectTransform* w = k.UiCentered(name, kontrol->gameObject(), {0.5f, 0.5f}, {0, 160}, {760, 90});
         k.Panel(w, {0.75f, 0.12f, 0.1f, 0.85f})->raycastTarget = false;
-        k.Label(k.UiStretch("Text", w->gameObject()), text, 34, Color::white(), TextAnchor::MiddleCenter, true);
+        k.Label(k.UiStretch("Text", w->gameObject()), text, 34, Color::white(), TextAnchor::MiddleCenter,
+                true);
         w->gameObject()->SetActive(false);
         return w->gameObject();
     };
@@ -334,16 +353,19 @@ void BuildPlayHud(SceneKit& k, GameObject* canvas, GameObject* topBar, GameManag
     trans->warningBrake = warning("WarningBrake", "Release the parking brake");
 
     // ---- gauges, bottom centre
-    RectTransform* cluster = k.Ui("Gauges", kontrol->gameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {-120, 10}, {660, 330});
+    RectTransform* cluster =
+        k.Ui("Gauges", kontrol->gameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {-120, 10}, {660, 330});
     auto* speedo = cluster->gameObject()->AddComponent<SpeedoMeter>();
     speedo->maxSpeed = kMaxSpeed;
     speedo->maxRPM = kMaxRpm;
     speedo->startAngle = speedo->startAngleSpeed = kDialStart;
     speedo->endAngle = speedo->endAngleSpeed = kDialEnd;
     auto dial = [&](const std::string& name, const std::string& pic, float x, float size) {
-        RectTransform* d = k.Ui(name, cluster->gameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {x, 0}, {size, size});
+        RectTransform* d =
+            k.Ui(name, cluster->gameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {x, 0}, {size, size});
         h.Sprite(d, h.Pic(pic));
-        RectTransform* n = k.UiCentered("Needle", d->gameObject(), {0.5f, 0.5f}, {0, 0}, {size * 0.1f, size * 0.8f});
+        RectTransform* n =
+            k.UiCentered("Needle", d->gameObject(), {0.5f, 0.5f}, {0, 0}, {size * 0.1f, size * 0.8f});
         h.Sprite(n, h.Pic("needle"));
         n->transform()->SetLocalEulerAngles({0, 0, kDialStart});
         return std::pair{d, n->gameObject()};
@@ -354,10 +376,12 @@ void BuildPlayHud(SceneKit& k, GameObject* canvas, GameObject* topBar, GameManag
     speedo->needleSpeed = speedNeedle;
     BuildGaugeReadouts(k, *speedo, tacho, 280, speedDial, 320);
     // the tell-tales between the dials
-    RectTransform* tell = k.Ui("Indicators", cluster->gameObject(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -4}, {380, 60});
+    RectTransform* tell =
+        k.Ui("Indicators", cluster->gameObject(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -4}, {380, 60});
     auto tale = [&](const std::string& name, const std::string& icon, float x) {
-        return h.Sprite(k.Ui(name, tell->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {x, 0}, {54, 54}), h.Icon(icon),
-                        kDim);
+        return h.Sprite(
+            k.Ui(name, tell->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {x, 0}, {54, 54}),
+            h.Icon(icon), kDim);
     };
     gm.IndRetingKiri = tale("IndRetingKiri", "indicator_left", -150);
     gm.IndLampu = tale("IndLampu", "headlamp", -50);
@@ -387,8 +411,8 @@ void BuildPlayHud(SceneKit& k, GameObject* canvas, GameObject* topBar, GameManag
         ew::Image* icon = nullptr;
         // The high beam flashes while held: on at the press, off at the release.
         const bool held = i == 1;
-        Button* b = h.IconButton(left[i].name, fn, {0, 1}, {70, -190.0f - i * gap}, s, left[i].icon, left[i].caption, &gm,
-                                 held ? "" : left[i].method, &icon);
+        Button* b = h.IconButton(left[i].name, fn, {0, 1}, {70, -190.0f - i * gap}, s, left[i].icon,
+                                 left[i].caption, &gm, held ? "" : left[i].method, &icon);
         if (held) {
             auto* t = b->gameObject()->AddComponent<EventTrigger>();
             h.Call(h.On(t, EventTriggerType::PointerDown), &gm, "TombolLampuJauh");
@@ -405,31 +429,32 @@ void BuildPlayHud(SceneKit& k, GameObject* canvas, GameObject* topBar, GameManag
                      {"ButtonHazard", "hud/hazard", "", "TombolLampuHazard"},
                      {"ButtonRetingKanan", "indicator_right", "", "TombolLampuKanan"}};
     for (int i = 0; i < 3; ++i) {
-        Button* b = h.IconButton(ind[i].name, fn, {0, 0}, {200.0f + i * gap, 560}, s, ind[i].icon, ind[i].caption, &gm,
-                                 ind[i].method);
+        Button* b = h.IconButton(ind[i].name, fn, {0, 0}, {200.0f + i * gap, 560}, s, ind[i].icon,
+                                 ind[i].caption, &gm, ind[i].method);
         if (i == 1) b->GetComponent<ew::Image>()->color = kRedBtn;
     }
     // horns beside the pedals
     h.IconButton("ButtonHorn", fn, {1, 0}, {-220, 480}, 120, "horn", "HORN", &gm, "TombolHorn");
-    h.IconButton("ButtonSpecialHorn", fn, {1, 0}, {-350, 480}, 104, "horn", "SPECIAL", &gm, "TombolSpecialHorn");
+    h.IconButton("ButtonSpecialHorn", fn, {1, 0}, {-350, 480}, 104, "horn", "SPECIAL", &gm,
+                 "TombolSpecialHorn");
     // cameras: a row under the top bar, right side; doors: a column below
     const B doors[] = {{"ButtonPintuKiri", "door", "LEFT", "BukaPintuKiri"},
                        {"ButtonPintuKanan", "door", "RIGHT", "BukaPintuKanan"},
                        {"ButtonPintuAtas", "door", "ENGINE", "BukaPintuAtas"},
                        {"ButtonPintuBawah", "door", "LUGGAGE", "BukaPintuBawah"}};
     for (int i = 0; i < 4; ++i)
-        h.IconButton(doors[i].name, fn, {1, 1}, {-70, -302.0f - i * gap}, s, doors[i].icon, doors[i].caption, &gm,
-                     doors[i].method);
+        h.IconButton(doors[i].name, fn, {1, 1}, {-70, -302.0f - i * gap}, s, doors[i].icon, doors[i].caption,
+                     &gm, doors[i].method);
     const B cams[] = {{"ButtonCameraSopir", "camera", "DRIVER", "CameraSopir"},
                       {"ButtonCameraFollow", "camera", "CHASE", "CameraFollow"},
                       {"ButtonCameraOrbit", "camera", "ORBIT", "CameraOrbit"},
                       {"ButtonCameraNext", "camera", "NEXT", "NextCameraMode"}};
     for (int i = 0; i < 4; ++i)
-        h.IconButton(cams[i].name, fn, {1, 1}, {-70.0f - (3 - i) * gap, -190}, s, cams[i].icon, cams[i].caption, &cam,
-                     cams[i].method);
+        h.IconButton(cams[i].name, fn, {1, 1}, {-70.0f - (3 - i) * gap, -190}, s, cams[i].icon,
+                     cams[i].caption, &cam, cams[i].method);
     // hide-controls stays visible itself
-    h.IconButton("ButtonSembunyi", kontrol->gameObject(), {1, 1}, {-70.0f - 4 * gap, -190}, s, "", "HIDE", &gm,
-                 "SembunyiKontrol");
+    h.IconButton("ButtonSembunyi", kontrol->gameObject(), {1, 1}, {-70.0f - 4 * gap, -190}, s, "", "HIDE",
+                 &gm, "SembunyiKontrol");
 
     // ---- fuel and ferry: the fuel read-out, its panels, and the refuel, ramp and depart buttons
     BuildFuelAndFerryHud(k, canvas, topBar, kontrol->gameObject(), gm);

@@ -17,6 +17,7 @@ class SceneKit;
 // Writes the HUD's own pictures (wheel, dials, needle, pedals) into ui/hud/.
 void WriteHudPictures(SceneKit& kit);
 // `canvas` is the scene canvas; `topBar` the bar with route and home button (PanelTopMenu).
-void BuildPlayHud(SceneKit& kit, GameObject* canvas, GameObject* topBar, GameManager& gm, CameraController& cam);
+void BuildPlayHud(SceneKit& kit, GameObject* canvas, GameObject* topBar, GameManager& gm,
+                  CameraController& cam);
 
 }  // namespace ew::content

@@ -8,7 +8,9 @@ namespace ew::content {
 
 namespace {
 constexpr float kPi = 3.14159265358979f;
-quat AxisAngle(vec3 axis, float deg) { return glm::angleAxis(glm::radians(deg), glm::normalize(axis)); }
+quat AxisAngle(vec3 axis, float deg) {
+    return glm::angleAxis(glm::radians(deg), glm::normalize(axis));
+}
 quat FromTo(vec3 a, vec3 b) {
     a = glm::normalize(a), b = glm::normalize(b);
     vec3 c = glm::cross(a, b);
@@ -40,7 +42,9 @@ const VehicleSpec& ShowroomNeighbour() {
     return coach;
 }
 
-std::string ParkedVehiclePath(const VehicleSpec& s) { return "models/vehicles/" + s.name + ".glb"; }
+std::string ParkedVehiclePath(const VehicleSpec& s) {
+    return "models/vehicles/" + s.name + ".glb";
+}
 
 void BuildRim(MeshBuilder& m, int style, float r, float w, int metal, int dark, float side) {
     // side: +1 for wheels on the right (the face looks out along +x), -1 on the left
@@ -55,18 +59,18 @@ void BuildRim(MeshBuilder& m, int style, float r, float w, int metal, int dark, 
             disc(rr * 0.98f, face * 0.9f, 0.03f, metal, 18);
             for (int i = 0; i < 8; ++i) {
                 float a = 2 * kPi * i / 8;
-                m.AddCylinder(vec3(face * 0.95f, std::cos(a) * rr * 0.62f, std::sin(a) * rr * 0.62f), vec3(1, 0, 0),
-                              rr * 0.12f, 0.04f, 8, dark);
+                m.AddCylinder(vec3(face * 0.95f, std::cos(a) * rr * 0.62f, std::sin(a) * rr * 0.62f),
+                              vec3(1, 0, 0), rr * 0.12f, 0.04f, 8, dark);
             }
             disc(rr * 0.32f, face, 0.08f, metal, 12);
             for (int i = 0; i < 10; ++i) {
                 float a = 2 * kPi * i / 10;
-                m.AddCylinder(vec3(face * 1.08f, std::cos(a) * rr * 0.24f, std::sin(a) * rr * 0.24f), vec3(1, 0, 0),
-                              0.018f, 0.05f, 6, metal);
+                m.AddCylinder(vec3(face * 1.08f, std::cos(a) * rr * 0.24f, std::sin(a) * rr * 0.24f),
+                              vec3(1, 0, 0), 0.018f, 0.05f, 6, metal);
             }
             break;
-        case 1:  // five spokes
-        case 2:  // ten thin spokes
+        case 1:    // five spokes
+        case 2:    // ten thin spokes
         case 4: {  // turbine blades
             int n = style == 1 ? 5 : 10;
             disc(rr, face * 0.8f, 0.02f, dark, 18);
@@ -89,7 +93,8 @@ void BuildRim(MeshBuilder& m, int style, float r, float w, int metal, int dark, 
         }
         case 3:  // deep chrome dish
         default:
-            m.AddLatheX(vec3(0), {{rr * 0.3f, face * 1.1f}, {rr * 0.9f, face * 0.6f}, {rr, face}}, 22, metal, true);
+            m.AddLatheX(vec3(0), {{rr * 0.3f, face * 1.1f}, {rr * 0.9f, face * 0.6f}, {rr, face}}, 22, metal,
+                        true);
             disc(rr * 0.3f, face * 1.1f, 0.03f, metal, 16);
             disc(rr, face * 0.5f, 0.02f, dark, 18);
             break;
@@ -112,33 +117,51 @@ std::vector<vec2> SideProfile(const VehicleSpec& s, float zF, float zR) {
     float y0 = s.floorY, H = s.height;
     switch (s.style) {
         case 4:  // school bus: a bonnet ahead of the windscreen
-            return {{zR, y0}, {zF, y0}, {zF, y0 + 1.05f}, {zF - 0.25f, y0 + 1.25f}, {zF - 1.45f, y0 + 1.35f},
-                    {zF - 1.75f, H - 0.1f}, {zF - 1.95f, H}, {zR + 0.25f, H}, {zR, H - 0.2f}};
+            return {{zR, y0},
+                    {zF, y0},
+                    {zF, y0 + 1.05f},
+                    {zF - 0.25f, y0 + 1.25f},
+                    {zF - 1.45f, y0 + 1.35f},
+                    {zF - 1.75f, H - 0.1f},
+                    {zF - 1.95f, H},
+                    {zR + 0.25f, H},
+                    {zR, H - 0.2f}};
         case 5:  // truck: cab only (the box is a separate part)
-            return {{zF - 2.3f, y0}, {zF, y0}, {zF, y0 + 1.1f}, {zF - 0.15f, y0 + 2.3f}, {zF - 0.45f, y0 + 2.6f},
-                    {zF - 2.3f, y0 + 2.6f}};
+            return {{zF - 2.3f, y0},         {zF, y0},
+                    {zF, y0 + 1.1f},         {zF - 0.15f, y0 + 2.3f},
+                    {zF - 0.45f, y0 + 2.6f}, {zF - 2.3f, y0 + 2.6f}};
         case 1:
-            return {{zR, y0}, {zF, y0}, {zF, y0 + 1.0f}, {zF - 0.35f, H - 0.25f}, {zF - 0.8f, H}, {zR + 0.35f, H},
-                    {zR, H - 0.3f}};
+            return {{zR, y0},       {zF, y0},        {zF, y0 + 1.0f}, {zF - 0.35f, H - 0.25f},
+                    {zF - 0.8f, H}, {zR + 0.35f, H}, {zR, H - 0.3f}};
         case 3:
-            return {{zR, y0}, {zF, y0}, {zF, y0 + 0.75f}, {zF - 0.25f, y0 + 1.0f}, {zF - 0.9f, H - 0.1f},
-                    {zF - 1.1f, H}, {zR + 0.2f, H}, {zR, H - 0.2f}};
+            return {{zR, y0},
+                    {zF, y0},
+                    {zF, y0 + 0.75f},
+                    {zF - 0.25f, y0 + 1.0f},
+                    {zF - 0.9f, H - 0.1f},
+                    {zF - 1.1f, H},
+                    {zR + 0.2f, H},
+                    {zR, H - 0.2f}};
         default:
-            return {{zR, y0}, {zF, y0}, {zF, y0 + 1.05f}, {zF - 0.12f, H - 0.3f}, {zF - 0.35f, H}, {zR + 0.3f, H},
-                    {zR, H - 0.25f}};
+            return {{zR, y0},        {zF, y0},       {zF, y0 + 1.05f}, {zF - 0.12f, H - 0.3f},
+                    {zF - 0.35f, H}, {zR + 0.3f, H}, {zR, H - 0.25f}};
     }
 }
 
 void Windows(Ctx& c, MeshBuilder& body, float y0, float y1, float z0, float z1, int panes) {
     float hw = c.s.width * 0.5f;
     for (float side : {-1.0f, 1.0f}) {
-        body.AddBox(vec3(side * (hw + 0.005f), (y0 + y1) / 2, (z0 + z1) / 2), vec3(0.02f, y1 - y0, z1 - z0), c.glass);
+        body.AddBox(vec3(side * (hw + 0.005f), (y0 + y1) / 2, (z0 + z1) / 2), vec3(0.02f, y1 - y0, z1 - z0),
+                    c.glass);
         for (int i = 0; i <= panes; ++i) {
             float z = z0 + (z1 - z0) * i / panes;
-            body.AddBox(vec3(side * (hw + 0.012f), (y0 + y1) / 2, z), vec3(0.02f, y1 - y0 + 0.04f, 0.09f), c.trim);
+            body.AddBox(vec3(side * (hw + 0.012f), (y0 + y1) / 2, z), vec3(0.02f, y1 - y0 + 0.04f, 0.09f),
+                        c.trim);
         }
-        body.AddBox(vec3(side * (hw + 0.012f), y0 - 0.02f, (z0 + z1) / 2), vec3(0.02f, 0.05f, z1 - z0 + 0.05f), c.trim);
-        body.AddBox(vec3(side * (hw + 0.012f), y1 + 0.02f, (z0 + z1) / 2), vec3(0.02f, 0.05f, z1 - z0 + 0.05f), c.trim);
+        body.AddBox(vec3(side * (hw + 0.012f), y0 - 0.02f, (z0 + z1) / 2),
+                    vec3(0.02f, 0.05f, z1 - z0 + 0.05f), c.trim);
+        body.AddBox(vec3(side * (hw + 0.012f), y1 + 0.02f, (z0 + z1) / 2),
+                    vec3(0.02f, 0.05f, z1 - z0 + 0.05f), c.trim);
     }
 }
 
@@ -160,7 +183,8 @@ int Door(Ctx& c, const char* name, float side, float zFront, float zBack, float 
     d.AddBox(vec3(side * 0.03f, h * 0.45f, -len + 0.12f), vec3(0.03f, 0.04f, 0.18f), c.chrome);  // handle
     // the inside of the solid panel is trimmed, not painted
     float panel = glassy ? 0.4f : h * 0.7f;
-    d.AddBox(vec3(-side * 0.032f, panel * 0.5f, -len * 0.5f), vec3(0.01f, panel - 0.02f, len - 0.04f), c.plastic);
+    d.AddBox(vec3(-side * 0.032f, panel * 0.5f, -len * 0.5f), vec3(0.01f, panel - 0.02f, len - 0.04f),
+             c.plastic);
     c.doorways.push_back({side, zBack, zFront});
     c.m.node(n).extras = {{"hinge", "front"}, {"openYaw", side < 0 ? -80 : 80}};
     return n;
@@ -176,13 +200,19 @@ void Lamps(Ctx& c) {
     int indL = c.m.Add("Lampu_Reting_Kiri", lamps);
     int indR = c.m.Add("Lampu_Reting_Kanan", lamps);
     for (float sd : {-1.0f, 1.0f}) {
-        c.m.Mesh(front).AddBox(vec3(sd * (hw - 0.35f), y, c.zF + 0.02f), vec3(0.42f, 0.18f, 0.05f), c.head, 0.02f);
-        c.m.Mesh(front).AddBox(vec3(sd * (hw - 0.35f), y, c.zF + 0.005f), vec3(0.5f, 0.24f, 0.04f), c.chrome, 0.01f);
-        c.m.Mesh(rear).AddBox(vec3(sd * (hw - 0.12f), y + 0.35f, c.zR - 0.02f), vec3(0.16f, 0.55f, 0.05f), c.tail, 0.02f);
+        c.m.Mesh(front).AddBox(vec3(sd * (hw - 0.35f), y, c.zF + 0.02f), vec3(0.42f, 0.18f, 0.05f), c.head,
+                               0.02f);
+        c.m.Mesh(front).AddBox(vec3(sd * (hw - 0.35f), y, c.zF + 0.005f), vec3(0.5f, 0.24f, 0.04f), c.chrome,
+                               0.01f);
+        c.m.Mesh(rear).AddBox(vec3(sd * (hw - 0.12f), y + 0.35f, c.zR - 0.02f), vec3(0.16f, 0.55f, 0.05f),
+                              c.tail, 0.02f);
         int ind = sd < 0 ? indL : indR;
-        c.m.Mesh(ind).AddBox(vec3(sd * (hw - 0.1f), y, c.zF + 0.025f), vec3(0.14f, 0.14f, 0.05f), c.ind, 0.02f);
-        c.m.Mesh(ind).AddBox(vec3(sd * (hw - 0.12f), y + 0.02f, c.zR - 0.025f), vec3(0.16f, 0.14f, 0.05f), c.ind, 0.02f);
-        c.m.Mesh(ind).AddBox(vec3(sd * (hw + 0.02f), s.floorY + 0.3f, c.zF - 1.2f), vec3(0.04f, 0.06f, 0.16f), c.ind);
+        c.m.Mesh(ind).AddBox(vec3(sd * (hw - 0.1f), y, c.zF + 0.025f), vec3(0.14f, 0.14f, 0.05f), c.ind,
+                             0.02f);
+        c.m.Mesh(ind).AddBox(vec3(sd * (hw - 0.12f), y + 0.02f, c.zR - 0.025f), vec3(0.16f, 0.14f, 0.05f),
+                             c.ind, 0.02f);
+        c.m.Mesh(ind).AddBox(vec3(sd * (hw + 0.02f), s.floorY + 0.3f, c.zF - 1.2f), vec3(0.04f, 0.06f, 0.16f),
+                             c.ind);
     }
     // glow cards shown when lit, and the light anchors the lamp code switches
     int gTail = c.m.Add("LampuBelakangG", lamps), gL = c.m.Add("LampuRetingKiriG", lamps),
@@ -207,7 +237,8 @@ void Lamps(Ctx& c) {
     // materials; the housing stays black.
     float top = s.style == 5 ? s.floorY + 2.6f : s.height;
     float zs = s.style == 4 ? c.zF - 2.0f : (s.style == 5 ? c.zF - 0.6f : c.zF - 0.6f);
-    c.m.Mesh(c.m.Add("StroboBase", lamps)).AddBox(vec3(0, top + 0.02f, zs), vec3(1.5f, 0.05f, 0.2f), c.trim, 0.01f);
+    c.m.Mesh(c.m.Add("StroboBase", lamps))
+        .AddBox(vec3(0, top + 0.02f, zs), vec3(1.5f, 0.05f, 0.2f), c.trim, 0.01f);
     MeshBuilder& bar = c.m.Mesh(c.m.Add("StroboLamp", lamps));
     bar.SetUv({UvMode::Unit});
     bar.AddBox(vec3(0, top + 0.1f, zs), vec3(1.4f, 0.11f, 0.16f), c.strobe, 0.02f);
@@ -215,7 +246,8 @@ void Lamps(Ctx& c) {
     strip.SetUv({UvMode::Unit});
     for (float sd : {-1.0f, 1.0f})
         for (float dx : {0.0f, 0.16f})
-            strip.AddBox(vec3(sd * (s.width * 0.225f + 0.1f + dx), s.floorY + 0.55f, c.zF + 0.035f), vec3(0.12f, 0.07f, 0.02f), c.strobe);
+            strip.AddBox(vec3(sd * (s.width * 0.225f + 0.1f + dx), s.floorY + 0.55f, c.zF + 0.035f),
+                         vec3(0.12f, 0.07f, 0.02f), c.strobe);
     c.m.Add("Dummy", lamps);
 }
 
@@ -223,9 +255,15 @@ void Wheels(Ctx& c) {
     const VehicleSpec& s = c.s;
     float r = s.wheelRadius, w = 0.32f, hw = s.width * 0.5f - w * 0.5f + 0.06f;  // tyre face 6 cm proud
     int wheels = c.m.Add("Wheels", 0);
-    struct W { const char* name; float z; float side; };
-    std::vector<W> list = {{"Wheel_FL", s.frontAxleZ, -1}, {"Wheel_FR", s.frontAxleZ, 1},
-                           {"Wheel_RL", s.rearAxleZ, -1}, {"Wheel_RR", s.rearAxleZ, 1}};
+    struct W {
+        const char* name;
+        float z;
+        float side;
+    };
+    std::vector<W> list = {{"Wheel_FL", s.frontAxleZ, -1},
+                           {"Wheel_FR", s.frontAxleZ, 1},
+                           {"Wheel_RL", s.rearAxleZ, -1},
+                           {"Wheel_RR", s.rearAxleZ, 1}};
     if (s.tagAxle) {
         list.push_back({"Wheel_RL2", s.rearAxleZ - 1.35f, -1});
         list.push_back({"Wheel_RR2", s.rearAxleZ - 1.35f, 1});
@@ -243,8 +281,8 @@ void Wheels(Ctx& c) {
         }
         // dark arch behind the wheel so the body reads as cut out
         int arch = c.m.Add("Arch", n);
-        c.m.Mesh(arch).AddBox(vec3(wl.side * (w * 0.5f - 0.055f), r * 0.05f, 0), vec3(0.01f, r * 2.1f, r * 2.3f),
-                              c.trim, 0.0f);
+        c.m.Mesh(arch).AddBox(vec3(wl.side * (w * 0.5f - 0.055f), r * 0.05f, 0),
+                              vec3(0.01f, r * 2.1f, r * 2.3f), c.trim, 0.0f);
     }
 }
 
@@ -263,40 +301,51 @@ void BodyKits(Ctx& c) {
             int mat = k == 1 ? c.chrome : (k == 2 ? c.livery : c.trim);
             switch (gi) {
                 case 0:  // front bumper: plain, chrome bar, deep spoiler lip with fog lamps
-                    b.AddBox(vec3(0, y + 0.15f, c.zF + 0.06f), vec3(s.width + 0.02f, 0.3f, 0.14f), c.trim, 0.04f);
-                    if (k == 1) b.AddBox(vec3(0, y + 0.22f, c.zF + 0.14f), vec3(s.width - 0.2f, 0.08f, 0.06f), mat, 0.02f);
+                    b.AddBox(vec3(0, y + 0.15f, c.zF + 0.06f), vec3(s.width + 0.02f, 0.3f, 0.14f), c.trim,
+                             0.04f);
+                    if (k == 1)
+                        b.AddBox(vec3(0, y + 0.22f, c.zF + 0.14f), vec3(s.width - 0.2f, 0.08f, 0.06f), mat,
+                                 0.02f);
                     if (k == 2) {
                         b.AddBox(vec3(0, y - 0.03f, c.zF + 0.1f), vec3(s.width, 0.12f, 0.2f), mat, 0.03f);
                         for (float sd : {-1.0f, 1.0f})
-                            b.AddCylinder(vec3(sd * (hw - 0.4f), y + 0.05f, c.zF + 0.2f), vec3(0, 0, 1), 0.07f, 0.04f,
-                                          12, c.head);
+                            b.AddCylinder(vec3(sd * (hw - 0.4f), y + 0.05f, c.zF + 0.2f), vec3(0, 0, 1),
+                                          0.07f, 0.04f, 12, c.head);
                     }
                     break;
                 case 1:
-                    b.AddBox(vec3(0, y + 0.15f, c.zR - 0.06f), vec3(s.width + 0.02f, 0.3f, 0.14f), c.trim, 0.04f);
-                    if (k == 1) b.AddBox(vec3(0, y + 0.22f, c.zR - 0.14f), vec3(s.width - 0.2f, 0.08f, 0.06f), mat, 0.02f);
-                    if (k == 2) b.AddBox(vec3(0, y - 0.03f, c.zR - 0.1f), vec3(s.width, 0.14f, 0.2f), mat, 0.03f);
+                    b.AddBox(vec3(0, y + 0.15f, c.zR - 0.06f), vec3(s.width + 0.02f, 0.3f, 0.14f), c.trim,
+                             0.04f);
+                    if (k == 1)
+                        b.AddBox(vec3(0, y + 0.22f, c.zR - 0.14f), vec3(s.width - 0.2f, 0.08f, 0.06f), mat,
+                                 0.02f);
+                    if (k == 2)
+                        b.AddBox(vec3(0, y - 0.03f, c.zR - 0.1f), vec3(s.width, 0.14f, 0.2f), mat, 0.03f);
                     break;
                 case 2:
                     for (float sd : {-1.0f, 1.0f}) {
                         float len = (s.frontAxleZ - s.rearAxleZ) - s.wheelRadius * 2.6f;
                         float zc = (s.frontAxleZ + s.rearAxleZ) * 0.5f;
                         float depth = k == 0 ? 0.06f : (k == 1 ? 0.1f : 0.16f);
-                        b.AddBox(vec3(sd * (hw + depth * 0.5f - 0.02f), y + 0.08f, zc), vec3(depth, 0.16f + 0.04f * k, len),
-                                 mat, 0.02f);
+                        b.AddBox(vec3(sd * (hw + depth * 0.5f - 0.02f), y + 0.08f, zc),
+                                 vec3(depth, 0.16f + 0.04f * k, len), mat, 0.02f);
                     }
                     break;
                 case 3: {
                     float z = c.zR + 0.4f;
-                    if (k == 0) b.AddBox(vec3(0, top + 0.04f, z), vec3(s.width - 0.1f, 0.06f, 0.5f), c.trim, 0.02f);
+                    if (k == 0)
+                        b.AddBox(vec3(0, top + 0.04f, z), vec3(s.width - 0.1f, 0.06f, 0.5f), c.trim, 0.02f);
                     if (k == 1) {
-                        b.AddBox(vec3(0, top + 0.18f, z - 0.2f), vec3(s.width - 0.1f, 0.05f, 0.4f), mat, 0.02f);
+                        b.AddBox(vec3(0, top + 0.18f, z - 0.2f), vec3(s.width - 0.1f, 0.05f, 0.4f), mat,
+                                 0.02f);
                         for (float sd : {-1.0f, 1.0f})
-                            b.AddBox(vec3(sd * (hw - 0.3f), top + 0.09f, z - 0.2f), vec3(0.06f, 0.16f, 0.2f), c.trim);
+                            b.AddBox(vec3(sd * (hw - 0.3f), top + 0.09f, z - 0.2f), vec3(0.06f, 0.16f, 0.2f),
+                                     c.trim);
                     }
                     if (k == 2) {
                         b.AddPolygon({vec3(-hw + 0.05f, top, z + 0.6f), vec3(hw - 0.05f, top, z + 0.6f),
-                                      vec3(hw - 0.05f, top + 0.25f, z - 0.3f), vec3(-hw + 0.05f, top + 0.25f, z - 0.3f)},
+                                      vec3(hw - 0.05f, top + 0.25f, z - 0.3f),
+                                      vec3(-hw + 0.05f, top + 0.25f, z - 0.3f)},
                                      mat);
                         b.AddBox(vec3(0, top + 0.12f, z - 0.3f), vec3(s.width - 0.1f, 0.25f, 0.03f), mat);
                     }
@@ -343,16 +392,18 @@ void Lining(Ctx& c, int interior, float fy) {
         for (vec2 sp : spans)
             for (vec2 h : solid)
                 if (sp.y - sp.x > 0.05f)
-                    b.AddOriented({vec3(side * hw, h.x, sp.x), vec3(side * hw, h.x, sp.y), vec3(side * hw, h.y, sp.y),
-                                   vec3(side * hw, h.y, sp.x)},
+                    b.AddOriented({vec3(side * hw, h.x, sp.x), vec3(side * hw, h.x, sp.y),
+                                   vec3(side * hw, h.y, sp.y), vec3(side * hw, h.y, sp.x)},
                                   vec3(-side, 0, 0), lining);
     }
-    b.AddOriented({vec3(-hw, ceil, z0), vec3(hw, ceil, z0), vec3(hw, ceil, z1), vec3(-hw, ceil, z1)}, vec3(0, -1, 0), roof);
+    b.AddOriented({vec3(-hw, ceil, z0), vec3(hw, ceil, z0), vec3(hw, ceil, z1), vec3(-hw, ceil, z1)},
+                  vec3(0, -1, 0), roof);
     // the back wall, open where the rear window is
     std::vector<vec2> back = truck ? std::vector<vec2>{{fy, ceil}}
                                    : std::vector<vec2>{{fy, s.height - 1.1f}, {s.height - 0.35f, ceil}};
     for (vec2 h : back)
-        b.AddOriented({vec3(-hw, h.x, z0), vec3(hw, h.x, z0), vec3(hw, h.y, z0), vec3(-hw, h.y, z0)}, vec3(0, 0, 1), lining);
+        b.AddOriented({vec3(-hw, h.x, z0), vec3(hw, h.x, z0), vec3(hw, h.y, z0), vec3(-hw, h.y, z0)},
+                      vec3(0, 0, 1), lining);
 }
 
 void Cab(Ctx& c) {
@@ -364,7 +415,8 @@ void Cab(Ctx& c) {
     int interior = c.m.Add("Interior", 0);
     int floor = c.m.Add("Floor", interior);
     float floorLen = (s.style == 5 ? 2.0f : c.zF - c.zR - 0.3f);
-    c.m.Mesh(floor).AddBox(vec3(0, fy, c.zF - 0.15f - floorLen / 2), vec3(s.width - 0.1f, 0.04f, floorLen), c.plastic);
+    c.m.Mesh(floor).AddBox(vec3(0, fy, c.zF - 0.15f - floorLen / 2), vec3(s.width - 0.1f, 0.04f, floorLen),
+                           c.plastic);
     Lining(c, interior, fy);
     int dash = c.m.Add("Dashboard", interior);
     {
@@ -382,26 +434,33 @@ void Cab(Ctx& c) {
         d.AddBox(vec3(driverX, fy + 1.1f, dashZ - 0.12f), vec3(0.72f, 0.16f, 0.26f), c.trim, 0.02f);
         d.AddBox(vec3(driverX, fy + 1.2f, dashZ - 0.1f), vec3(0.78f, 0.04f, 0.34f), top, 0.01f);
         for (float gx : {-0.17f, 0.17f}) {
-            d.AddCylinder(vec3(driverX + gx, fy + 1.1f, dashZ - 0.252f), vec3(0, 0, 1), 0.1f, 0.008f, 20, bezel);
-            d.AddCylinder(vec3(driverX + gx, fy + 1.1f, dashZ - 0.258f), vec3(0, 0, 1), 0.088f, 0.006f, 20, face);
-            d.AddBox(vec3(driverX + gx - 0.03f, fy + 1.12f, dashZ - 0.264f), vec3(0.07f, 0.01f, 0.004f), needle);
+            d.AddCylinder(vec3(driverX + gx, fy + 1.1f, dashZ - 0.252f), vec3(0, 0, 1), 0.1f, 0.008f, 20,
+                          bezel);
+            d.AddCylinder(vec3(driverX + gx, fy + 1.1f, dashZ - 0.258f), vec3(0, 0, 1), 0.088f, 0.006f, 20,
+                          face);
+            d.AddBox(vec3(driverX + gx - 0.03f, fy + 1.12f, dashZ - 0.264f), vec3(0.07f, 0.01f, 0.004f),
+                     needle);
         }
         for (float gx : {-0.32f, 0.0f, 0.32f})
-            d.AddCylinder(vec3(driverX + gx, fy + 1.08f, dashZ - 0.255f), vec3(0, 0, 1), 0.035f, 0.01f, 12, bezel);
+            d.AddCylinder(vec3(driverX + gx, fy + 1.08f, dashZ - 0.255f), vec3(0, 0, 1), 0.035f, 0.01f, 12,
+                          bezel);
         // the switch console towards the door, buttons in rows
         const float cx = driverX - 0.6f;
         d.AddBox(vec3(cx, fy + 1.0f, dashZ - 0.25f), vec3(0.42f, 0.12f, 0.36f), c.trim, 0.02f);
-        const MaterialDef keys[] = {pal::Glow("SwitchGreen", 0.1f, 0.8f, 0.3f), pal::Glow("SwitchRed", 0.9f, 0.15f, 0.1f),
-                                    pal::Glow("SwitchAmber", 1.0f, 0.65f, 0.1f), pal::Solid("SwitchGrey", 0.5f, 0.5f, 0.52f, 0.6f)};
+        const MaterialDef keys[] = {
+            pal::Glow("SwitchGreen", 0.1f, 0.8f, 0.3f), pal::Glow("SwitchRed", 0.9f, 0.15f, 0.1f),
+            pal::Glow("SwitchAmber", 1.0f, 0.65f, 0.1f), pal::Solid("SwitchGrey", 0.5f, 0.5f, 0.52f, 0.6f)};
         for (int row = 0; row < 2; ++row)
             for (int k = 0; k < 5; ++k)
-                d.AddBox(vec3(cx - 0.16f + k * 0.08f, fy + 1.07f, dashZ - 0.35f + row * 0.1f), vec3(0.05f, 0.02f, 0.05f),
-                         c.m.Mat(keys[(k + row * 2) % 4]), 0.005f);
+                d.AddBox(vec3(cx - 0.16f + k * 0.08f, fy + 1.07f, dashZ - 0.35f + row * 0.1f),
+                         vec3(0.05f, 0.02f, 0.05f), c.m.Mat(keys[(k + row * 2) % 4]), 0.005f);
         // the fare box on its post at the driver's side of the entrance
         if (s.style != 5) {
-            d.AddCylinder(vec3(cx - 0.25f, fy + 0.5f, dashZ - 0.75f), vec3(0, 1, 0), 0.025f, 1.0f, 8, c.steel);
+            d.AddCylinder(vec3(cx - 0.25f, fy + 0.5f, dashZ - 0.75f), vec3(0, 1, 0), 0.025f, 1.0f, 8,
+                          c.steel);
             d.AddBox(vec3(cx - 0.25f, fy + 1.1f, dashZ - 0.75f), vec3(0.24f, 0.28f, 0.2f), c.trim, 0.02f);
-            d.AddBox(vec3(cx - 0.25f, fy + 1.15f, dashZ - 0.852f), vec3(0.16f, 0.07f, 0.004f), c.m.Mat(pal::Glow("FareScreen", 0.3f, 0.9f, 0.5f)));
+            d.AddBox(vec3(cx - 0.25f, fy + 1.15f, dashZ - 0.852f), vec3(0.16f, 0.07f, 0.004f),
+                     c.m.Mat(pal::Glow("FareScreen", 0.3f, 0.9f, 0.5f)));
         }
     }
     // steering wheel: pivot on the column, turns about its own axis (local z). A bus's wheel is
@@ -409,7 +468,8 @@ void Cab(Ctx& c) {
     vec3 col = glm::normalize(vec3(0, 0.95f, -1));
     quat tilt = FromTo(vec3(0, 0, -1), col);
     const vec3 hub(driverX, fy + 1.1f, dashZ - 0.45f);  // its rim's top just shows at the foot of the view
-    c.m.Mesh(dash).AddCylinder(hub + col * 0.25f, -col, 0.045f, 0.5f, 10, c.trim);  // the column into the dash
+    c.m.Mesh(dash).AddCylinder(hub + col * 0.25f, -col, 0.045f, 0.5f, 10,
+                               c.trim);  // the column into the dash
     int setir = c.m.Add("Setir", interior, hub, tilt);
     MeshBuilder ring;
     std::vector<vec2> torus;
@@ -419,9 +479,11 @@ void Cab(Ctx& c) {
     }
     ring.AddLatheX(vec3(0), torus, 28, c.rubber, true);
     ring.AddCylinder(vec3(0.02f, 0, 0), vec3(1, 0, 0), 0.08f, 0.06f, 14, c.plastic);
-    ring.AddCylinder(vec3(0.052f, 0, 0), vec3(1, 0, 0), 0.06f, 0.006f, 14, c.m.Mat(pal::Solid("HornPad", 0.55f, 0.1f, 0.08f, 0.5f)));
+    ring.AddCylinder(vec3(0.052f, 0, 0), vec3(1, 0, 0), 0.06f, 0.006f, 14,
+                     c.m.Mat(pal::Solid("HornPad", 0.55f, 0.1f, 0.08f, 0.5f)));
     ring.AddBox(vec3(0.0f, -0.16f, 0), vec3(0.025f, 0.18f, 0.05f), c.plastic);  // three spokes
-    for (float sd : {-1.0f, 1.0f}) ring.AddBox(vec3(0.0f, 0, sd * 0.16f), vec3(0.025f, 0.05f, 0.18f), c.plastic);
+    for (float sd : {-1.0f, 1.0f})
+        ring.AddBox(vec3(0.0f, 0, sd * 0.16f), vec3(0.025f, 0.05f, 0.18f), c.plastic);
     // lathe runs along x: turn it so the wheel's axis is local z
     quat toZ = FromTo(vec3(1, 0, 0), vec3(0, 0, -1));
     for (auto& v : ring.vertices) v.pos = toZ * v.pos, v.normal = toZ * v.normal;
@@ -465,7 +527,8 @@ void Cab(Ctx& c) {
     float my = hood ? s.floorY + 1.7f : s.height - 0.55f;
     float mz = hood ? c.zF - 1.7f : c.zF + 0.15f;
     for (float sd : {-1.0f, 1.0f}) {
-        int mr = c.m.Add(sd < 0 ? "Spion_Kiri" : "Spion_Kanan", spion, vec3(sd * (hw + 0.02f), my, mz - 0.2f));
+        int mr =
+            c.m.Add(sd < 0 ? "Spion_Kiri" : "Spion_Kanan", spion, vec3(sd * (hw + 0.02f), my, mz - 0.2f));
         MeshBuilder& b = c.m.Mesh(mr);
         b.AddBox(vec3(sd * 0.15f, 0.1f, 0.1f), vec3(0.3f, 0.04f, 0.04f), c.trim);
         b.AddBox(vec3(sd * 0.3f, -0.15f, 0.22f), vec3(0.04f, 0.04f, 0.3f), c.trim);
@@ -497,12 +560,22 @@ void Wipers(Ctx& c, float baseY, float zAtBase) {
 Model BuildPlayerVehicle(const VehicleSpec& s) {
     Model m(s.name);
     std::string liv = "Resources/Livery/Livery-" + std::to_string(s.livery) + ".png";
-    Ctx c{m, s,
+    Ctx c{m,
+          s,
           m.Mat(pal::Textured("Livery", liv, 0.35f)),
-          m.Mat(pal::Glass()), m.Mat(pal::Trim()), m.Mat(pal::Rubber()), m.Mat(pal::Chrome()), m.Mat(pal::Steel()),
-          m.Mat(pal::Seat()), m.Mat(pal::Plastic()), m.Mat(pal::HeadLamp()), m.Mat(pal::TailLamp()),
-          m.Mat(pal::Indicator()), m.Mat(pal::Strobe()),
-          s.frontAxleZ + (s.style == 4 ? 1.5f : (s.style == 5 ? 1.35f : 2.4f)), 0};
+          m.Mat(pal::Glass()),
+          m.Mat(pal::Trim()),
+          m.Mat(pal::Rubber()),
+          m.Mat(pal::Chrome()),
+          m.Mat(pal::Steel()),
+          m.Mat(pal::Seat()),
+          m.Mat(pal::Plastic()),
+          m.Mat(pal::HeadLamp()),
+          m.Mat(pal::TailLamp()),
+          m.Mat(pal::Indicator()),
+          m.Mat(pal::Strobe()),
+          s.frontAxleZ + (s.style == 4 ? 1.5f : (s.style == 5 ? 1.35f : 2.4f)),
+          0};
     c.zR = c.zF - s.length;
     float hw = s.width * 0.5f, y0 = s.floorY, H = s.height;
     int body = m.Add("Body", 0);
@@ -536,7 +609,8 @@ Model BuildPlayerVehicle(const VehicleSpec& s) {
         boxSide.zRange = {bz0, bz1};
         boxSide.yRange = {y0 + 0.1f, H};
         m.Mesh(box).SetUv(boxSide);
-        m.Mesh(box).ExtrudeProfileX({{bz0, y0 + 0.1f}, {bz1, y0 + 0.1f}, {bz1, H}, {bz0, H}}, s.width, c.livery, 0.04f);
+        m.Mesh(box).ExtrudeProfileX({{bz0, y0 + 0.1f}, {bz1, y0 + 0.1f}, {bz1, H}, {bz0, H}}, s.width,
+                                    c.livery, 0.04f);
         m.Mesh(box).ResetUv();
         m.Mesh(box).AddBox(vec3(0, y0 - 0.05f, (bz0 + bz1) / 2), vec3(1.0f, 0.15f, bz1 - bz0), c.trim);
         m.Add("LoadSlot", 0, vec3(0, y0 + 0.2f, (bz0 + bz1) / 2));
@@ -547,18 +621,21 @@ Model BuildPlayerVehicle(const VehicleSpec& s) {
     // windscreen and rear window
     float wsTop = s.style == 5 ? y0 + 2.3f : (s.style == 4 ? H - 0.15f : H - 0.35f);
     float rake = s.style == 1 ? 0.3f : (s.style == 3 ? 0.8f : 0.1f);
-    b.AddOriented({vec3(-hw + 0.1f, wsBase + 0.05f, wsZ + 0.012f), vec3(hw - 0.1f, wsBase + 0.05f, wsZ + 0.012f),
-                   vec3(hw - 0.12f, wsTop, wsZ - rake + 0.012f), vec3(-hw + 0.12f, wsTop, wsZ - rake + 0.012f)},
-                  vec3(0, 0.2f, 1), c.glass);
+    b.AddOriented(
+        {vec3(-hw + 0.1f, wsBase + 0.05f, wsZ + 0.012f), vec3(hw - 0.1f, wsBase + 0.05f, wsZ + 0.012f),
+         vec3(hw - 0.12f, wsTop, wsZ - rake + 0.012f), vec3(-hw + 0.12f, wsTop, wsZ - rake + 0.012f)},
+        vec3(0, 0.2f, 1), c.glass);
     if (s.style != 5)
         b.AddOriented({vec3(-hw + 0.2f, H - 1.1f, c.zR - 0.01f), vec3(hw - 0.2f, H - 1.1f, c.zR - 0.01f),
                        vec3(hw - 0.2f, H - 0.35f, c.zR - 0.01f), vec3(-hw + 0.2f, H - 0.35f, c.zR - 0.01f)},
                       vec3(0, 0, -1), c.glass);
     // destination sign, grille, number plates, underbody
     if (s.style <= 3) {
-        b.AddBox(vec3(0, H - 0.22f, wsZ - rake + 0.03f), vec3(s.width * 0.7f, 0.2f, 0.03f), m.Mat(pal::Glow("SignLed", 1.0f, 0.6f, 0.1f)));
+        b.AddBox(vec3(0, H - 0.22f, wsZ - rake + 0.03f), vec3(s.width * 0.7f, 0.2f, 0.03f),
+                 m.Mat(pal::Glow("SignLed", 1.0f, 0.6f, 0.1f)));
         // its housing, so the driver sees a dark box instead of the glowing back of the board
-        b.AddBox(vec3(0, H - 0.22f, wsZ - rake - 0.04f), vec3(s.width * 0.72f, 0.24f, 0.08f), c.plastic, 0.01f);
+        b.AddBox(vec3(0, H - 0.22f, wsZ - rake - 0.04f), vec3(s.width * 0.72f, 0.24f, 0.08f), c.plastic,
+                 0.01f);
     }
     b.AddBox(vec3(0, y0 + 0.55f, c.zF + 0.02f), vec3(s.width * 0.45f, 0.3f, 0.03f), c.trim, 0.01f);
     int plate = m.Mat(pal::Solid("Plate", 0.95f, 0.95f, 0.92f, 0.5f));
@@ -585,12 +662,14 @@ Model BuildPlayerVehicle(const VehicleSpec& s) {
     // engine cover at the back (bonnet for the school bus and truck), hinged at the top
     {
         bool rearEngine = s.style <= 3;
-        vec3 pivot = rearEngine ? vec3(0, y0 + 1.0f, c.zR - 0.04f) : vec3(0, y0 + 1.15f, c.zF - (s.style == 4 ? 1.4f : 0.3f));
+        vec3 pivot = rearEngine ? vec3(0, y0 + 1.0f, c.zR - 0.04f)
+                                : vec3(0, y0 + 1.15f, c.zF - (s.style == 4 ? 1.4f : 0.3f));
         int n = m.Add("Pintu_Mesin", 0, pivot);
         MeshBuilder& e = m.Mesh(n);
         if (rearEngine) {
             e.AddBox(vec3(0, -0.4f, 0), vec3(s.width - 0.6f, 0.8f, 0.05f), c.livery, 0.02f);
-            for (int i = 0; i < 5; ++i) e.AddBox(vec3(0, -0.15f - i * 0.12f, -0.03f), vec3(s.width - 0.9f, 0.04f, 0.02f), c.trim);
+            for (int i = 0; i < 5; ++i)
+                e.AddBox(vec3(0, -0.15f - i * 0.12f, -0.03f), vec3(s.width - 0.9f, 0.04f, 0.02f), c.trim);
         } else if (s.style == 4) {
             e.AddBox(vec3(0, 0.22f, 0.7f), vec3(s.width - 0.3f, 0.05f, 1.4f), c.livery, 0.03f);
         } else {
@@ -618,7 +697,8 @@ Model BuildPlayerVehicle(const VehicleSpec& s) {
     float colTop = s.style == 5 ? H : H;
     m.node(0).extras = {
         {"displayName", s.displayName},
-        {"collider", {{"center", {0, (y0 + colTop) / 2, (c.zF + c.zR) / 2}}, {"size", {s.width, colTop - y0, s.length}}}},
+        {"collider",
+         {{"center", {0, (y0 + colTop) / 2, (c.zF + c.zR) / 2}}, {"size", {s.width, colTop - y0, s.length}}}},
         {"wheelRadius", s.wheelRadius},
         {"wheelbase", s.frontAxleZ - s.rearAxleZ},
         {"frame", "glTF (x negated from the game frame)"}};

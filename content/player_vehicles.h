@@ -13,7 +13,7 @@ namespace ew::content {
 inline constexpr float kWiperSweep = 80;
 
 struct VehicleSpec {
-    std::string name;        // node and file name
+    std::string name;  // node and file name
     std::string displayName;
     float length, width, height;  // m
     float floorY;                 // m, body underside

@@ -51,7 +51,8 @@ std::vector<float> Wind() {
         float g = gust();
         if (i % 64 == 0) whistle.Set(1700 + 400 * g, 4);
         float w = rnd();
-        x[i] = (rush(w) * 1.2f + body(w) * 1.5f) * (0.75f + 0.25f * g) + whistle(w) * 0.15f * (0.5f + 0.5f * g);
+        x[i] =
+            (rush(w) * 1.2f + body(w) * 1.5f) * (0.75f + 0.25f * g) + whistle(w) * 0.15f * (0.5f + 0.5f * g);
     }
     auto out = Loop(x, n);
     Normalize(out, 0.75f);
@@ -66,7 +67,8 @@ std::vector<float> CityAmbience() {
     Drift swell(25, 0.2f), talk(26, 3.0f);
     LowPass rumble(140), rumble2(140);
     BandPass voices(600, 1.5f), voices2(1100, 2);
-    const float horns[][3] = {{1.3f, 0.35f, 392}, {4.6f, 0.25f, 466}, {6.1f, 0.4f, 330}};  // start s, length s, Hz
+    const float horns[][3] = {
+        {1.3f, 0.35f, 392}, {4.6f, 0.25f, 466}, {6.1f, 0.4f, 330}};  // start s, length s, Hz
     for (size_t i = 0; i < x.size(); ++i) {
         float t = static_cast<float>(i) / SR;
         float traffic = rumble2(rumble(rnd())) * 10.0f * (0.8f + 0.2f * swell());

@@ -22,7 +22,9 @@ namespace ew::content {
 
 namespace fs = std::filesystem;
 
-void SceneKit::Begin(const std::string& name) { scene_ = world_.CreateScene(name, false); }
+void SceneKit::Begin(const std::string& name) {
+    scene_ = world_.CreateScene(name, false);
+}
 
 bool SceneKit::Save(const std::string& relPath, bool pretty) {
     SceneWriteOptions opt;
@@ -141,7 +143,8 @@ ew::Image* SceneKit::Panel(RectTransform* rt, Color color) {
     return img;
 }
 
-Text* SceneKit::Label(RectTransform* rt, const std::string& text, int size, Color color, TextAnchor align, bool bold) {
+Text* SceneKit::Label(RectTransform* rt, const std::string& text, int size, Color color, TextAnchor align,
+                      bool bold) {
     auto* t = rt->gameObject()->AddComponent<Text>();
     t->text = text;
     t->fontSize = size;
@@ -152,8 +155,8 @@ Text* SceneKit::Label(RectTransform* rt, const std::string& text, int size, Colo
     return t;
 }
 
-Button* SceneKit::MakeButton(RectTransform* rt, Color color, const std::string& caption, int fontSize, Object* target,
-                             const std::string& method, ArgValue arg) {
+Button* SceneKit::MakeButton(RectTransform* rt, Color color, const std::string& caption, int fontSize,
+                             Object* target, const std::string& method, ArgValue arg) {
     Image* img = Panel(rt, color);
     auto* b = rt->gameObject()->AddComponent<Button>();
     b->targetGraphic = img;
@@ -161,10 +164,14 @@ Button* SceneKit::MakeButton(RectTransform* rt, Color color, const std::string& 
         PersistentCall call;
         call.target.Set(target);
         call.method = method;
-        if (std::holds_alternative<int>(arg)) call.argKind = ArgKind::Int;
-        else if (std::holds_alternative<std::string>(arg)) call.argKind = ArgKind::String;
-        else if (std::holds_alternative<bool>(arg)) call.argKind = ArgKind::Bool;
-        else if (std::holds_alternative<float>(arg)) call.argKind = ArgKind::Float;
+        if (std::holds_alternative<int>(arg))
+            call.argKind = ArgKind::Int;
+        else if (std::holds_alternative<std::string>(arg))
+            call.argKind = ArgKind::String;
+        else if (std::holds_alternative<bool>(arg))
+            call.argKind = ArgKind::Bool;
+        else if (std::holds_alternative<float>(arg))
+            call.argKind = ArgKind::Float;
         call.arg = std::move(arg);
         b->onClick.calls.push_back(std::move(call));
     }

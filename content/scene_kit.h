@@ -3,9 +3,8 @@
 // position, yaw), glTF models placed through ModelInstance, trigger zones, UI elements, and
 // saving through the runtime's scene writer. Assets are referred to by path; the builder makes
 // sure every path it names exists in the tree.
-#include <string>
-
 #include <glm/glm.hpp>
+#include <string>
 
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
@@ -37,7 +36,8 @@ public:
     GameObject* SaveTemplate(GameObject* root, const std::string& relPath);
     Scene* scene() const { return scene_; }
 
-    GameObject* Obj(const std::string& name, GameObject* parent = nullptr, glm::vec3 pos = glm::vec3(0), float yaw = 0);
+    GameObject* Obj(const std::string& name, GameObject* parent = nullptr, glm::vec3 pos = glm::vec3(0),
+                    float yaw = 0);
     // A model (asset path "models/....glb") under a new object named after it unless named.
     GameObject* ModelAt(const std::string& modelPath, GameObject* parent, glm::vec3 pos, float yaw = 0,
                         const std::string& name = "", bool meshColliders = false);
@@ -45,8 +45,8 @@ public:
     void ModelOn(GameObject* go, const std::string& modelPath, bool meshColliders = false);
     BoxCollider* Box(GameObject* go, glm::vec3 center, glm::vec3 size, bool trigger = false);
     // A trigger volume tagged `tag` with its box standing on the object's origin.
-    GameObject* Zone(const std::string& name, const std::string& tag, GameObject* parent, glm::vec3 pos, float yaw,
-                     glm::vec3 size);
+    GameObject* Zone(const std::string& name, const std::string& tag, GameObject* parent, glm::vec3 pos,
+                     float yaw, glm::vec3 size);
 
     // Shared assets by path. Models are stood in by an empty asset (the writer needs only the
     // path); other kinds load for real. An error is counted when the file is not in the tree.
@@ -63,9 +63,10 @@ public:
     std::string FullPath(const std::string& relPath) const { return root_ + "/" + relPath; }
 
     // ---- UI on a 1920 x 1080 reference canvas
-    RectTransform* Ui(const std::string& name, GameObject* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot,
-                      Vector2 pos, Vector2 size);
-    RectTransform* UiCentered(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 pos, Vector2 size) {
+    RectTransform* Ui(const std::string& name, GameObject* parent, Vector2 anchorMin, Vector2 anchorMax,
+                      Vector2 pivot, Vector2 pos, Vector2 size);
+    RectTransform* UiCentered(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 pos,
+                              Vector2 size) {
         return Ui(name, parent, anchor, anchor, {0.5f, 0.5f}, pos, size);
     }
     RectTransform* UiStretch(const std::string& name, GameObject* parent);
@@ -73,8 +74,8 @@ public:
     Text* Label(RectTransform* rt, const std::string& text, int size, Color color = Color::white(),
                 TextAnchor align = TextAnchor::MiddleCenter, bool bold = false);
     // A coloured button with a caption; `method` on `target` is called with `arg` (none if empty).
-    Button* MakeButton(RectTransform* rt, Color color, const std::string& caption, int fontSize, Object* target,
-                       const std::string& method, ArgValue arg = {});
+    Button* MakeButton(RectTransform* rt, Color color, const std::string& caption, int fontSize,
+                       Object* target, const std::string& method, ArgValue arg = {});
 
 private:
     Object* LoadAny(const std::string& path);

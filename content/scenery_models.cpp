@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "city_scenery.h"
 #include "city_looks.h"
+#include "city_scenery.h"
 #include "palette.h"
 
 namespace ew::content {
@@ -19,8 +19,8 @@ int Limb(Model& m, const std::string& name, int parent, vec3 joint, vec3 size, i
 }
 
 Model Person(int variant) {
-    static const glm::vec3 shirts[] = {{0.8f, 0.2f, 0.2f}, {0.2f, 0.45f, 0.8f}, {0.95f, 0.8f, 0.2f}, {0.3f, 0.6f, 0.3f},
-                                       {0.9f, 0.9f, 0.9f}, {0.5f, 0.25f, 0.6f}};
+    static const glm::vec3 shirts[] = {{0.8f, 0.2f, 0.2f}, {0.2f, 0.45f, 0.8f}, {0.95f, 0.8f, 0.2f},
+                                       {0.3f, 0.6f, 0.3f}, {0.9f, 0.9f, 0.9f},  {0.5f, 0.25f, 0.6f}};
     static const glm::vec3 skins[] = {{0.87f, 0.68f, 0.52f}, {0.62f, 0.43f, 0.3f}, {0.45f, 0.3f, 0.2f}};
     Model m("Person" + std::to_string(variant + 1));
     glm::vec3 sc = shirts[variant % 6], sk = skins[variant % 3];
@@ -41,15 +41,20 @@ Model Person(int variant) {
     m.Mesh(head).AddSphere(vec3(0, 0.22f, -0.01f), vec3(0.115f, 0.08f, 0.125f), 3, 8, hair);
     for (float sd : {-1.0f, 1.0f}) {
         const char* L = sd < 0 ? "_L" : "_R";
-        int ua = Limb(m, std::string("UpperArm") + L, spine, vec3(sd * 0.24f, 0.5f * s, 0), vec3(0.1f, 0.3f * s, 0.1f), shirt);
-        int la = Limb(m, std::string("LowerArm") + L, ua, vec3(0, -0.3f * s, 0), vec3(0.085f, 0.28f * s, 0.085f), skin);
+        int ua = Limb(m, std::string("UpperArm") + L, spine, vec3(sd * 0.24f, 0.5f * s, 0),
+                      vec3(0.1f, 0.3f * s, 0.1f), shirt);
+        int la = Limb(m, std::string("LowerArm") + L, ua, vec3(0, -0.3f * s, 0),
+                      vec3(0.085f, 0.28f * s, 0.085f), skin);
         m.Mesh(la).AddBox(vec3(0, -0.31f * s, 0.01f), vec3(0.08f, 0.08f, 0.05f), skin);
-        int ul = Limb(m, std::string("UpperLeg") + L, hips, vec3(sd * 0.1f, -0.06f, 0), vec3(0.14f, 0.44f * s, 0.15f), pants);
-        int ll = Limb(m, std::string("LowerLeg") + L, ul, vec3(0, -0.44f * s, 0), vec3(0.12f, 0.42f * s, 0.13f), pants);
+        int ul = Limb(m, std::string("UpperLeg") + L, hips, vec3(sd * 0.1f, -0.06f, 0),
+                      vec3(0.14f, 0.44f * s, 0.15f), pants);
+        int ll = Limb(m, std::string("LowerLeg") + L, ul, vec3(0, -0.44f * s, 0),
+                      vec3(0.12f, 0.42f * s, 0.13f), pants);
         m.Mesh(ll).AddBox(vec3(0, -0.43f * s, 0.05f), vec3(0.12f, 0.07f, 0.26f), shoe, 0.02f);
     }
-    m.node(0).extras = {{"limbs", {"Hips", "Spine", "Head", "UpperArm_L", "LowerArm_L", "UpperArm_R", "LowerArm_R",
-                                   "UpperLeg_L", "LowerLeg_L", "UpperLeg_R", "LowerLeg_R"}},
+    m.node(0).extras = {{"limbs",
+                         {"Hips", "Spine", "Head", "UpperArm_L", "LowerArm_L", "UpperArm_R", "LowerArm_R",
+                          "UpperLeg_L", "LowerLeg_L", "UpperLeg_R", "LowerLeg_R"}},
                         {"height", 1.75f * s}};
     return m;
 }
@@ -80,8 +85,10 @@ Model Cyclist() {
     f.AddBox(vec3(0, 0.8f, -0.18f), vec3(0.12f, 0.05f, 0.24f), m.Mat(pal::Trim()));
     // seated pose: hips on the saddle, hands on the bar
     m.node(m.Find("Hips")).position = vec3(0, 0.88f, -0.18f);
-    for (const char* leg : {"UpperLeg_L", "UpperLeg_R"}) m.node(m.Find(leg)).rotation = glm::angleAxis(glm::radians(-60.0f), vec3(1, 0, 0));
-    for (const char* arm : {"UpperArm_L", "UpperArm_R"}) m.node(m.Find(arm)).rotation = glm::angleAxis(glm::radians(-55.0f), vec3(1, 0, 0));
+    for (const char* leg : {"UpperLeg_L", "UpperLeg_R"})
+        m.node(m.Find(leg)).rotation = glm::angleAxis(glm::radians(-60.0f), vec3(1, 0, 0));
+    for (const char* arm : {"UpperArm_L", "UpperArm_R"})
+        m.node(m.Find(arm)).rotation = glm::angleAxis(glm::radians(-55.0f), vec3(1, 0, 0));
     m.node(m.Find("Spine")).rotation = glm::angleAxis(glm::radians(20.0f), vec3(1, 0, 0));
     return m;
 }
@@ -103,7 +110,8 @@ Model Animal(const std::string& name, float scale, glm::vec3 coat, glm::vec3 pat
         m.Mesh(head).AddBox(vec3(0, 0.06f * s, 0.08f * s), vec3(0.03f, 0.025f, 0.05f) * s, beak);
         m.Mesh(head).AddBox(vec3(0, 0.14f * s, 0.01f * s), vec3(0.015f, 0.05f, 0.07f) * s, comb);
         for (float sd : {-1.0f, 1.0f}) {
-            Limb(m, sd < 0 ? "Leg_L" : "Leg_R", body, vec3(sd * 0.05f * s, -0.08f * s, 0), vec3(0.02f, 0.2f, 0.02f) * s, beak, 0);
+            Limb(m, sd < 0 ? "Leg_L" : "Leg_R", body, vec3(sd * 0.05f * s, -0.08f * s, 0),
+                 vec3(0.02f, 0.2f, 0.02f) * s, beak, 0);
             int wing = m.Add(sd < 0 ? "Wing_L" : "Wing_R", body, vec3(sd * 0.13f * s, 0.03f * s, 0));
             m.Mesh(wing).AddBox(vec3(0, 0, -0.03f * s), vec3(0.03f, 0.1f, 0.22f) * s, spot, 0.01f);
         }
@@ -120,13 +128,20 @@ Model Animal(const std::string& name, float scale, glm::vec3 coat, glm::vec3 pat
     m.Mesh(head).AddBox(vec3(0, -0.13f * s, 0.38f * s), vec3(0.26f, 0.17f, 0.12f) * s, spot, 0.03f * s);
     for (float sd : {-1.0f, 1.0f}) {
         m.Mesh(head).AddBox(vec3(sd * 0.2f * s, 0.06f * s, 0.05f * s), vec3(0.14f, 0.05f, 0.08f) * s, fur);
-        if (horns) m.Mesh(head).AddCylinder(vec3(sd * 0.12f * s, 0.16f * s, 0.06f * s), vec3(sd * 0.5f, 1, -0.3f), 0.025f * s, 0.2f * s, 6, m.Mat(pal::Solid("Horn", 0.9f, 0.85f, 0.7f)), true, 0.005f);
+        if (horns)
+            m.Mesh(head).AddCylinder(vec3(sd * 0.12f * s, 0.16f * s, 0.06f * s), vec3(sd * 0.5f, 1, -0.3f),
+                                     0.025f * s, 0.2f * s, 6, m.Mat(pal::Solid("Horn", 0.9f, 0.85f, 0.7f)),
+                                     true, 0.005f);
     }
     int tail = m.Add("Tail", body, vec3(0, 0.2f * s, -0.7f * s));
     m.Mesh(tail).AddBox(vec3(0, -0.25f * s, -0.02f * s), vec3(0.05f, 0.5f, 0.05f) * s, fur);
-    struct L { const char* n; float x, z; };
+    struct L {
+        const char* n;
+        float x, z;
+    };
     for (auto l : {L{"Leg_FL", -1, 1}, L{"Leg_FR", 1, 1}, L{"Leg_RL", -1, -1}, L{"Leg_RR", 1, -1}}) {
-        int leg = Limb(m, l.n, body, vec3(l.x * 0.18f * s, -0.2f * s, l.z * 0.5f * s), vec3(0.14f, bodyY - 0.2f * s - 0.08f * s, 0.14f) * vec3(s, 1, s), fur);
+        int leg = Limb(m, l.n, body, vec3(l.x * 0.18f * s, -0.2f * s, l.z * 0.5f * s),
+                       vec3(0.14f, bodyY - 0.2f * s - 0.08f * s, 0.14f) * vec3(s, 1, s), fur);
         m.Mesh(leg).AddBox(vec3(0, -(bodyY - 0.2f * s) + 0.04f * s, 0), vec3(0.15f, 0.08f, 0.16f) * s, dark);
     }
     return m;
@@ -135,10 +150,12 @@ Model Animal(const std::string& name, float scale, glm::vec3 coat, glm::vec3 pat
 Model Tree(int variant) {
     Model m("Tree" + std::to_string(variant + 1));
     int bark = m.Mat(pal::Solid("Bark", 0.35f, 0.24f, 0.15f));
-    static const glm::vec3 leaves[] = {{0.18f, 0.42f, 0.15f}, {0.25f, 0.5f, 0.18f}, {0.12f, 0.35f, 0.18f}, {0.35f, 0.5f, 0.15f}};
+    static const glm::vec3 leaves[] = {
+        {0.18f, 0.42f, 0.15f}, {0.25f, 0.5f, 0.18f}, {0.12f, 0.35f, 0.18f}, {0.35f, 0.5f, 0.15f}};
     glm::vec3 lc = leaves[variant % 4];
     int leaf = m.Mat(pal::Solid(("Leaves" + std::to_string(variant % 4)).c_str(), lc.r, lc.g, lc.b, 0.9f));
-    int leaf2 = m.Mat(pal::Solid(("LeavesLight" + std::to_string(variant % 4)).c_str(), lc.r * 1.2f, lc.g * 1.15f, lc.b, 0.9f));
+    int leaf2 = m.Mat(pal::Solid(("LeavesLight" + std::to_string(variant % 4)).c_str(), lc.r * 1.2f,
+                                 lc.g * 1.15f, lc.b, 0.9f));
     MeshBuilder& t = m.Mesh(m.Add("Trunk", 0));
     int foliage = m.Add("Foliage", 0);
     MeshBuilder& f = m.Mesh(foliage);
@@ -151,17 +168,23 @@ Model Tree(int variant) {
             break;
         case 1:  // conifer
             t.AddCylinder(vec3(0, 1.0f, 0), vec3(0, 1, 0), 0.2f, 2.0f, 7, bark, true, 0.14f);
-            for (int i = 0; i < 3; ++i) f.AddCone(vec3(0, 1.5f + i * 1.6f, 0), 2.0f - i * 0.5f, 2.6f, 9, i % 2 ? leaf2 : leaf);
+            for (int i = 0; i < 3; ++i)
+                f.AddCone(vec3(0, 1.5f + i * 1.6f, 0), 2.0f - i * 0.5f, 2.6f, 9, i % 2 ? leaf2 : leaf);
             break;
         case 2:  // palm
-            t.AddCylinder(vec3(0.3f, 3.0f, 0), glm::normalize(vec3(0.1f, 1, 0)), 0.2f, 6.0f, 7, bark, true, 0.14f);
+            t.AddCylinder(vec3(0.3f, 3.0f, 0), glm::normalize(vec3(0.1f, 1, 0)), 0.2f, 6.0f, 7, bark, true,
+                          0.14f);
             for (int i = 0; i < 7; ++i) {
                 float a = 2 * kPi * i / 7;
                 vec3 d(std::cos(a), 0, std::sin(a));
-                f.AddOriented({vec3(0.6f, 6.0f, 0), vec3(0.6f, 6.0f, 0) + d * 3.0f + vec3(0, -1.2f, 0) + vec3(-d.z, 0, d.x) * 0.5f,
-                               vec3(0.6f, 6.0f, 0) + d * 3.2f + vec3(0, -1.6f, 0)}, vec3(0, 1, 0), leaf);
-                f.AddOriented({vec3(0.6f, 6.0f, 0), vec3(0.6f, 6.0f, 0) + d * 3.2f + vec3(0, -1.6f, 0),
-                               vec3(0.6f, 6.0f, 0) + d * 3.0f + vec3(0, -1.2f, 0) - vec3(-d.z, 0, d.x) * 0.5f}, vec3(0, 1, 0), leaf2);
+                f.AddOriented({vec3(0.6f, 6.0f, 0),
+                               vec3(0.6f, 6.0f, 0) + d * 3.0f + vec3(0, -1.2f, 0) + vec3(-d.z, 0, d.x) * 0.5f,
+                               vec3(0.6f, 6.0f, 0) + d * 3.2f + vec3(0, -1.6f, 0)},
+                              vec3(0, 1, 0), leaf);
+                f.AddOriented(
+                    {vec3(0.6f, 6.0f, 0), vec3(0.6f, 6.0f, 0) + d * 3.2f + vec3(0, -1.6f, 0),
+                     vec3(0.6f, 6.0f, 0) + d * 3.0f + vec3(0, -1.2f, 0) - vec3(-d.z, 0, d.x) * 0.5f},
+                    vec3(0, 1, 0), leaf2);
             }
             break;
         default:  // tall poplar
@@ -179,15 +202,19 @@ Model Bush(int variant) {
     MeshBuilder& b = m.Mesh(m.Add("Foliage", 0));
     b.AddSphere(vec3(0, 0.5f, 0), vec3(0.9f, 0.6f, 0.8f), 4, 8, leaf);
     b.AddSphere(vec3(0.5f, 0.4f, 0.3f), vec3(0.6f, 0.45f, 0.6f), 4, 7, leaf);
-    for (int i = 0; i < 6; ++i) b.AddBox(vec3(std::cos(i * 1.1f) * 0.6f, 0.8f + 0.1f * (i % 2), std::sin(i * 1.1f) * 0.55f), vec3(0.12f), flower);
+    for (int i = 0; i < 6; ++i)
+        b.AddBox(vec3(std::cos(i * 1.1f) * 0.6f, 0.8f + 0.1f * (i % 2), std::sin(i * 1.1f) * 0.55f),
+                 vec3(0.12f), flower);
     return m;
 }
 
 // A building with a picture facade (the texture repeats per floor and bay).
 Model Building(const std::string& name, vec3 size, const std::string& facade, glm::vec3 roofColor, int kind) {
     Model m(name);
-    int wall = m.Mat(pal::Textured(("Facade_" + facade).c_str(), "textures/facade_" + facade + ".png", 0.85f));
-    int roof = m.Mat(pal::Solid(("Roof" + std::to_string(kind)).c_str(), roofColor.r, roofColor.g, roofColor.b, 0.8f));
+    int wall =
+        m.Mat(pal::Textured(("Facade_" + facade).c_str(), "textures/facade_" + facade + ".png", 0.85f));
+    int roof = m.Mat(
+        pal::Solid(("Roof" + std::to_string(kind)).c_str(), roofColor.r, roofColor.g, roofColor.b, 0.8f));
     int trim = m.Mat(pal::Solid("Concrete", 0.72f, 0.7f, 0.66f, 0.9f));
     int body = m.Add("Body", 0);
     MeshBuilder& b = m.Mesh(body);
@@ -198,20 +225,29 @@ Model Building(const std::string& name, vec3 size, const std::string& facade, gl
     if (kind == 0) {  // gable roof for houses
         float h = size.x * 0.35f;
         float hx = size.x / 2 + 0.3f, hz = size.z / 2 + 0.3f, y = size.y;
-        b.AddOriented({vec3(-hx, y, -hz), vec3(-hx, y, hz), vec3(0, y + h, hz), vec3(0, y + h, -hz)}, vec3(-1, 1, 0), roof);
-        b.AddOriented({vec3(hx, y, -hz), vec3(hx, y, hz), vec3(0, y + h, hz), vec3(0, y + h, -hz)}, vec3(1, 1, 0), roof);
-        b.AddOriented({vec3(-hx + 0.3f, y, hz - 0.3f), vec3(hx - 0.3f, y, hz - 0.3f), vec3(0, y + h, hz - 0.3f)}, vec3(0, 0, 1), wall);
-        b.AddOriented({vec3(-hx + 0.3f, y, -hz + 0.3f), vec3(hx - 0.3f, y, -hz + 0.3f), vec3(0, y + h, -hz + 0.3f)}, vec3(0, 0, -1), wall);
-        b.AddBox(vec3(0, 1.05f, size.z / 2 + 0.03f), vec3(0.9f, 2.1f, 0.06f), m.Mat(pal::Solid("Door", 0.45f, 0.28f, 0.16f)));
+        b.AddOriented({vec3(-hx, y, -hz), vec3(-hx, y, hz), vec3(0, y + h, hz), vec3(0, y + h, -hz)},
+                      vec3(-1, 1, 0), roof);
+        b.AddOriented({vec3(hx, y, -hz), vec3(hx, y, hz), vec3(0, y + h, hz), vec3(0, y + h, -hz)},
+                      vec3(1, 1, 0), roof);
+        b.AddOriented(
+            {vec3(-hx + 0.3f, y, hz - 0.3f), vec3(hx - 0.3f, y, hz - 0.3f), vec3(0, y + h, hz - 0.3f)},
+            vec3(0, 0, 1), wall);
+        b.AddOriented(
+            {vec3(-hx + 0.3f, y, -hz + 0.3f), vec3(hx - 0.3f, y, -hz + 0.3f), vec3(0, y + h, -hz + 0.3f)},
+            vec3(0, 0, -1), wall);
+        b.AddBox(vec3(0, 1.05f, size.z / 2 + 0.03f), vec3(0.9f, 2.1f, 0.06f),
+                 m.Mat(pal::Solid("Door", 0.45f, 0.28f, 0.16f)));
     } else {
         b.AddBox(vec3(0, size.y + 0.3f, 0), vec3(size.x + 0.2f, 0.6f, size.z + 0.2f), roof, 0.05f);
         b.AddBox(vec3(size.x * 0.2f, size.y + 1.0f, 0), vec3(2.0f, 1.0f, 2.0f), trim, 0.05f);  // roof plant
     }
     if (kind == 1) {  // shop: awning and a sign board
         int awning = m.Mat(pal::Solid("Awning", 0.85f, 0.25f, 0.2f, 0.7f));
-        b.AddOriented({vec3(-size.x / 2, 3.2f, size.z / 2), vec3(size.x / 2, 3.2f, size.z / 2), vec3(size.x / 2, 2.7f, size.z / 2 + 1.5f),
-                       vec3(-size.x / 2, 2.7f, size.z / 2 + 1.5f)}, vec3(0, 1, 0.3f), awning);
-        b.AddBox(vec3(0, 3.8f, size.z / 2 + 0.1f), vec3(size.x * 0.8f, 0.8f, 0.15f), m.Mat(pal::Glow("ShopSign", 0.95f, 0.85f, 0.3f)));
+        b.AddOriented({vec3(-size.x / 2, 3.2f, size.z / 2), vec3(size.x / 2, 3.2f, size.z / 2),
+                       vec3(size.x / 2, 2.7f, size.z / 2 + 1.5f), vec3(-size.x / 2, 2.7f, size.z / 2 + 1.5f)},
+                      vec3(0, 1, 0.3f), awning);
+        b.AddBox(vec3(0, 3.8f, size.z / 2 + 0.1f), vec3(size.x * 0.8f, 0.8f, 0.15f),
+                 m.Mat(pal::Glow("ShopSign", 0.95f, 0.85f, 0.3f)));
     }
     m.node(0).extras = {{"collider", {{"center", {0, size.y / 2, 0}}, {"size", {size.x, size.y, size.z}}}}};
     return m;
@@ -227,12 +263,16 @@ Model BusTerminal() {
     MeshBuilder& b = m.Mesh(m.Add("Platform", 0));
     b.AddBox(vec3(0, 0.1f, 0), vec3(40, 0.2f, 8), concrete, 0.03f);
     MeshBuilder& c = m.Mesh(m.Add("Canopy", 0));
-    for (int i = 0; i < 6; ++i) c.AddCylinder(vec3(-17.5f + i * 7, 2.3f, -2.5f), vec3(0, 1, 0), 0.15f, 4.2f, 10, steel);
-    c.AddOriented({vec3(-20, 4.4f, -4), vec3(20, 4.4f, -4), vec3(20, 4.8f, 4.5f), vec3(-20, 4.8f, 4.5f)}, vec3(0, 1, 0), roof);
-    c.AddOriented({vec3(-20, 4.3f, -4), vec3(20, 4.3f, -4), vec3(20, 4.7f, 4.5f), vec3(-20, 4.7f, 4.5f)}, vec3(0, -1, 0), roof);
+    for (int i = 0; i < 6; ++i)
+        c.AddCylinder(vec3(-17.5f + i * 7, 2.3f, -2.5f), vec3(0, 1, 0), 0.15f, 4.2f, 10, steel);
+    c.AddOriented({vec3(-20, 4.4f, -4), vec3(20, 4.4f, -4), vec3(20, 4.8f, 4.5f), vec3(-20, 4.8f, 4.5f)},
+                  vec3(0, 1, 0), roof);
+    c.AddOriented({vec3(-20, 4.3f, -4), vec3(20, 4.3f, -4), vec3(20, 4.7f, 4.5f), vec3(-20, 4.7f, 4.5f)},
+                  vec3(0, -1, 0), roof);
     MeshBuilder& h = m.Mesh(m.Add("Hall", 0));
     h.SetUv({UvMode::Box, 0.25f});
-    h.AddBox(vec3(0, 3.2f, -9), vec3(30, 6.4f, 10), m.Mat(pal::Textured("Facade_office", "textures/facade_office.png")), 0.1f);
+    h.AddBox(vec3(0, 3.2f, -9), vec3(30, 6.4f, 10),
+             m.Mat(pal::Textured("Facade_office", "textures/facade_office.png")), 0.1f);
     h.ResetUv();
     h.AddBox(vec3(0, 1.6f, -3.99f), vec3(10, 3.0f, 0.05f), glass);
     h.AddBox(vec3(0, 6.0f, -3.9f), vec3(14, 1.1f, 0.2f), m.Mat(pal::Glow("TerminalSign", 0.2f, 0.6f, 1.0f)));
@@ -269,7 +309,8 @@ Model StreetLamp() {
     b.AddCylinder(vec3(0, 7.9f, 0.8f), vec3(0, 0.2f, 1), 0.05f, 1.7f, 8, steel);
     int head = m.Add("LampHead", 0, vec3(0, 7.95f, 1.7f));
     m.Mesh(head).AddBox(vec3(0), vec3(0.35f, 0.12f, 0.7f), steel, 0.04f);
-    m.Mesh(head).AddBox(vec3(0, -0.07f, 0), vec3(0.28f, 0.02f, 0.6f), m.Mat(pal::Glow("LampLight", 1.0f, 0.85f, 0.6f)));
+    m.Mesh(head).AddBox(vec3(0, -0.07f, 0), vec3(0.28f, 0.02f, 0.6f),
+                        m.Mat(pal::Glow("LampLight", 1.0f, 0.85f, 0.6f)));
     m.Add("Light", head, vec3(0, -0.2f, 0));
     return m;
 }
@@ -290,7 +331,11 @@ Model TrafficLight() {
         h.AddBox(vec3(0, 0.42f - i * 0.3f, -0.22f), vec3(0.3f, 0.03f, 0.14f), pole);
     }
     // separate lamp objects the junction cycle switches on and off
-    struct L { const char* name; float y; MaterialDef mat; };
+    struct L {
+        const char* name;
+        float y;
+        MaterialDef mat;
+    };
     for (auto& l : {L{"LampuMerah", 0.3f, pal::Glow("LightRed", 1.0f, 0.1f, 0.05f)},
                     L{"LampuKuning", 0.0f, pal::Glow("LightAmber", 1.0f, 0.7f, 0.05f)},
                     L{"LampuHijau", -0.3f, pal::Glow("LightGreen", 0.1f, 1.0f, 0.35f)}}) {
@@ -322,7 +367,8 @@ Model Sign(const std::string& name, const std::string& texture, bool round) {
     } else {
         MeshBuilder& f = m.Mesh(s);
         f.AddBox(vec3(0, 0, -0.01f), vec3(1.6f, 0.9f, 0.02f), pole);
-        f.AddQuad(vec3(-0.78f, -0.43f, 0.002f), vec3(0.78f, -0.43f, 0.002f), vec3(0.78f, 0.43f, 0.002f), vec3(-0.78f, 0.43f, 0.002f), face);
+        f.AddQuad(vec3(-0.78f, -0.43f, 0.002f), vec3(0.78f, -0.43f, 0.002f), vec3(0.78f, 0.43f, 0.002f),
+                  vec3(-0.78f, 0.43f, 0.002f), face);
         size_t n = f.vertices.size();
         vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
         for (int i = 0; i < 4; ++i) f.vertices[n - 4 + static_cast<size_t>(i)].uv = uv[i];
@@ -350,13 +396,15 @@ Model FuelStation() {
         p.AddBox(vec3(x, 0.25f, 0), vec3(1.2f, 0.3f, 4.0f), grey, 0.05f);
         for (float z : {-1.0f, 1.0f}) {
             p.AddBox(vec3(x, 1.2f, z), vec3(0.6f, 1.8f, 0.9f), white, 0.05f);
-            p.AddBox(vec3(x, 1.6f, z), vec3(0.62f, 0.5f, 0.6f), m.Mat(pal::Solid("PumpScreen", 0.1f, 0.15f, 0.2f, 0.2f)));
+            p.AddBox(vec3(x, 1.6f, z), vec3(0.62f, 0.5f, 0.6f),
+                     m.Mat(pal::Solid("PumpScreen", 0.1f, 0.15f, 0.2f, 0.2f)));
             p.AddBox(vec3(x, 2.2f, z), vec3(0.64f, 0.25f, 0.92f), red);
         }
     }
     MeshBuilder& k = m.Mesh(m.Add("Kiosk", 0));
     k.SetUv({UvMode::Box, 0.25f});
-    k.AddBox(vec3(0, 2.0f, -8), vec3(12, 4.0f, 4), m.Mat(pal::Textured("Facade_shop", "textures/facade_shop.png")), 0.05f);
+    k.AddBox(vec3(0, 2.0f, -8), vec3(12, 4.0f, 4),
+             m.Mat(pal::Textured("Facade_shop", "textures/facade_shop.png")), 0.05f);
     k.ResetUv();
     k.AddBox(vec3(0, 4.2f, -8), vec3(12.4f, 0.4f, 4.4f), red);
     int totem = m.Add("PriceSign", 0, vec3(13, 0, 8));
@@ -390,7 +438,8 @@ Model Ferry() {
     int deck = m.Mat(pal::Solid("Deck", 0.3f, 0.32f, 0.3f, 0.9f));
     int glass = m.Mat(pal::Glass());
     MeshBuilder& h = m.Mesh(m.Add("Hull", 0));
-    std::vector<vec2> section = {{-9, 1.8f}, {9, 1.8f}, {8.5f, -0.6f}, {7, -2.2f}, {-7, -2.2f}, {-8.5f, -0.6f}};
+    std::vector<vec2> section = {{-9, 1.8f}, {9, 1.8f},   {8.5f, -0.6f},
+                                 {7, -2.2f}, {-7, -2.2f}, {-8.5f, -0.6f}};
     std::vector<vec3> path;
     for (int i = 0; i <= 10; ++i) path.push_back(vec3(0, 0, -35 + i * 7));
     h.Loft(path, section, hull, true);
@@ -427,7 +476,8 @@ Model Train() {
             b.AddBox(vec3(sd * 1.51f, 2.9f, 0), vec3(0.03f, 0.9f, 17), glass);
             b.AddBox(vec3(sd * 1.52f, 1.8f, 0), vec3(0.03f, 0.25f, 19.5f), paint);
             for (float bz : {-7.0f, 7.0f})
-                for (float wz : {-1.0f, 1.0f}) b.AddCylinder(vec3(sd * 0.72f, 0.46f, bz + wz), vec3(1, 0, 0), 0.46f, 0.15f, 14, steel);
+                for (float wz : {-1.0f, 1.0f})
+                    b.AddCylinder(vec3(sd * 0.72f, 0.46f, bz + wz), vec3(1, 0, 0), 0.46f, 0.15f, 14, steel);
         }
         if (car == 0) {
             b.AddBox(vec3(0, 3.0f, 10.01f), vec3(2.4f, 1.0f, 0.03f), glass);
@@ -449,18 +499,22 @@ Model CrossingBarrier() {
     // the arm turns about z at its pivot: 0 degrees closed (across the road, +x), 85 open
     int arm = m.Add("Palang", 0, vec3(0, 1.1f, 0.3f));
     MeshBuilder& a = m.Mesh(arm);
-    for (int i = 0; i < 8; ++i) a.AddBox(vec3(0.4f + i * 0.9f, 0, 0), vec3(0.9f, 0.14f, 0.1f), i % 2 ? white : red, 0.02f);
+    for (int i = 0; i < 8; ++i)
+        a.AddBox(vec3(0.4f + i * 0.9f, 0, 0), vec3(0.9f, 0.14f, 0.1f), i % 2 ? white : red, 0.02f);
     a.AddBox(vec3(-0.5f, 0, 0), vec3(0.9f, 0.3f, 0.3f), dark, 0.04f);  // counterweight
     m.node(arm).extras = {{"hinge", "z"}, {"openDegrees", 85}};
     int bell = m.Add("Bell", 0, vec3(0, 3.1f, 0));
-    m.Mesh(bell).AddCone(vec3(0, -0.15f, 0), 0.18f, 0.2f, 12, m.Mat(pal::Solid("Brass", 0.85f, 0.65f, 0.2f, 0.3f, 1)), 0.1f);
+    m.Mesh(bell).AddCone(vec3(0, -0.15f, 0), 0.18f, 0.2f, 12,
+                         m.Mat(pal::Solid("Brass", 0.85f, 0.65f, 0.2f, 0.3f, 1)), 0.1f);
     for (float x : {-0.35f, 0.35f}) {
         int l = m.Add(x < 0 ? "LampKiri" : "LampKanan", 0, vec3(x, 2.6f, 0.1f));
-        m.Mesh(l).AddCylinder(vec3(0), vec3(0, 0, 1), 0.13f, 0.05f, 14, m.Mat(pal::Glow("LightRed", 1.0f, 0.1f, 0.05f)));
+        m.Mesh(l).AddCylinder(vec3(0), vec3(0, 0, 1), 0.13f, 0.05f, 14,
+                              m.Mat(pal::Glow("LightRed", 1.0f, 0.1f, 0.05f)));
         m.Mesh(l).AddCylinder(vec3(0, 0, -0.05f), vec3(0, 0, 1), 0.2f, 0.04f, 14, dark);
     }
     p.AddBox(vec3(0, 2.6f, 0.05f), vec3(1.0f, 0.06f, 0.05f), dark);
-    p.AddBox(vec3(0, 2.15f, 0.06f), vec3(1.0f, 0.5f, 0.04f), m.Mat(pal::Textured("Sign_rail", "textures/sign_rail_crossing.png", 0.5f)));
+    p.AddBox(vec3(0, 2.15f, 0.06f), vec3(1.0f, 0.5f, 0.04f),
+             m.Mat(pal::Textured("Sign_rail", "textures/sign_rail_crossing.png", 0.5f)));
     return m;
 }
 
@@ -491,20 +545,44 @@ std::vector<NamedModel> SceneryModels() {
     std::vector<NamedModel> v;
     for (int i = 0; i < 6; ++i) v.push_back({"person_" + std::to_string(i + 1), [i] { return Person(i); }});
     v.push_back({"cyclist", [] { return Cyclist(); }});
-    v.push_back({"cow", [] { return Animal("Cow", 1.0f, {0.92f, 0.9f, 0.85f}, {0.2f, 0.15f, 0.12f}, true, false); }});
-    v.push_back({"cow_brown", [] { return Animal("CowBrown", 1.0f, {0.55f, 0.35f, 0.2f}, {0.9f, 0.88f, 0.8f}, true, false); }});
-    v.push_back({"goat", [] { return Animal("Goat", 0.55f, {0.85f, 0.82f, 0.75f}, {0.4f, 0.3f, 0.2f}, true, false); }});
-    v.push_back({"chicken", [] { return Animal("Chicken", 1.0f, {0.92f, 0.9f, 0.85f}, {0.6f, 0.35f, 0.15f}, false, true); }});
+    v.push_back({"cow", [] {
+                     return Animal("Cow", 1.0f, {0.92f, 0.9f, 0.85f}, {0.2f, 0.15f, 0.12f}, true, false);
+                 }});
+    v.push_back({"cow_brown", [] {
+                     return Animal("CowBrown", 1.0f, {0.55f, 0.35f, 0.2f}, {0.9f, 0.88f, 0.8f}, true, false);
+                 }});
+    v.push_back({"goat", [] {
+                     return Animal("Goat", 0.55f, {0.85f, 0.82f, 0.75f}, {0.4f, 0.3f, 0.2f}, true, false);
+                 }});
+    v.push_back({"chicken", [] {
+                     return Animal("Chicken", 1.0f, {0.92f, 0.9f, 0.85f}, {0.6f, 0.35f, 0.15f}, false, true);
+                 }});
     for (int i = 0; i < 4; ++i) v.push_back({"tree_" + std::to_string(i + 1), [i] { return Tree(i); }});
     for (int i = 0; i < 3; ++i) v.push_back({"bush_" + std::to_string(i + 1), [i] { return Bush(i); }});
-    v.push_back({"house_1", [] { return Building("House1", {8, 3.2f, 10}, "house", {0.6f, 0.2f, 0.15f}, 0); }});
-    v.push_back({"house_2", [] { return Building("House2", {10, 3.5f, 8}, "house", {0.3f, 0.3f, 0.35f}, 0); }});
-    v.push_back({"house_3", [] { return Building("House3", {7, 6.5f, 9}, "house", {0.55f, 0.35f, 0.2f}, 0); }});
-    v.push_back({"shop_1", [] { return Building("Shop1", {12, 7.0f, 10}, "shop", {0.35f, 0.35f, 0.35f}, 1); }});
-    v.push_back({"shop_2", [] { return Building("Shop2", {16, 10.5f, 12}, "shop", {0.3f, 0.3f, 0.32f}, 1); }});
-    v.push_back({"office_1", [] { return Building("Office1", {20, 28.0f, 20}, "office", {0.4f, 0.42f, 0.45f}, 2); }});
-    v.push_back({"office_2", [] { return Building("Office2", {16, 44.0f, 16}, "office", {0.3f, 0.32f, 0.36f}, 2); }});
-    v.push_back({"office_3", [] { return Building("Office3", {24, 16.0f, 18}, "office", {0.45f, 0.45f, 0.45f}, 2); }});
+    v.push_back({"house_1", [] {
+                     return Building("House1", {8, 3.2f, 10}, "house", {0.6f, 0.2f, 0.15f}, 0);
+                 }});
+    v.push_back({"house_2", [] {
+                     return Building("House2", {10, 3.5f, 8}, "house", {0.3f, 0.3f, 0.35f}, 0);
+                 }});
+    v.push_back({"house_3", [] {
+                     return Building("House3", {7, 6.5f, 9}, "house", {0.55f, 0.35f, 0.2f}, 0);
+                 }});
+    v.push_back({"shop_1", [] {
+                     return Building("Shop1", {12, 7.0f, 10}, "shop", {0.35f, 0.35f, 0.35f}, 1);
+                 }});
+    v.push_back({"shop_2", [] {
+                     return Building("Shop2", {16, 10.5f, 12}, "shop", {0.3f, 0.3f, 0.32f}, 1);
+                 }});
+    v.push_back({"office_1", [] {
+                     return Building("Office1", {20, 28.0f, 20}, "office", {0.4f, 0.42f, 0.45f}, 2);
+                 }});
+    v.push_back({"office_2", [] {
+                     return Building("Office2", {16, 44.0f, 16}, "office", {0.3f, 0.32f, 0.36f}, 2);
+                 }});
+    v.push_back({"office_3", [] {
+                     return Building("Office3", {24, 16.0f, 18}, "office", {0.45f, 0.45f, 0.45f}, 2);
+                 }});
     v.push_back({"bus_terminal", [] { return BusTerminal(); }});
     for (int c = 1; c <= 8; ++c) {
         v.push_back({TerminalModel(c), [c] { return CityTerminal(c); }});

@@ -1,13 +1,13 @@
 #include "sounds.h"
 
-#include "road_sounds.h"
-#include "synth.h"
-
 #include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+
+#include "road_sounds.h"
+#include "synth.h"
 
 namespace ew::content {
 
@@ -35,7 +35,8 @@ std::vector<float> Diesel(float firingHz, float seconds, float bright, uint32_t 
         float ph = phase - std::floor(phase);
         float pulse = std::exp(-ph * 9.0f) - 0.12f;  // each combustion knock
         float harm = 0;
-        for (int k = 1; k <= 8; ++k) harm += std::sin(2 * kPi * k * 0.5f * phase) / (k * (1.2f - 0.5f * bright));
+        for (int k = 1; k <= 8; ++k)
+            harm += std::sin(2 * kPi * k * 0.5f * phase) / (k * (1.2f - 0.5f * bright));
         float noise = hiss(rnd()) * (0.4f + 0.6f * std::exp(-ph * 5));
         float v = body(pulse * 0.9f + harm * 0.35f) + rumble(rnd()) * 1.5f + noise * (0.25f + 0.3f * bright);
         x[i] = v;
@@ -45,8 +46,12 @@ std::vector<float> Diesel(float firingHz, float seconds, float bright, uint32_t 
     return out;
 }
 
-std::vector<float> EngineCab() { return Diesel(37.5f, 2.0f, 0.2f, 1); }
-std::vector<float> EngineExterior() { return Diesel(37.5f, 2.0f, 0.9f, 2); }
+std::vector<float> EngineCab() {
+    return Diesel(37.5f, 2.0f, 0.2f, 1);
+}
+std::vector<float> EngineExterior() {
+    return Diesel(37.5f, 2.0f, 0.9f, 2);
+}
 
 std::vector<float> EngineStart() {
     std::vector<float> v(N(2.6f));
@@ -58,7 +63,8 @@ std::vector<float> EngineStart() {
         float s = 0;
         if (t < 1.1f) {  // starter motor whine, cranking modulation
             float crank = 0.6f + 0.4f * std::sin(2 * kPi * 9 * t);
-            s = (std::sin(2 * kPi * 180 * t) * 0.5f + std::sin(2 * kPi * 360 * t) * 0.25f + rnd() * 0.2f) * crank * 0.6f;
+            s = (std::sin(2 * kPi * 180 * t) * 0.5f + std::sin(2 * kPi * 360 * t) * 0.25f + rnd() * 0.2f) *
+                crank * 0.6f;
         }
         if (t > 0.8f) {  // catches, revs up and settles at idle
             float k = t - 0.8f;
@@ -75,8 +81,8 @@ std::vector<float> EngineStart() {
     return v;
 }
 
-std::vector<float> Tone(std::vector<std::pair<float, float>> partials, float seconds, float attack, float release,
-                        float vibrato, uint32_t seed, float noiseAmt = 0.02f) {
+std::vector<float> Tone(std::vector<std::pair<float, float>> partials, float seconds, float attack,
+                        float release, float vibrato, uint32_t seed, float noiseAmt = 0.02f) {
     std::vector<float> v(N(seconds));
     Noise rnd(seed);
     for (size_t i = 0; i < v.size(); ++i) {
@@ -141,8 +147,11 @@ std::vector<float> Impact() {
         float thump = std::sin(2 * kPi * ph) * std::exp(-t * 7);
         float noise = crunch(rnd()) * std::exp(-t * 12) * 1.5f;
         float metal = 0;
-        for (float f : {523.0f, 1187.0f, 1913.0f, 2710.0f}) metal += std::sin(2 * kPi * f * t) * std::exp(-t * (3 + f / 600));
-        float rattle = (t > 0.08f && t < 0.5f) ? rnd() * 0.3f * std::exp(-(t - 0.08f) * 8) * (std::sin(2 * kPi * 23 * t) > 0.6f) : 0;
+        for (float f : {523.0f, 1187.0f, 1913.0f, 2710.0f})
+            metal += std::sin(2 * kPi * f * t) * std::exp(-t * (3 + f / 600));
+        float rattle = (t > 0.08f && t < 0.5f)
+                           ? rnd() * 0.3f * std::exp(-(t - 0.08f) * 8) * (std::sin(2 * kPi * 23 * t) > 0.6f)
+                           : 0;
         v[i] = thump * 1.2f + noise + metal * 0.12f + rattle;
     }
     FadeEdges(v, 0.0005f, 0.2f);
@@ -202,7 +211,9 @@ std::vector<float> Click() {
     return v;
 }
 
-std::vector<float> Beep() { return Tone({{880, 1}, {1760, 0.25f}, {2640, 0.08f}}, 0.14f, 0.005f, 0.04f, 0, 11, 0); }
+std::vector<float> Beep() {
+    return Tone({{880, 1}, {1760, 0.25f}, {2640, 0.08f}}, 0.14f, 0.005f, 0.04f, 0, 11, 0);
+}
 
 std::vector<float> FuelWarning() {
     std::vector<float> out;
@@ -224,7 +235,8 @@ std::vector<float> Bell(float hz, float seconds, float decay) {
     for (size_t i = 0; i < v.size(); ++i) {
         float t = static_cast<float>(i) / SR;
         float s = 0;
-        for (int k = 0; k < 7; ++k) s += std::sin(2 * kPi * hz * ratios[k] * t) * amps[k] * std::exp(-t * decay * (1 + k * 0.4f));
+        for (int k = 0; k < 7; ++k)
+            s += std::sin(2 * kPi * hz * ratios[k] * t) * amps[k] * std::exp(-t * decay * (1 + k * 0.4f));
         v[i] = s * std::min(1.0f, t / 0.001f);
     }
     return v;

@@ -13,7 +13,9 @@ namespace ew::content::synth {
 inline constexpr float kPi = 3.14159265358979f;
 inline constexpr float SR = static_cast<float>(kSampleRate);
 
-inline size_t N(float seconds) { return static_cast<size_t>(seconds * SR); }
+inline size_t N(float seconds) {
+    return static_cast<size_t>(seconds * SR);
+}
 
 // White noise in -1 … 1 from a small xorshift, seeded so every build writes the same sounds.
 struct Noise {

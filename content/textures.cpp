@@ -24,7 +24,9 @@ uint32_t Mix(uint32_t x) {
     return x;
 }
 
-Rgba Shade(Rgba c, float k) { return Rgba(glm::clamp(glm::vec3(c) * k, 0.0f, 1.0f), c.a); }
+Rgba Shade(Rgba c, float k) {
+    return Rgba(glm::clamp(glm::vec3(c) * k, 0.0f, 1.0f), c.a);
+}
 
 // The garage's swatch of a livery: an 8 x 8 box average, beside the picture under ui/livery/.
 void WriteLiveryThumb(const Image& img, const std::string& liveryPath) {
@@ -68,8 +70,10 @@ void WriteLivery(const std::string& path, int index) {
                 for (int x = 0; x < W; ++x) {
                     float t = static_cast<float>(x) / W;
                     float edge = H * (0.95f - 0.55f * t * t);
-                    if (y > edge) img.Set(x, y, second);
-                    else if (y > edge - 18) img.Set(x, y, accent);
+                    if (y > edge)
+                        img.Set(x, y, second);
+                    else if (y > edge - 18)
+                        img.Set(x, y, accent);
                 }
             break;
         case 3:  // chevrons along the side
@@ -93,7 +97,8 @@ void WriteLivery(const std::string& path, int index) {
             img.FillRect(0, H * 60 / 100, W, H * 78 / 100, accent);
             for (int x = 0; x < W; x += 32)
                 for (int r = 0; r < 3; ++r)
-                    if (((x / 32) + r) % 2) img.FillRect(x, H * 60 / 100 + r * 30, x + 32, H * 60 / 100 + (r + 1) * 30, second);
+                    if (((x / 32) + r) % 2)
+                        img.FillRect(x, H * 60 / 100 + r * 30, x + 32, H * 60 / 100 + (r + 1) * 30, second);
             break;
         case 6:  // diagonal split
             for (int y = 0; y < H; ++y)
@@ -134,13 +139,16 @@ void WriteGround(const std::string& path, int kind) {
         float n = TileFbm(x / 32.0f, y / 32.0f, N / 32, 5, seed);
         float d = TileNoise(x / 4.0f, y / 4.0f, N / 4, seed + 7);
         switch (kind) {
-            case 0: return Rgba(0.22f + 0.12f * n, 0.42f + 0.16f * n + 0.05f * d, 0.12f + 0.05f * d, 1);  // grass
-            case 1: return Rgba(0.42f + 0.15f * n, 0.31f + 0.1f * n, 0.2f + 0.05f * d, 1);                 // dirt
-            case 2: {                                                                                       // rock
+            case 0:
+                return Rgba(0.22f + 0.12f * n, 0.42f + 0.16f * n + 0.05f * d, 0.12f + 0.05f * d, 1);  // grass
+            case 1:
+                return Rgba(0.42f + 0.15f * n, 0.31f + 0.1f * n, 0.2f + 0.05f * d, 1);  // dirt
+            case 2: {                                                                   // rock
                 float v = 0.35f + 0.3f * n + 0.1f * d;
                 return Rgba(v, v * 0.97f, v * 0.93f, 1);
             }
-            default: return Rgba(0.82f + 0.08f * n, 0.74f + 0.08f * n, 0.55f + 0.06f * d, 1);  // sand
+            default:
+                return Rgba(0.82f + 0.08f * n, 0.74f + 0.08f * n, 0.55f + 0.06f * d, 1);  // sand
         }
     };
     for (int y = 0; y < N; ++y)
@@ -155,7 +163,8 @@ void WriteGround(const std::string& path, int kind) {
     float strength = kind == 2 ? 6.0f : 3.0f;
     for (int y = 0; y < N; ++y)
         for (int x = 0; x < N; ++x) {
-            float dx = (hgt(x + 1, y) - hgt(x - 1, y)) * strength, dy = (hgt(x, y + 1) - hgt(x, y - 1)) * strength;
+            float dx = (hgt(x + 1, y) - hgt(x - 1, y)) * strength,
+                  dy = (hgt(x, y + 1) - hgt(x, y - 1)) * strength;
             glm::vec3 n = glm::normalize(glm::vec3(-dx, -dy, 1));
             nm.Set(x, y, Rgba(n * 0.5f + 0.5f, 1));
         }
@@ -231,7 +240,10 @@ void WritePaving(const std::string& path, int) {
     Image img(N, N);
     for (int y = 0; y < N; ++y)
         for (int x = 0; x < N; ++x) {
-            float tone = 0.6f + 0.05f * (static_cast<float>(Mix(static_cast<uint32_t>((x / slab) * 7 + (y / slab) * 131)) % 100) / 100.0f);
+            float tone =
+                0.6f + 0.05f * (static_cast<float>(
+                                    Mix(static_cast<uint32_t>((x / slab) * 7 + (y / slab) * 131)) % 100) /
+                                100.0f);
             float n = TileFbm(x / 8.0f, y / 8.0f, N / 8, 3, 71);
             float g = tone + 0.05f * n;
             bool joint = x % slab < 2 || y % slab < 2;
@@ -247,7 +259,8 @@ void WriteStrobeSheet(const std::string& path, int) {
     // row: odd quarters, even quarters, all, dark.
     const int FW = 128, FH = 64;
     Image img(FW * 4, FH * 2, Rgba(0, 0, 0, 1));
-    const int frames[2][4] = {{0b0101, 0b1010, 0b1111, 0}, {0b0011, 0, 0b1100, 0}};  // [image row][column]: lit quarters
+    const int frames[2][4] = {{0b0101, 0b1010, 0b1111, 0},
+                              {0b0011, 0, 0b1100, 0}};  // [image row][column]: lit quarters
     for (int row = 0; row < 2; ++row)
         for (int col = 0; col < 4; ++col)
             for (int q = 0; q < 4; ++q) {
@@ -306,8 +319,10 @@ void DrawLogo(Image& img, float cx, float cy, float r) {
     // eight spokes: eight cities on one road
     for (int i = 0; i < 8; ++i) {
         float a = 2 * kPi * i / 8 + kPi / 8;
-        img.Line(cx, cy, cx + std::cos(a) * r * 0.7f, cy + std::sin(a) * r * 0.7f, r * 0.08f, Rgba(0.98f, 0.98f, 0.98f, 1));
-        img.FillCircle(cx + std::cos(a) * r * 0.7f, cy + std::sin(a) * r * 0.7f, r * 0.09f, Rgba(0.98f, 0.76f, 0.1f, 1));
+        img.Line(cx, cy, cx + std::cos(a) * r * 0.7f, cy + std::sin(a) * r * 0.7f, r * 0.08f,
+                 Rgba(0.98f, 0.98f, 0.98f, 1));
+        img.FillCircle(cx + std::cos(a) * r * 0.7f, cy + std::sin(a) * r * 0.7f, r * 0.09f,
+                       Rgba(0.98f, 0.76f, 0.1f, 1));
     }
     img.FillCircle(cx, cy, r * 0.22f, Rgba(0.98f, 0.98f, 0.98f, 1));
 }
@@ -330,12 +345,15 @@ void WriteSplash(const std::string& path, int) {
     for (int y = static_cast<int>(H * 0.62f); y < H; ++y) {
         float t = (y - H * 0.62f) / (H * 0.38f);
         float half = 20 + t * 700;
-        img.FillRect(static_cast<int>(W / 2 - half), y, static_cast<int>(W / 2 + half), y + 1, Rgba(0.22f, 0.22f, 0.24f, 1));
+        img.FillRect(static_cast<int>(W / 2 - half), y, static_cast<int>(W / 2 + half), y + 1,
+                     Rgba(0.22f, 0.22f, 0.24f, 1));
         if (static_cast<int>(std::sqrt(t) * 40) % 2 == 0)
-            img.FillRect(W / 2 - static_cast<int>(2 + 8 * t), y, W / 2 + static_cast<int>(2 + 8 * t), y + 1, Rgba(0.95f, 0.95f, 0.9f, 1));
+            img.FillRect(W / 2 - static_cast<int>(2 + 8 * t), y, W / 2 + static_cast<int>(2 + 8 * t), y + 1,
+                         Rgba(0.95f, 0.95f, 0.9f, 1));
     }
     DrawLogo(img, W / 2.0f, H * 0.3f, 150);
-    img.Text(W / 2 - Image::TextWidth("EIGHTWAY", 14) / 2, static_cast<int>(H * 0.47f), "EIGHTWAY", 14, Rgba(1, 1, 1, 1));
+    img.Text(W / 2 - Image::TextWidth("EIGHTWAY", 14) / 2, static_cast<int>(H * 0.47f), "EIGHTWAY", 14,
+             Rgba(1, 1, 1, 1));
     img.WritePng(path);
 }
 
@@ -366,7 +384,8 @@ void WriteIcon(const std::string& path, int kind) {
             break;
         case 4:  // horn
             img.FillRect(20, 50, 45, 78, w);
-            for (int x = 45; x < 100; ++x) img.FillRect(x, 64 - (x - 45) * 3 / 5, x + 1, 64 + (x - 45) * 3 / 5, w);
+            for (int x = 45; x < 100; ++x)
+                img.FillRect(x, 64 - (x - 45) * 3 / 5, x + 1, 64 + (x - 45) * 3 / 5, w);
             break;
         case 5:  // door
             img.FillRect(36, 14, 92, 114, w);
@@ -432,7 +451,8 @@ void WriteRails(const std::string& path, int) {
     const int W = 256, H = 512;
     Image img(W, H, Rgba(0.45f, 0.42f, 0.38f, 1));
     for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) img.Blend(x, y, Rgba(0, 0, 0, 0.25f * TileNoise(x / 3.0f, y / 3.0f, 64, 9)));
+        for (int x = 0; x < W; ++x)
+            img.Blend(x, y, Rgba(0, 0, 0, 0.25f * TileNoise(x / 3.0f, y / 3.0f, 64, 9)));
     for (int y = 0; y < H; y += 64) img.FillRect(10, y + 10, W - 10, y + 42, Rgba(0.35f, 0.25f, 0.15f, 1));
     for (int x : {70, 180}) img.FillRect(x, 0, x + 10, H, Rgba(0.6f, 0.6f, 0.62f, 1));
     img.WritePng(path);
@@ -445,22 +465,26 @@ std::vector<TextureJob> TextureJobs(const std::vector<std::string>&) {
     for (int i = 0; i < kLiveryCount; ++i)
         jobs.push_back({"Resources/Livery/Livery-" + std::to_string(i) + ".png", &WriteLivery, i});
     const char* ground[] = {"grass", "dirt", "rock", "sand"};
-    for (int i = 0; i < 4; ++i) jobs.push_back({std::string("textures/ground_") + ground[i], &WriteGround, i});
+    for (int i = 0; i < 4; ++i)
+        jobs.push_back({std::string("textures/ground_") + ground[i], &WriteGround, i});
     jobs.push_back({"textures/asphalt_highway.png", &WriteAsphalt, 0});
     jobs.push_back({"textures/asphalt_street.png", &WriteAsphalt, 1});
     const char* facades[] = {"house", "shop", "office"};
-    for (int i = 0; i < 3; ++i) jobs.push_back({std::string("textures/facade_") + facades[i] + ".png", &WriteFacade, i});
+    for (int i = 0; i < 3; ++i)
+        jobs.push_back({std::string("textures/facade_") + facades[i] + ".png", &WriteFacade, i});
     const char* signs[] = {"speed_60", "bus_stop", "fuel", "rail_crossing", "city"};
-    for (int i = 0; i < 5; ++i) jobs.push_back({std::string("textures/sign_") + signs[i] + ".png", &WriteSign, i});
+    for (int i = 0; i < 5; ++i)
+        jobs.push_back({std::string("textures/sign_") + signs[i] + ".png", &WriteSign, i});
     jobs.push_back({"textures/water.png", &WriteWater, 0});
     jobs.push_back({"textures/rails.png", &WriteRails, 0});
     jobs.push_back({"textures/paving.png", &WritePaving, 0});
     jobs.push_back({"textures/strobe_sheet.png", &WriteStrobeSheet, 0});
     jobs.push_back({"ui/logo.png", &WriteLogo, 0});
     jobs.push_back({"ui/splash.png", &WriteSplash, 0});
-    const char* icons[] = {"fuel", "headlamp", "indicator_left", "indicator_right", "horn", "door",
-                           "wiper", "camera", "passenger", "map_pin", "coin", "settings"};
-    for (int i = 0; i < 12; ++i) jobs.push_back({std::string("ui/icons/") + icons[i] + ".png", &WriteIcon, i});
+    const char* icons[] = {"fuel",  "headlamp", "indicator_left", "indicator_right", "horn", "door",
+                           "wiper", "camera",   "passenger",      "map_pin",         "coin", "settings"};
+    for (int i = 0; i < 12; ++i)
+        jobs.push_back({std::string("ui/icons/") + icons[i] + ".png", &WriteIcon, i});
     return jobs;
 }
 

@@ -8,7 +8,9 @@ namespace ew::content {
 
 inline constexpr int kLiveryCount = 94;
 // The garage swatch of livery n (128 x 64), written beside each livery picture.
-inline std::string LiveryThumbPath(int n) { return "ui/livery/Livery-" + std::to_string(n) + ".png"; }
+inline std::string LiveryThumbPath(int n) {
+    return "ui/livery/Livery-" + std::to_string(n) + ".png";
+}
 
 // Every picture as (asset path, writer); writers are independent so they can run in parallel.
 struct TextureJob {

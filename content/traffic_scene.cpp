@@ -46,7 +46,9 @@ GameObject* TrafficCar(SceneKit& k, int index) {
     const CarSpec& c = TrafficCarSpecs()[static_cast<size_t>(index)];
     const std::string name = "Car" + std::to_string(index + 1);
     const nlohmann::json extras = BuildTrafficCar(index).node(0).extras;
-    auto v3 = [](const nlohmann::json& a) { return glm::vec3(a[0].get<float>(), a[1].get<float>(), a[2].get<float>()); };
+    auto v3 = [](const nlohmann::json& a) {
+        return glm::vec3(a[0].get<float>(), a[1].get<float>(), a[2].get<float>());
+    };
     GameObject* root = k.Obj(name);
     root->SetTag("Car");
     root->SetLayer(kTrafficLayer);
@@ -66,7 +68,8 @@ GameObject* TrafficCar(SceneKit& k, int index) {
         const char* n;
         float x, z;
     };
-    for (W w : {W{"WheelFL", -1, half}, W{"WheelFR", 1, half}, W{"WheelRL", -1, -half}, W{"WheelRR", 1, -half}}) {
+    for (W w :
+         {W{"WheelFL", -1, half}, W{"WheelFR", 1, half}, W{"WheelRL", -1, -half}, W{"WheelRR", 1, -half}}) {
         // At rest the hub sits where the model's wheel is.
         GameObject* wo = k.Obj(w.n, root, {w.x * (hw - tw * 0.5f), c.wheelRadius + travel * 0.5f, w.z});
         auto* wc = wo->AddComponent<WheelCollider>();
@@ -116,7 +119,9 @@ GameObject* TrafficCar(SceneKit& k, int index) {
     return root;
 }
 
-vec3 LeftOf(vec3 d) { return glm::normalize(vec3(-d.z, 0, d.x)); }
+vec3 LeftOf(vec3 d) {
+    return glm::normalize(vec3(-d.z, 0, d.x));
+}
 
 // The highway's centre line every `step` metres from x0 to x1, on the road surface.
 std::vector<vec3> HighwayLine(float x0, float x1, float step) {
@@ -150,8 +155,10 @@ struct RoadLine {
 std::vector<RoadLine> TrafficLines(const WorldModel& w) {
     std::vector<RoadLine> out;
     for (const Road& r : w.roads) {
-        if (r.kind == "highway") out.push_back({r.name, r.kind, HighwayLine(r.points.front().x, r.points.back().x, 12.5f)});
-        else if (r.kind == "street") out.push_back({r.name, r.kind, Resample(r.points, 12.5f)});
+        if (r.kind == "highway")
+            out.push_back({r.name, r.kind, HighwayLine(r.points.front().x, r.points.back().x, 12.5f)});
+        else if (r.kind == "street")
+            out.push_back({r.name, r.kind, Resample(r.points, 12.5f)});
     }
     return out;
 }
@@ -160,7 +167,8 @@ std::vector<RoadLine> TrafficLines(const WorldModel& w) {
 
 std::vector<std::string> TrafficTemplatePaths() {
     std::vector<std::string> p;
-    for (size_t i = 0; i < TrafficCarSpecs().size(); ++i) p.push_back("templates/traffic/Car" + std::to_string(i + 1) + ".json");
+    for (size_t i = 0; i < TrafficCarSpecs().size(); ++i)
+        p.push_back("templates/traffic/Car" + std::to_string(i + 1) + ".json");
     return p;
 }
 
@@ -178,7 +186,8 @@ std::vector<GraphLane> RoadGraphLanes(const WorldModel& w) {
     std::vector<GraphLane> lanes;
     for (const Road& r : w.roads) {
         if (r.kind == "ferry") continue;
-        std::vector<vec3> centre = r.kind == "highway" ? HighwayLine(r.points.front().x, r.points.back().x, 50) : r.points;
+        std::vector<vec3> centre =
+            r.kind == "highway" ? HighwayLine(r.points.front().x, r.points.back().x, 50) : r.points;
         const float off = r.kind == "highway" ? TrafficLanes::kHighwayTwoWay : TrafficLanes::kStreet;
         for (bool fwd : {true, false}) {
             GraphLane lane{r.id, fwd, {}};
@@ -217,7 +226,8 @@ void BuildRoadGraph(SceneKit& k, const WorldModel& w) {
     int c = 0;
     auto link = [&](int a, int b) {
         GameObject* o = k.Obj("Connection " + std::to_string(c++), conns);
-        o->AddComponent<GraphwayConnection>()->SetConnectionData(a, b, GraphwayConnectionTypes::UnidirectionalAToB);
+        o->AddComponent<GraphwayConnection>()->SetConnectionData(a, b,
+                                                                 GraphwayConnectionTypes::UnidirectionalAToB);
     };
     for (size_t l = 0; l < lanes.size(); ++l)
         for (size_t i = 0; i + 1 < ids[l].size(); ++i) link(ids[l][i], ids[l][i + 1]);
@@ -234,7 +244,8 @@ void BuildRoadGraph(SceneKit& k, const WorldModel& w) {
                 vec3 d = nodes[std::min(i + 1, nodes.size() - 1)] - nodes[i > 0 ? i - 1 : 0];
                 d.y = 0;
                 float along = glm::dot(nodes[i] - j.position, glm::normalize(d));
-                float dist = glm::distance(glm::vec2(nodes[i].x, nodes[i].z), glm::vec2(j.position.x, j.position.z));
+                float dist =
+                    glm::distance(glm::vec2(nodes[i].x, nodes[i].z), glm::vec2(j.position.x, j.position.z));
                 if (dist > 80) continue;
                 if (along < -3 && along > bestIn) bestIn = along, entry = ids[l][i];
                 if (along > 3 && along < bestOut) bestOut = along, exit = ids[l][i];
@@ -280,7 +291,8 @@ void BuildDistanceLabel(SceneKit& k, GameManager& gm) {
         k.CountError();
         return;
     }
-    RectTransform* rt = k.Ui("GpsDistance", route->gameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, -12}, {240, 34});
+    RectTransform* rt =
+        k.Ui("GpsDistance", route->gameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, -12}, {240, 34});
     Text* t = k.Label(rt, "", 26, {0.75f, 0.92f, 1.0f, 1}, TextAnchor::MiddleCenter, true);
     t->raycastTarget = false;
     rt->gameObject()->AddComponent<GpsDistanceLabel>()->label = t;
@@ -305,20 +317,24 @@ struct DensityRoad {
     float spacing;
 };
 
-void AddManager(SceneKit& k, GameObject* group, const RoadLine& line, const std::vector<GameObject*>& markers, DensityRoad d) {
+void AddManager(SceneKit& k, GameObject* group, const RoadLine& line, const std::vector<GameObject*>& markers,
+                DensityRoad d) {
     GameObject* o = k.Obj(line.name, group);
     auto* tm = o->AddComponent<TrafficManager>();
     tm->numberOfWays = d.ways;
     tm->lineSpacing = d.spacing;
     tm->loopPath = false;
-    for (size_t i = 0; i < markers.size(); i += static_cast<size_t>(d.stride)) tm->pathPoint.emplace_back(markers[i]->transform());
+    for (size_t i = 0; i < markers.size(); i += static_cast<size_t>(d.stride))
+        tm->pathPoint.emplace_back(markers[i]->transform());
     // Always end on the road's last marker.
-    if ((markers.size() - 1) % static_cast<size_t>(d.stride) != 0) tm->pathPoint.emplace_back(markers.back()->transform());
+    if ((markers.size() - 1) % static_cast<size_t>(d.stride) != 0)
+        tm->pathPoint.emplace_back(markers.back()->transform());
 }
 
 }  // namespace
 
-void BuildPlayTraffic(SceneKit& k, const WorldModel& w, GameManager& gm, const std::vector<GameObject*>& cars) {
+void BuildPlayTraffic(SceneKit& k, const WorldModel& w, GameManager& gm,
+                      const std::vector<GameObject*>& cars) {
     // ---- pools: a few of every kind made ahead, at most 12 of a kind
     GameObject* parked = k.Obj("Traffic Cars");
     auto* rm = k.Obj("RecyclerManager")->AddComponent<VETRA::RecyclerManager>();
@@ -341,7 +357,8 @@ void BuildPlayTraffic(SceneKit& k, const WorldModel& w, GameManager& gm, const s
         GameObject* holder = k.Obj(l.name + " Markers", roads);
         std::vector<GameObject*> ms;
         for (size_t i = 0; i < l.points.size(); ++i) {
-            GameObject* m = k.Obj(std::string("P").append(std::to_string(i)), holder, l.points[i] + vec3(0, TrafficLanes::kMarkerLift, 0));
+            GameObject* m = k.Obj(std::string("P").append(std::to_string(i)), holder,
+                                  l.points[i] + vec3(0, TrafficLanes::kMarkerLift, 0));
             m->AddComponent<TrafficPoint>();
             ms.push_back(m);
         }

@@ -31,7 +31,8 @@ std::vector<std::string> TrafficTemplatePaths();
 // Writes the templates "templates/traffic/Car1.json" ... and returns them, Car1 first.
 std::vector<GameObject*> BuildTrafficCarTemplates(SceneKit& k);
 // Adds the pools, the density groups, the road graph and the GPS to the scene being built.
-void BuildPlayTraffic(SceneKit& k, const WorldModel& w, GameManager& gm, const std::vector<GameObject*>& cars);
+void BuildPlayTraffic(SceneKit& k, const WorldModel& w, GameManager& gm,
+                      const std::vector<GameObject*>& cars);
 
 // The directed lanes of the road graph: where a GPS route can run.
 struct GraphLane {

@@ -1,11 +1,11 @@
 #include "trip_content.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "frontend/panel_switch.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/animator_controller.h"
 #include "platform/audio/audio_clip.h"
@@ -15,7 +15,6 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
-#include "frontend/panel_switch.h"
 #include "scene/finish_manager.h"
 #include "scene/game_manager.h"
 #include "scene/penumpang_manager.h"
@@ -39,8 +38,8 @@ constexpr int kPersonModels = 6;
 
 // ---- the cabin, as the vehicle builder lays it out
 struct Cabin {
-    float hw, fy;           // half width; floor height
-    float zF, zR, dashZ;    // body front and rear, dashboard
+    float hw, fy;         // half width; floor height
+    float zF, zR, dashZ;  // body front and rear, dashboard
     float doorFront, doorLen;
     bool truck;
 };
@@ -69,7 +68,9 @@ void DoorFromModel(const Model& m, Cabin& c) {
 }
 
 // Behind the dashboard and clear of the door's hinge.
-float DoorZ(const Cabin& c) { return c.doorFront - c.doorLen * 0.75f; }
+float DoorZ(const Cabin& c) {
+    return c.doorFront - c.doorLen * 0.75f;
+}
 
 struct SeatPlace {
     float x, z;  // the cushion's middle
@@ -82,17 +83,20 @@ std::vector<SeatPlace> SeatPlaces(const VehicleSpec& s) {
     std::vector<SeatPlace> out;
     if (c.truck) {
         for (int i = 0; i < kPassengers; ++i)
-            out.push_back({-c.hw + 0.45f + 0.5f * static_cast<float>(i % 2), c.zF - 0.95f - 0.28f * static_cast<float>(i / 2)});
+            out.push_back({-c.hw + 0.45f + 0.5f * static_cast<float>(i % 2),
+                           c.zF - 0.95f - 0.28f * static_cast<float>(i / 2)});
         return out;
     }
     const float cols[] = {-c.hw + 0.35f, -c.hw + 0.82f, c.hw - 0.82f, c.hw - 0.35f};
-    for (float z = c.dashZ - 2.0f; z > c.zR + 1.0f && out.size() < static_cast<size_t>(kPassengers); z -= 0.85f)
+    for (float z = c.dashZ - 2.0f; z > c.zR + 1.0f && out.size() < static_cast<size_t>(kPassengers);
+         z -= 0.85f)
         for (float x : cols)
             if (out.size() < static_cast<size_t>(kPassengers)) out.push_back({x, z});
     return out;
 }
 
-Waypoint* Point(SceneKit& k, GameObject* path, const std::string& name, glm::vec3 p, const std::string& call = "") {
+Waypoint* Point(SceneKit& k, GameObject* path, const std::string& name, glm::vec3 p,
+                const std::string& call = "") {
     GameObject* go = k.Obj(name, path, p, 0);
     auto* w = go->AddComponent<Waypoint>();
     w->callFunction = call;
@@ -105,12 +109,15 @@ struct Pose {
     float legL, legR, kneeL, kneeR, armL, armR, elbow, spine;
 };
 
-json Key(float t, float x, float y = 0, float z = 0) { return json::array({t, x, y, z}); }
+json Key(float t, float x, float y = 0, float z = 0) {
+    return json::array({t, x, y, z});
+}
 
-json PoseClip(const std::string& root, const std::vector<std::pair<float, Pose>>& keys, float length, bool loop) {
+json PoseClip(const std::string& root, const std::vector<std::pair<float, Pose>>& keys, float length,
+              bool loop) {
     struct Ch {
         const char* path;
-        float Pose::* value;
+        float Pose::*value;
     };
     const Ch rot[] = {{"Hips/UpperLeg_L", &Pose::legL},
                       {"Hips/UpperLeg_R", &Pose::legR},
@@ -135,7 +142,8 @@ json PoseClip(const std::string& root, const std::vector<std::pair<float, Pose>>
 
 std::string PassengerController(int variant) {
     // The model's own root, below the model file's: "person_N/PersonN".
-    const std::string root = "person_" + std::to_string(variant + 1) + "/Person" + std::to_string(variant + 1);
+    const std::string root =
+        "person_" + std::to_string(variant + 1) + "/Person" + std::to_string(variant + 1);
     const float s = 0.92f + 0.04f * static_cast<float>(variant % 4);  // the model's height scale
     const float hy = 0.95f * s;
     // A negative pitch swings a limb forward.
@@ -151,11 +159,12 @@ std::string PassengerController(int variant) {
     json idle = PoseClip(root, {{0, stand}, {1.2f, breathe}, {2.4f, stand}}, 2.4f, true);
     json run = PoseClip(root, {{0, runL}, {0.3f, runR}, {0.6f, runL}}, 0.6f, false);
     json sit = PoseClip(root, {{0, seated}, {1.0f, seated}}, 1.0f, true);
-    json c = {{"defaultState", "idle"},
-              {"states", json::array({{{"name", "idle"}, {"clip", idle}},
-                                      {{"name", "walk"}, {"clip", walk}},
-                                      {{"name", "run"}, {"clip", run}, {"next", "idle"}, {"nextDuration", 0.2}},
-                                      {{"name", "sit"}, {"clip", sit}}})}};
+    json c = {
+        {"defaultState", "idle"},
+        {"states", json::array({{{"name", "idle"}, {"clip", idle}},
+                                {{"name", "walk"}, {"clip", walk}},
+                                {{"name", "run"}, {"clip", run}, {"next", "idle"}, {"nextDuration", 0.2}},
+                                {{"name", "sit"}, {"clip", sit}}})}};
     return c.dump(1);
 }
 
@@ -167,18 +176,19 @@ const Color kBlue{0.10f, 0.45f, 0.85f, 1};
 const Color kGrey{0.25f, 0.30f, 0.40f, 1};
 const Color kBody{0.85f, 0.9f, 0.95f, 1};
 
-
 // A context button in the upper-right slot: a picture above a caption.
-GameObject* ContextButton(SceneKit& k, GameObject* parent, const std::string& name, float centreX, const std::string& icon,
-                          const std::string& caption, GameManager& gm, const std::string& method) {
+GameObject* ContextButton(SceneKit& k, GameObject* parent, const std::string& name, float centreX,
+                          const std::string& icon, const std::string& caption, GameManager& gm,
+                          const std::string& method) {
     RectTransform* rt = k.Ui(name, parent, {0, 1}, {0, 1}, {0.5f, 0.5f}, {centreX, -315}, {100, 100});
     k.MakeButton(rt, kGreen, "", 0, &gm, method);
-    ew::Image* pic = k.Panel(k.Ui("Icon", rt->gameObject(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -8}, {56, 56}), Color::white());
+    ew::Image* pic = k.Panel(
+        k.Ui("Icon", rt->gameObject(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -8}, {56, 56}), Color::white());
     pic->sprite = k.Load<Texture2D>("ui/icons/" + icon + ".png");
     pic->preserveAspect = true;
     pic->raycastTarget = false;
-    k.Label(k.Ui("Caption", rt->gameObject(), {0, 0}, {1, 0}, {0.5f, 0}, {0, 4}, {0, 30}), caption, 22, Color::white(),
-            TextAnchor::MiddleCenter, true);
+    k.Label(k.Ui("Caption", rt->gameObject(), {0, 0}, {1, 0}, {0.5f, 0}, {0, 4}, {0, 30}), caption, 22,
+            Color::white(), TextAnchor::MiddleCenter, true);
     rt->gameObject()->SetActive(false);
     return rt->gameObject();
 }
@@ -191,15 +201,16 @@ RectTransform* Modal(SceneKit& k, GameObject* canvas, const std::string& name, c
     k.Label(k.UiCentered("Title", p->gameObject(), {0.5f, 1}, {0, -70}, {size.x - 80, 80}), title, 52, kAmber,
             TextAnchor::MiddleCenter, true);
     if (!body.empty())
-        k.Label(k.UiCentered("Body", p->gameObject(), {0.5f, 1}, {0, -170}, {size.x - 80, 100}), body, 34, kBody);
+        k.Label(k.UiCentered("Body", p->gameObject(), {0.5f, 1}, {0, -170}, {size.x - 80, 100}), body, 34,
+                kBody);
     p->gameObject()->SetActive(false);
     return p;
 }
 
-Button* ModalButton(SceneKit& k, RectTransform* modal, const std::string& name, float x, float width, Color color,
-                    const std::string& caption, Object* target, const std::string& method) {
-    return k.MakeButton(k.UiCentered(name, modal->gameObject(), {0.5f, 0}, {x, 85}, {width, 100}), color, caption, 34,
-                        target, method);
+Button* ModalButton(SceneKit& k, RectTransform* modal, const std::string& name, float x, float width,
+                    Color color, const std::string& caption, Object* target, const std::string& method) {
+    return k.MakeButton(k.UiCentered(name, modal->gameObject(), {0.5f, 0}, {x, 85}, {width, 100}), color,
+                        caption, 34, target, method);
 }
 
 }  // namespace
@@ -226,7 +237,8 @@ GameObject* StopTemplate(SceneKit& k, const std::string& name, float side) {
     AudioClip* beep = k.Load<AudioClip>("sounds/ui_beep.wav");
     for (int i = 0; i < kPassengers; ++i) {
         const int v = i % kPersonModels;
-        glm::vec3 at{side * (5.4f + 0.6f * static_cast<float>(i % 2)), 0.2f, -6.0f + 1.3f * static_cast<float>(i)};
+        glm::vec3 at{side * (5.4f + 0.6f * static_cast<float>(i % 2)), 0.2f,
+                     -6.0f + 1.3f * static_cast<float>(i)};
         GameObject* p = k.ModelAt("models/scenery/person_" + std::to_string(v + 1) + ".glb", group, at,
                                   side < 0 ? 90.0f : 270.0f, "Penumpang" + std::to_string(i + 1));
         auto* mover = p->AddComponent<WaypointMover>();
@@ -234,12 +246,13 @@ GameObject* StopTemplate(SceneKit& k, const std::string& name, float side) {
         mover->tempatDuduk = i + 1;
         mover->followingType = FollowingType::Facing;
         mover->loopingType = LoopingType::Once;
-        mover->movementSpeed = 1.4f;             // a brisk walk, m/s
+        mover->movementSpeed = 1.4f;                // a brisk walk, m/s
         mover->waypointActivationDistance = 0.12f;  // close enough to land on the seat
-        mover->dynamicWaypointsUpdate = true;        // the seats move with the vehicle, even a creeping one
-        mover->SetEnabled(false);                // boarding switches it on
+        mover->dynamicWaypointsUpdate = true;       // the seats move with the vehicle, even a creeping one
+        mover->SetEnabled(false);                   // boarding switches it on
         auto* anim = p->AddComponent<Animator>();
-        anim->controller = k.Load<AnimatorController>("anims/passenger_" + std::to_string(v + 1) + ".controller");
+        anim->controller =
+            k.Load<AnimatorController>("anims/passenger_" + std::to_string(v + 1) + ".controller");
         auto* src = p->AddComponent<AudioSource>();
         src->playOnAwake = false;
         src->spatialBlend = 1;
@@ -272,9 +285,10 @@ void AddTripParts(SceneKit& k, GameObject* root, const VehicleSpec& s, const Mod
     GameObject* seats = k.Obj("Seat Paths", root);
     seats->SetTag("Waypoint");
     auto* manager = seats->AddComponent<WaypointManager>();
-    Ref<WaypointsHolder>* slots[] = {&manager->waypoint1, &manager->waypoint2, &manager->waypoint3, &manager->waypoint4,
-                                     &manager->waypoint5, &manager->waypoint6, &manager->waypoint7, &manager->waypoint8,
-                                     &manager->waypoint9, &manager->waypoint10};
+    Ref<WaypointsHolder>* slots[] = {&manager->waypoint1, &manager->waypoint2, &manager->waypoint3,
+                                     &manager->waypoint4, &manager->waypoint5, &manager->waypoint6,
+                                     &manager->waypoint7, &manager->waypoint8, &manager->waypoint9,
+                                     &manager->waypoint10};
     for (int i = 0; i < kPassengers; ++i) {
         GameObject* path = k.Obj("Seat " + std::to_string(i + 1), seats);
         *slots[i] = path->AddComponent<WaypointsHolder>();
@@ -306,22 +320,23 @@ void AddTripParts(SceneKit& k, GameObject* root, const VehicleSpec& s, const Mod
 
 void BuildTripHud(SceneKit& k, GameObject* canvas, GameObject* topBar, GameObject* kontrol, GameManager& gm) {
     // ---- board and load, in the upper-right context slot
-    gm.ButtonBukaPintu = ContextButton(k, kontrol, "ButtonBukaPintu", 1400, "passenger", "BOARD", gm, "AngkutPenumpang");
+    gm.ButtonBukaPintu =
+        ContextButton(k, kontrol, "ButtonBukaPintu", 1400, "passenger", "BOARD", gm, "AngkutPenumpang");
     gm.ButtonPickup = ContextButton(k, kontrol, "ButtonPickup", 1510, "map_pin", "LOAD", gm, "PickupBarang");
 
     // ---- the finish panel: the wage as earned, or three times it for an advertisement
     RectTransform* finish = k.UiCentered("PanelFinish", canvas, {0.5f, 0.5f}, {0, 0}, {1000, 560});
     k.Panel(finish, kPanel);
-    k.Label(k.UiCentered("Title", finish->gameObject(), {0.5f, 1}, {0, -75}, {920, 90}), "Destination reached", 60, kAmber,
-            TextAnchor::MiddleCenter, true);
-    k.Label(k.UiCentered("Caption", finish->gameObject(), {0.5f, 1}, {0, -160}, {920, 60}), "Your wage for this trip", 36,
-            kBody);
-    Text* wage = k.Label(k.UiCentered("gaji", finish->gameObject(), {0.5f, 0.5f}, {0, 20}, {600, 120}), "0", 100,
-                         Color::white(), TextAnchor::MiddleCenter, true);
-    k.MakeButton(k.UiCentered("ButtonFinishNo", finish->gameObject(), {0.5f, 0}, {-235, 95}, {420, 110}), kGreen, "COLLECT", 40,
-                 &gm, "TombolFinishNo");
-    k.MakeButton(k.UiCentered("ButtonFinishYes", finish->gameObject(), {0.5f, 0}, {235, 95}, {420, 110}), kBlue,
-                 "WATCH AD: x3", 40, &gm, "TombolFinishYes");
+    k.Label(k.UiCentered("Title", finish->gameObject(), {0.5f, 1}, {0, -75}, {920, 90}),
+            "Destination reached", 60, kAmber, TextAnchor::MiddleCenter, true);
+    k.Label(k.UiCentered("Caption", finish->gameObject(), {0.5f, 1}, {0, -160}, {920, 60}),
+            "Your wage for this trip", 36, kBody);
+    Text* wage = k.Label(k.UiCentered("gaji", finish->gameObject(), {0.5f, 0.5f}, {0, 20}, {600, 120}), "0",
+                         100, Color::white(), TextAnchor::MiddleCenter, true);
+    k.MakeButton(k.UiCentered("ButtonFinishNo", finish->gameObject(), {0.5f, 0}, {-235, 95}, {420, 110}),
+                 kGreen, "COLLECT", 40, &gm, "TombolFinishNo");
+    k.MakeButton(k.UiCentered("ButtonFinishYes", finish->gameObject(), {0.5f, 0}, {235, 95}, {420, 110}),
+                 kBlue, "WATCH AD: x3", 40, &gm, "TombolFinishYes");
     auto* fm = finish->gameObject()->AddComponent<FinishManager>();
     fm->gameManager = &gm;
     fm->gaji = wage;
@@ -330,22 +345,26 @@ void BuildTripHud(SceneKit& k, GameObject* canvas, GameObject* topBar, GameObjec
     gm.gaji = wage;
 
     // ---- teleport to the crane point: a button in the top bar opens the choice
-    RectTransform* choice = Modal(k, canvas, "PanelTeleport", "Teleport",
-                                  "Back onto the road at this region's crane point.");
+    RectTransform* choice =
+        Modal(k, canvas, "PanelTeleport", "Teleport", "Back onto the road at this region's crane point.");
     auto* teleportSwitch = choice->gameObject()->AddComponent<PanelSwitch>();
     teleportSwitch->panel = choice->gameObject();
-    ModalButton(k, choice, "TeleportPay", -290, 260, kGreen, "PAY 200", &gm, "teleportPlayerPay")->onClick.AddCall(teleportSwitch, "Hide");
-    ModalButton(k, choice, "TeleportAd", 0, 260, kBlue, "WATCH AD", &gm, "TombolTeleport")->onClick.AddCall(teleportSwitch, "Hide");
+    ModalButton(k, choice, "TeleportPay", -290, 260, kGreen, "PAY 200", &gm, "teleportPlayerPay")
+        ->onClick.AddCall(teleportSwitch, "Hide");
+    ModalButton(k, choice, "TeleportAd", 0, 260, kBlue, "WATCH AD", &gm, "TombolTeleport")
+        ->onClick.AddCall(teleportSwitch, "Hide");
     ModalButton(k, choice, "TeleportCancel", 290, 260, kGrey, "CANCEL", teleportSwitch, "Hide");
-    k.MakeButton(k.Ui("ButtonTeleport", topBar, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {212, 0}, {160, 80}), kGrey, "TELEPORT", 26,
-                 teleportSwitch, "Show");
+    k.MakeButton(k.Ui("ButtonTeleport", topBar, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {212, 0}, {160, 80}), kGrey,
+                 "TELEPORT", 26, teleportSwitch, "Show");
 
     // ---- short of money, and no advertisement to show
-    RectTransform* shop = Modal(k, canvas, "Shop", "Not enough money",
-                                "A teleport costs 200. Finish a trip for your wage, or watch an advertisement.");
+    RectTransform* shop =
+        Modal(k, canvas, "Shop", "Not enough money",
+              "A teleport costs 200. Finish a trip for your wage, or watch an advertisement.");
     auto* shopSwitch = shop->gameObject()->AddComponent<PanelSwitch>();
     shopSwitch->panel = shop->gameObject();
-    ModalButton(k, shop, "ShopWatchAd", -170, 300, kBlue, "WATCH AD", &gm, "TombolTeleport")->onClick.AddCall(shopSwitch, "Hide");
+    ModalButton(k, shop, "ShopWatchAd", -170, 300, kBlue, "WATCH AD", &gm, "TombolTeleport")
+        ->onClick.AddCall(shopSwitch, "Hide");
     ModalButton(k, shop, "ShopClose", 170, 300, kGrey, "CLOSE", shopSwitch, "Hide");
     gm.Shop = shop->gameObject();
     RectTransform* warn = Modal(k, canvas, "WarningConnection", "No advertisement",

@@ -36,8 +36,12 @@ json MaterialLike(const Model& model, const std::string& name) {
 
 }  // namespace
 
-std::string BodyMaterialPath(const VehicleSpec& v) { return "materials/vehicles/" + v.name + "_body.mat.json"; }
-std::string RimsMaterialPath(const VehicleSpec& v) { return "materials/vehicles/" + v.name + "_rims.mat.json"; }
+std::string BodyMaterialPath(const VehicleSpec& v) {
+    return "materials/vehicles/" + v.name + "_body.mat.json";
+}
+std::string RimsMaterialPath(const VehicleSpec& v) {
+    return "materials/vehicles/" + v.name + "_rims.mat.json";
+}
 
 void WireBodyKit(SceneKit& k, GameObject* root, const Model& model, const VehicleSpec& s, int carId,
                  const std::function<GameObject*(int node)>& standIn) {
@@ -61,8 +65,8 @@ void WireBodyKit(SceneKit& k, GameObject* root, const Model& model, const Vehicl
     items("SideSkirt", sk->SideSkirts);
     auto* sp = root->AddComponent<T_Spoiler>();
     items("Spoiler", sp->Spoilers);
-    for (BodyKitPart* p : {static_cast<BodyKitPart*>(fb), static_cast<BodyKitPart*>(rb), static_cast<BodyKitPart*>(sk),
-                           static_cast<BodyKitPart*>(sp)}) {
+    for (BodyKitPart* p : {static_cast<BodyKitPart*>(fb), static_cast<BodyKitPart*>(rb),
+                           static_cast<BodyKitPart*>(sk), static_cast<BodyKitPart*>(sp)}) {
         p->vehicleView = view;
         p->carID = carId;
     }
@@ -84,7 +88,8 @@ void WireBodyKit(SceneKit& k, GameObject* root, const Model& model, const Vehicl
         }
 
     auto* mats = root->AddComponent<VehicleMaterials>();
-    json body = MaterialLike(model, mats->bodyMaterialName), rims = MaterialLike(model, mats->rimsMaterialName);
+    json body = MaterialLike(model, mats->bodyMaterialName),
+         rims = MaterialLike(model, mats->rimsMaterialName);
     if (body.is_null() || rims.is_null()) {
         Debug::LogError("eightway-content: the model of {} lacks its body or rims material", s.name);
         k.CountError();

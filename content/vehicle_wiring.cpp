@@ -1,8 +1,6 @@
 #include "vehicle_wiring.h"
-#include "world_life.h"
 
 #include <map>
-
 #include <nlohmann/json.hpp>
 
 #include "model.h"
@@ -20,7 +18,6 @@
 #include "player_vehicles.h"
 #include "road_sound_wiring.h"
 #include "scene_kit.h"
-#include "vehicle_body_kit.h"
 #include "vehicle/car_input.h"
 #include "vehicle/control_strobo.h"
 #include "vehicle/engine_sound.h"
@@ -35,6 +32,8 @@
 #include "vehicle/vehicle_lamp.h"
 #include "vehicle/vehicle_view.h"
 #include "vehicle/vehicle_wiper.h"
+#include "vehicle_body_kit.h"
+#include "world_life.h"
 
 namespace ew::content {
 
@@ -43,15 +42,34 @@ namespace {
 using nlohmann::json;
 
 // Model parts a component points at. Their ancestors become stand-ins too.
-const char* const kParts[] = {"Pintu_Kiri", "Pintu_Kanan", "Pintu_Mesin", "Pintu_Bagasi", "Dummy",
-                              "wiper-kiri", "wiper-kanan", "wiper_Suara", "Lampu_Depan", "Lampu_Belakang",
-                              "Lampu_Reting_Kiri", "Lampu_Reting_Kanan", "LampuBelakangG", "LampuRetingKiriG",
-                              "LampuRetingKananG", "LampuDepan", "LampuJauh", "LampuBelakang", "Reting",
-                              "StroboLamp", "StroboList", "Setir", "CameraSopir", "SpionSet"};
+const char* const kParts[] = {"Pintu_Kiri",
+                              "Pintu_Kanan",
+                              "Pintu_Mesin",
+                              "Pintu_Bagasi",
+                              "Dummy",
+                              "wiper-kiri",
+                              "wiper-kanan",
+                              "wiper_Suara",
+                              "Lampu_Depan",
+                              "Lampu_Belakang",
+                              "Lampu_Reting_Kiri",
+                              "Lampu_Reting_Kanan",
+                              "LampuBelakangG",
+                              "LampuRetingKiriG",
+                              "LampuRetingKananG",
+                              "LampuDepan",
+                              "LampuJauh",
+                              "LampuBelakang",
+                              "Reting",
+                              "StroboLamp",
+                              "StroboList",
+                              "Setir",
+                              "CameraSopir",
+                              "SpionSet"};
 // Parts whose renderer the lamps swap materials on.
-const char* const kLampRenderers[] = {"Lampu_Depan", "Lampu_Belakang", "Lampu_Reting_Kiri", "Lampu_Reting_Kanan",
-                                      "LampuBelakangG", "LampuRetingKiriG", "LampuRetingKananG", "StroboLamp",
-                                      "StroboList", "Dummy"};
+const char* const kLampRenderers[] = {
+    "Lampu_Depan",      "Lampu_Belakang",    "Lampu_Reting_Kiri", "Lampu_Reting_Kanan", "LampuBelakangG",
+    "LampuRetingKiriG", "LampuRetingKananG", "StroboLamp",        "StroboList",         "Dummy"};
 
 struct StandIns {
     SceneKit& k;
@@ -91,17 +109,20 @@ struct StandIns {
 
 json LampMat(Color c, Color emission) {
     return {{"shader", "Standard"},
-            {"colors", {{"_Color", {c.r, c.g, c.b, c.a}}, {"_EmissionColor", {emission.r, emission.g, emission.b, 1}}}},
+            {"colors",
+             {{"_Color", {c.r, c.g, c.b, c.a}}, {"_EmissionColor", {emission.r, emission.g, emission.b, 1}}}},
             {"floats", {{"_Glossiness", 0.85f}}}};
 }
 
 // A sweep back and forth about the arm's own z axis, looping while the animator is enabled.
 std::string WiperController(float degrees) {
-    json clip = {{"length", 1.4f},
-                 {"loop", true},
-                 {"curves", json::array({{{"path", ""},
-                                          {"property", "rotation"},
-                                          {"keys", json::array({{0, 0, 0, 0}, {0.7f, 0, 0, degrees}, {1.4f, 0, 0, 0}})}}})}};
+    json clip = {
+        {"length", 1.4f},
+        {"loop", true},
+        {"curves",
+         json::array({{{"path", ""},
+                       {"property", "rotation"},
+                       {"keys", json::array({{0, 0, 0, 0}, {0.7f, 0, 0, degrees}, {1.4f, 0, 0, 0}})}}})}};
     json c = {{"defaultState", "sweep"}, {"states", json::array({{{"name", "sweep"}, {"clip", clip}}})}};
     return c.dump(2);
 }
@@ -133,8 +154,10 @@ void AddLight(GameObject* go, LightType type, Color color, float intensity, floa
 void WriteLampMaterials(SceneKit& k) {
     const Color off{0.55f, 0.55f, 0.55f, 1};
     k.WriteText("materials/lamp_off.mat.json", LampMat(off, {0, 0, 0, 1}).dump(2));
-    k.WriteText("materials/lamp_amber.mat.json", LampMat({1, 0.62f, 0.1f, 1}, {1.0f, 0.55f, 0.05f, 1}).dump(2));
-    k.WriteText("materials/lamp_red.mat.json", LampMat({0.9f, 0.08f, 0.06f, 1}, {1.0f, 0.05f, 0.03f, 1}).dump(2));
+    k.WriteText("materials/lamp_amber.mat.json",
+                LampMat({1, 0.62f, 0.1f, 1}, {1.0f, 0.55f, 0.05f, 1}).dump(2));
+    k.WriteText("materials/lamp_red.mat.json",
+                LampMat({0.9f, 0.08f, 0.06f, 1}, {1.0f, 0.05f, 0.03f, 1}).dump(2));
     k.WriteText("materials/lamp_white.mat.json", LampMat({1, 1, 0.95f, 1}, {1, 0.97f, 0.85f, 1}).dump(2));
     k.WriteText("materials/strobe_off.mat.json", LampMat({0.25f, 0.3f, 0.45f, 1}, {0, 0, 0, 1}).dump(2));
     // the strobe shader draws like the standard one; ControlStrobo knows the bar is on by it
@@ -146,8 +169,8 @@ void WriteLampMaterials(SceneKit& k) {
     k.WriteText("anims/wiper_right.controller", WiperController(kWiperSweep));
 }
 
-void WireVehicle(SceneKit& k, GameObject* root, GameObject* modelObj, VehicleController& vc, const VehicleSpec& s,
-                 const Model& model, int carId) {
+void WireVehicle(SceneKit& k, GameObject* root, GameObject* modelObj, VehicleController& vc,
+                 const VehicleSpec& s, const Model& model, int carId) {
     StandIns st{k, model, modelObj, {}};
     for (const char* p : kParts) st.Named(p);
     for (const char* p : kLampRenderers)
@@ -227,7 +250,8 @@ void WireVehicle(SceneKit& k, GameObject* root, GameObject* modelObj, VehicleCon
     Ref<Transform>* camberWheels[] = {&camber->WheelFL, &camber->WheelFR, &camber->WheelRL, &camber->WheelRR};
     const char* wheelNames[] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
     for (int i = 0; i < 4; ++i)
-        if (auto it = tyres.find(wheelNames[i]); it != tyres.end()) *camberWheels[i] = it->second->transform();
+        if (auto it = tyres.find(wheelNames[i]); it != tyres.end())
+            *camberWheels[i] = it->second->transform();
 
     WireBodyKit(k, root, model, s, carId, [&st](int n) { return st.Of(n); });
 
@@ -269,8 +293,10 @@ void WireVehicle(SceneKit& k, GameObject* root, GameObject* modelObj, VehicleCon
     es->audioClipInt = k.Load<AudioClip>("sounds/engine_cab_loop.wav");
     es->audioClipExt = ext;
     GameObject* skidObj = k.Obj("SkidAudio", root, {0, 0.3f, 0});
-    audio->wheels.skidAudioSource = Source(skidObj, k.Load<AudioClip>("sounds/tyre_skid_loop.wav"), true, true, 0);
-    if (GameObject* w = wipers->SuaraWiper.get()) Source(w, k.Load<AudioClip>("sounds/wiper_loop.wav"), true, true, 0.5f);
+    audio->wheels.skidAudioSource =
+        Source(skidObj, k.Load<AudioClip>("sounds/tyre_skid_loop.wav"), true, true, 0);
+    if (GameObject* w = wipers->SuaraWiper.get())
+        Source(w, k.Load<AudioClip>("sounds/wiper_loop.wav"), true, true, 0.5f);
     WireRoadSounds(k, root, es);
 }
 

@@ -23,7 +23,7 @@ void WriteLampMaterials(SceneKit& kit);
 
 // `root` is the template root with its body collider, `modelObj` the child with the model's
 // ModelInstance, `carId` the vehicle's garage index. `model` is the vehicle's model as built.
-void WireVehicle(SceneKit& kit, GameObject* root, GameObject* modelObj, VehicleController& vc, const VehicleSpec& vehicle,
-                 const Model& model, int carId);
+void WireVehicle(SceneKit& kit, GameObject* root, GameObject* modelObj, VehicleController& vc,
+                 const VehicleSpec& vehicle, const Model& model, int carId);
 
 }  // namespace ew::content

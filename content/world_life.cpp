@@ -1,7 +1,6 @@
 #include "world_life.h"
 
 #include <cmath>
-
 #include <nlohmann/json.hpp>
 
 #include "camera/cam_invert.h"
@@ -72,9 +71,12 @@ void Sheet(MeshBuilder& b, int mat, int nu, int nv, F at, bool twoSided) {
         SubMesh sm{mat, {}};
         for (int j = 0; j < nv; ++j)
             for (int i = 0; i < nu; ++i) {
-                uint32_t a = base + static_cast<uint32_t>(j * (nu + 1) + i), c = a + 1, d = a + static_cast<uint32_t>(nu + 1), e = d + 1;
-                if (side == 0) sm.indices.insert(sm.indices.end(), {a, c, e, a, e, d});
-                else sm.indices.insert(sm.indices.end(), {a, e, c, a, d, e});
+                uint32_t a = base + static_cast<uint32_t>(j * (nu + 1) + i), c = a + 1,
+                         d = a + static_cast<uint32_t>(nu + 1), e = d + 1;
+                if (side == 0)
+                    sm.indices.insert(sm.indices.end(), {a, c, e, a, e, d});
+                else
+                    sm.indices.insert(sm.indices.end(), {a, e, c, a, d, e});
             }
         b.subMeshes.push_back(sm);
     }
@@ -83,7 +85,8 @@ void Sheet(MeshBuilder& b, int mat, int nu, int nv, F at, bool twoSided) {
 // The cloth hangs from the pole at x = 0, 1.6 m long and 1 m high; a wave runs out along it.
 vec3 Cloth(float u, float v, float phase) {
     const float x = u * 1.6f;
-    return {x, v * 1.0f - 1.0f - 0.08f * u * u, 0.3f * u * std::sin(u * 2.4f * kPi - phase) + 0.04f * std::sin(v * kPi + phase)};
+    return {x, v * 1.0f - 1.0f - 0.08f * u * u,
+            0.3f * u * std::sin(u * 2.4f * kPi - phase) + 0.04f * std::sin(v * kPi + phase)};
 }
 
 Model FlagFrames() {
@@ -94,7 +97,8 @@ Model FlagFrames() {
         std::snprintf(name, sizeof name, "Frame%02d", f + 1);
         int n = m.Add(name, 0);
         const float phase = 2 * kPi * static_cast<float>(f) / kFlagFrames;
-        Sheet(m.Mesh(n), cloth, 10, 4, [phase](float u, float v) { return Cloth(u, v, phase); }, true);
+        Sheet(
+            m.Mesh(n), cloth, 10, 4, [phase](float u, float v) { return Cloth(u, v, phase); }, true);
         m.node(n).extras = {{"active", false}};  // read by the flip-book, never drawn
     }
     return m;
@@ -103,10 +107,12 @@ Model FlagFrames() {
 Model FlagPole() {
     Model m("FlagPole");
     int steel = m.Mat(pal::Steel());
-    m.Mesh(m.Add("Pole", 0)).AddCylinder(vec3(0, 3.5f, 0), vec3(0, 1, 0), 0.05f, 7.0f, 8, steel, true, 0.035f);
+    m.Mesh(m.Add("Pole", 0))
+        .AddCylinder(vec3(0, 3.5f, 0), vec3(0, 1, 0), 0.05f, 7.0f, 8, steel, true, 0.035f);
     int cloth = m.Mat(pal::Solid("FlagCloth", 0.85f, 0.12f, 0.1f, 0.9f));
     int c = m.Add("Cloth", 0, vec3(0.05f, 6.9f, 0));
-    Sheet(m.Mesh(c), cloth, 10, 4, [](float u, float v) { return Cloth(u, v, 0); }, true);
+    Sheet(
+        m.Mesh(c), cloth, 10, 4, [](float u, float v) { return Cloth(u, v, 0); }, true);
     return m;
 }
 
@@ -116,7 +122,10 @@ Model CloudLayer() {
     int mat = m.Mat(pal::Solid("Clouds", 1, 1, 1));
     MeshBuilder& b = m.Mesh(m.Add("Sheet", 0));
     const float s = 2000;
-    b.vertices = {{{-s, 0, -s}, {0, -1, 0}, {0, 0}}, {{s, 0, -s}, {0, -1, 0}, {1, 0}}, {{s, 0, s}, {0, -1, 0}, {1, 1}}, {{-s, 0, s}, {0, -1, 0}, {0, 1}}};
+    b.vertices = {{{-s, 0, -s}, {0, -1, 0}, {0, 0}},
+                  {{s, 0, -s}, {0, -1, 0}, {1, 0}},
+                  {{s, 0, s}, {0, -1, 0}, {1, 1}},
+                  {{-s, 0, s}, {0, -1, 0}, {0, 1}}};
     b.subMeshes.push_back({mat, {0, 1, 2, 0, 2, 3}});
     return m;
 }
@@ -129,7 +138,10 @@ Model MirrorGlass() {
     int mat = m.Mat(pal::Solid("MirrorPicture", 1, 1, 1));
     MeshBuilder& b = m.Mesh(m.Add("Glass", 0));
     const float w = 0.08f, h = 0.18f;
-    b.vertices = {{{-w, -h, 0}, {0, 0, -1}, {0, 1}}, {{-w, h, 0}, {0, 0, -1}, {0, 0}}, {{w, h, 0}, {0, 0, -1}, {1, 0}}, {{w, -h, 0}, {0, 0, -1}, {1, 1}}};
+    b.vertices = {{{-w, -h, 0}, {0, 0, -1}, {0, 1}},
+                  {{-w, h, 0}, {0, 0, -1}, {0, 0}},
+                  {{w, h, 0}, {0, 0, -1}, {1, 0}},
+                  {{w, -h, 0}, {0, 0, -1}, {1, 1}}};
     b.subMeshes.push_back({mat, {0, 1, 2, 0, 2, 3}});
     return m;
 }
@@ -150,53 +162,74 @@ json Swing(const std::string& path, float length, float rest, float amp, float p
     }
     return Curve(path, "rotation", keys);
 }
-json Clip(float length, bool loop, json curves) { return {{"length", length}, {"loop", loop}, {"curves", curves}}; }
-json State(const std::string& name, json clip) { return {{"name", name}, {"clip", clip}}; }
+json Clip(float length, bool loop, json curves) {
+    return {{"length", length}, {"loop", loop}, {"curves", curves}};
+}
+json State(const std::string& name, json clip) {
+    return {{"name", name}, {"clip", clip}};
+}
 
 json PersonGait(float length, float leg, float knee, float arm, float bob) {
-    return json::array({Swing("Hips/UpperLeg_L", length, 0, leg, 0), Swing("Hips/UpperLeg_R", length, 0, leg, 0.5f),
+    return json::array({Swing("Hips/UpperLeg_L", length, 0, leg, 0),
+                        Swing("Hips/UpperLeg_R", length, 0, leg, 0.5f),
                         Swing("Hips/UpperLeg_L/LowerLeg_L", length, knee, knee, 0.25f),
                         Swing("Hips/UpperLeg_R/LowerLeg_R", length, knee, knee, 0.75f),
-                        Swing("Hips/Spine/UpperArm_L", length, 0, arm, 0.5f), Swing("Hips/Spine/UpperArm_R", length, 0, arm, 0),
-                        Curve("Hips", "position", {{0, 0, 0.95f, 0}, {length / 4, 0, 0.95f + bob, 0}, {length / 2, 0, 0.95f, 0},
-                                                   {length * 3 / 4, 0, 0.95f + bob, 0}, {length, 0, 0.95f, 0}})});
+                        Swing("Hips/Spine/UpperArm_L", length, 0, arm, 0.5f),
+                        Swing("Hips/Spine/UpperArm_R", length, 0, arm, 0),
+                        Curve("Hips", "position",
+                              {{0, 0, 0.95f, 0},
+                               {length / 4, 0, 0.95f + bob, 0},
+                               {length / 2, 0, 0.95f, 0},
+                               {length * 3 / 4, 0, 0.95f + bob, 0},
+                               {length, 0, 0.95f, 0}})});
 }
 json PersonIdle(float length, const char* part, float amp, char axis) {
-    return json::array({Curve("Hips", "position", {{0, 0, 0.95f, 0}}), Curve("Hips/UpperLeg_L", "rotation", {{0, 0, 0, 0}}),
-                        Curve("Hips/UpperLeg_R", "rotation", {{0, 0, 0, 0}}), Curve("Hips/UpperLeg_L/LowerLeg_L", "rotation", {{0, 0, 0, 0}}),
-                        Curve("Hips/UpperLeg_R/LowerLeg_R", "rotation", {{0, 0, 0, 0}}), Curve("Hips/Spine/UpperArm_L", "rotation", {{0, 0, 0, 0}}),
-                        Curve("Hips/Spine/UpperArm_R", "rotation", {{0, 0, 0, 0}}), Swing(part, length, 0, amp, 0, axis)});
+    return json::array(
+        {Curve("Hips", "position", {{0, 0, 0.95f, 0}}), Curve("Hips/UpperLeg_L", "rotation", {{0, 0, 0, 0}}),
+         Curve("Hips/UpperLeg_R", "rotation", {{0, 0, 0, 0}}),
+         Curve("Hips/UpperLeg_L/LowerLeg_L", "rotation", {{0, 0, 0, 0}}),
+         Curve("Hips/UpperLeg_R/LowerLeg_R", "rotation", {{0, 0, 0, 0}}),
+         Curve("Hips/Spine/UpperArm_L", "rotation", {{0, 0, 0, 0}}),
+         Curve("Hips/Spine/UpperArm_R", "rotation", {{0, 0, 0, 0}}), Swing(part, length, 0, amp, 0, axis)});
 }
 
 std::string PeopleClips() {
-    json sit = json::array({Curve("Hips", "position", {{0, 0, 0.55f, 0.1f}}), Curve("Hips/UpperLeg_L", "rotation", {{0, -85, 0, 0}}),
+    json sit = json::array({Curve("Hips", "position", {{0, 0, 0.55f, 0.1f}}),
+                            Curve("Hips/UpperLeg_L", "rotation", {{0, -85, 0, 0}}),
                             Curve("Hips/UpperLeg_R", "rotation", {{0, -85, 0, 0}}),
                             Curve("Hips/UpperLeg_L/LowerLeg_L", "rotation", {{0, 85, 0, 0}}),
                             Curve("Hips/UpperLeg_R/LowerLeg_R", "rotation", {{0, 85, 0, 0}}),
-                            Curve("Hips/Spine/UpperArm_L", "rotation", {{0, -20, 0, 0}}), Curve("Hips/Spine/UpperArm_R", "rotation", {{0, -20, 0, 0}})});
+                            Curve("Hips/Spine/UpperArm_L", "rotation", {{0, -20, 0, 0}}),
+                            Curve("Hips/Spine/UpperArm_R", "rotation", {{0, -20, 0, 0}})});
     json sitState = State("sit", Clip(6, false, sit));
     sitState["next"] = "idle1";
     sitState["nextDuration"] = 0.1f;
-    json c = {{"defaultState", "idle1"},
-              {"states", json::array({State("walk", Clip(1.1f, true, PersonGait(1.1f, 24, 18, 20, 0.025f))),
-                                      State("run", Clip(0.7f, true, PersonGait(0.7f, 40, 40, 45, 0.05f))),
-                                      State("idle1", Clip(3, true, PersonIdle(3, "Hips/Spine", 2, 'x'))),
-                                      State("idle2", Clip(4, true, PersonIdle(4, "Hips/Spine/Head", 30, 'y'))),
-                                      State("idle3", Clip(2.5f, true, PersonIdle(2.5f, "Hips/Spine/UpperArm_R", 25, 'z'))), sitState})}};
+    json c = {
+        {"defaultState", "idle1"},
+        {"states",
+         json::array({State("walk", Clip(1.1f, true, PersonGait(1.1f, 24, 18, 20, 0.025f))),
+                      State("run", Clip(0.7f, true, PersonGait(0.7f, 40, 40, 45, 0.05f))),
+                      State("idle1", Clip(3, true, PersonIdle(3, "Hips/Spine", 2, 'x'))),
+                      State("idle2", Clip(4, true, PersonIdle(4, "Hips/Spine/Head", 30, 'y'))),
+                      State("idle3", Clip(2.5f, true, PersonIdle(2.5f, "Hips/Spine/UpperArm_R", 25, 'z'))),
+                      sitState})}};
     return c.dump(1);
 }
 
 std::string CyclistController() {
     auto pedal = [](float length) {
-        return json::array({Swing("Hips/UpperLeg_L", length, -60, 22, 0), Swing("Hips/UpperLeg_R", length, -60, 22, 0.5f),
+        return json::array({Swing("Hips/UpperLeg_L", length, -60, 22, 0),
+                            Swing("Hips/UpperLeg_R", length, -60, 22, 0.5f),
                             Swing("Hips/UpperLeg_L/LowerLeg_L", length, 60, 30, 0.25f),
                             Swing("Hips/UpperLeg_R/LowerLeg_R", length, 60, 30, 0.75f)});
     };
-    json still = json::array({Curve("Hips/UpperLeg_L", "rotation", {{0, -40, 0, 0}}), Curve("Hips/UpperLeg_R", "rotation", {{0, -60, 0, 0}}),
+    json still = json::array({Curve("Hips/UpperLeg_L", "rotation", {{0, -40, 0, 0}}),
+                              Curve("Hips/UpperLeg_R", "rotation", {{0, -60, 0, 0}}),
                               Curve("Hips/UpperLeg_L/LowerLeg_L", "rotation", {{0, 40, 0, 0}}),
                               Curve("Hips/UpperLeg_R/LowerLeg_R", "rotation", {{0, 60, 0, 0}})});
     json c = {{"defaultState", "idle1"},
-              {"states", json::array({State("Take 001", Clip(1.0f, true, pedal(1.0f))), State("run", Clip(0.6f, true, pedal(0.6f))),
+              {"states", json::array({State("Take 001", Clip(1.0f, true, pedal(1.0f))),
+                                      State("run", Clip(0.6f, true, pedal(0.6f))),
                                       State("idle1", Clip(1, true, still))})}};
     return c.dump(1);
 }
@@ -204,38 +237,49 @@ std::string CyclistController() {
 // Cows and goats share their part names (Body, Neck, Head, Tail, Leg_FL ...).
 std::string HerdController() {
     auto legs = [](float length, float amp) {
-        return json::array({Swing("Body/Leg_FL", length, 0, amp, 0), Swing("Body/Leg_RR", length, 0, amp, 0.1f),
-                            Swing("Body/Leg_FR", length, 0, amp, 0.5f), Swing("Body/Leg_RL", length, 0, amp, 0.6f),
-                            Swing("Body/Neck", length, 0, 4, 0), Swing("Body/Tail", length, 0, 8, 0, 'z')});
+        return json::array(
+            {Swing("Body/Leg_FL", length, 0, amp, 0), Swing("Body/Leg_RR", length, 0, amp, 0.1f),
+             Swing("Body/Leg_FR", length, 0, amp, 0.5f), Swing("Body/Leg_RL", length, 0, amp, 0.6f),
+             Swing("Body/Neck", length, 0, 4, 0), Swing("Body/Tail", length, 0, 8, 0, 'z')});
     };
     auto stand = [](json extra) {
-        json a = json::array({Curve("Body/Leg_FL", "rotation", {{0, 0, 0, 0}}), Curve("Body/Leg_FR", "rotation", {{0, 0, 0, 0}}),
-                              Curve("Body/Leg_RL", "rotation", {{0, 0, 0, 0}}), Curve("Body/Leg_RR", "rotation", {{0, 0, 0, 0}})});
+        json a = json::array({Curve("Body/Leg_FL", "rotation", {{0, 0, 0, 0}}),
+                              Curve("Body/Leg_FR", "rotation", {{0, 0, 0, 0}}),
+                              Curve("Body/Leg_RL", "rotation", {{0, 0, 0, 0}}),
+                              Curve("Body/Leg_RR", "rotation", {{0, 0, 0, 0}})});
         for (auto& e : extra) a.push_back(e);
         return a;
     };
-    json eat = stand(json::array({Curve("Body/Neck", "rotation", {{0, 55, 0, 0}, {1.5f, 60, 4, 0}, {3, 55, 0, 0}}),
-                                  Swing("Body/Neck/Head", 1.5f, 10, 8, 0), Swing("Body/Tail", 3, 0, 12, 0, 'z')}));
-    json idle1 = stand(json::array({Curve("Body/Neck", "rotation", {{0, 0, 0, 0}}), Swing("Body/Tail", 2, 0, 15, 0, 'z')}));
-    json idle2 = stand(json::array({Swing("Body/Neck", 5, 0, 25, 0, 'y'), Swing("Body/Tail", 2.5f, 0, 15, 0, 'z')}));
+    json eat =
+        stand(json::array({Curve("Body/Neck", "rotation", {{0, 55, 0, 0}, {1.5f, 60, 4, 0}, {3, 55, 0, 0}}),
+                           Swing("Body/Neck/Head", 1.5f, 10, 8, 0), Swing("Body/Tail", 3, 0, 12, 0, 'z')}));
+    json idle1 = stand(
+        json::array({Curve("Body/Neck", "rotation", {{0, 0, 0, 0}}), Swing("Body/Tail", 2, 0, 15, 0, 'z')}));
+    json idle2 =
+        stand(json::array({Swing("Body/Neck", 5, 0, 25, 0, 'y'), Swing("Body/Tail", 2.5f, 0, 15, 0, 'z')}));
     json c = {{"defaultState", "idle1"},
-              {"states", json::array({State("walk", Clip(1.4f, true, legs(1.4f, 18))), State("run", Clip(0.7f, true, legs(0.7f, 32))),
-                                      State("eat", Clip(3, true, eat)), State("idle1", Clip(2, true, idle1)),
-                                      State("idle2", Clip(5, true, idle2))})}};
+              {"states",
+               json::array({State("walk", Clip(1.4f, true, legs(1.4f, 18))),
+                            State("run", Clip(0.7f, true, legs(0.7f, 32))), State("eat", Clip(3, true, eat)),
+                            State("idle1", Clip(2, true, idle1)), State("idle2", Clip(5, true, idle2))})}};
     return c.dump(1);
 }
 
 std::string ChickenClips() {
-    json peck = json::array({Curve("Body/Head", "rotation", {{0, 0, 0, 0}, {0.15f, 60, 0, 0}, {0.3f, 0, 0, 0}, {1.2f, 0, 0, 0}})});
+    json peck = json::array({Curve("Body/Head", "rotation",
+                                   {{0, 0, 0, 0}, {0.15f, 60, 0, 0}, {0.3f, 0, 0, 0}, {1.2f, 0, 0, 0}})});
     json look = json::array({Swing("Body/Head", 2, 0, 35, 0, 'y')});
-    json walk = json::array({Swing("Body/Leg_L", 0.5f, 0, 30, 0), Swing("Body/Leg_R", 0.5f, 0, 30, 0.5f), Swing("Body/Head", 0.5f, 0, 10, 0)});
-    json c = {{"defaultState", "idle1"},
-              {"states", json::array({State("idle1", Clip(2, true, look)), State("peck", Clip(1.2f, true, peck)),
-                                      State("walk", Clip(0.5f, true, walk))})}};
+    json walk = json::array({Swing("Body/Leg_L", 0.5f, 0, 30, 0), Swing("Body/Leg_R", 0.5f, 0, 30, 0.5f),
+                             Swing("Body/Head", 0.5f, 0, 10, 0)});
+    json c = {
+        {"defaultState", "idle1"},
+        {"states", json::array({State("idle1", Clip(2, true, look)), State("peck", Clip(1.2f, true, peck)),
+                                State("walk", Clip(0.5f, true, walk))})}};
     return c.dump(1);
 }
 
-Animator* AnimateModel(SceneKit& k, GameObject* on, const std::string& rootNode, const std::string& controller) {
+Animator* AnimateModel(SceneKit& k, GameObject* on, const std::string& rootNode,
+                       const std::string& controller) {
     GameObject* standIn = k.Obj(rootNode, on);
     auto* a = standIn->AddComponent<Animator>();
     a->controller = k.Load<AnimatorController>(controller);
@@ -267,7 +311,9 @@ WaypointMover* Mover(GameObject* go, WaypointsHolder* path, float speed, Looping
     return m;
 }
 
-float Yaw(vec3 d) { return std::atan2(d.x, d.z) * 57.29578f; }
+float Yaw(vec3 d) {
+    return std::atan2(d.x, d.z) * 57.29578f;
+}
 
 void Flag(SceneKit& k, GameObject* parent, GameObject* frames, vec3 at, float yaw) {
     GameObject* pole = k.ModelAt("models/scenery/flag_pole.glb", parent, at, yaw, "Flag");
@@ -284,7 +330,10 @@ void Flag(SceneKit& k, GameObject* parent, GameObject* frames, vec3 at, float ya
 }  // namespace
 
 std::vector<NamedModel> LifeModels() {
-    return {{"flag_frames", FlagFrames}, {"flag_pole", FlagPole}, {"cloud_layer", CloudLayer}, {"mirror_glass", MirrorGlass}};
+    return {{"flag_frames", FlagFrames},
+            {"flag_pole", FlagPole},
+            {"cloud_layer", CloudLayer},
+            {"mirror_glass", MirrorGlass}};
 }
 
 void WriteLifeAssets(SceneKit& k) {
@@ -302,7 +351,8 @@ void WriteLifeAssets(SceneKit& k) {
             const float cx = x0 + rng.Range(-22, 22), cy = y0 + rng.Range(-10, 10), r = rng.Range(7, 16);
             for (int dx : {-256, 0, 256})
                 for (int dy : {-256, 0, 256})
-                    img.FillCircle(cx + static_cast<float>(dx), cy + static_cast<float>(dy), r, Rgba(1, 1, 1, 0.3f + 0.1f * rng.Unit()));
+                    img.FillCircle(cx + static_cast<float>(dx), cy + static_cast<float>(dy), r,
+                                   Rgba(1, 1, 1, 0.3f + 0.1f * rng.Unit()));
         }
     }
     img.WritePng(k.FullPath("textures/clouds.png"));
@@ -356,14 +406,22 @@ void AddPlayLife(SceneKit& k, GameObject* sun, GameObject* canvas, GameObject* c
 
     // Look left and right while held, from the HUD buttons left of HIDE (and from keys).
     auto* look = camera->AddComponent<CameraRotate>();
-    struct B { const char* name; const char* caption; float x; const char* down; const char* up; };
-    for (B b : {B{"ButtonLookLeft", "< LOOK", 1140, "KeKiri", "NoKiri"}, B{"ButtonLookRight", "LOOK >", 1243, "KeKanan", "NoKanan"}}) {
+    struct B {
+        const char* name;
+        const char* caption;
+        float x;
+        const char* down;
+        const char* up;
+    };
+    for (B b : {B{"ButtonLookLeft", "< LOOK", 1140, "KeKiri", "NoKiri"},
+                B{"ButtonLookRight", "LOOK >", 1243, "KeKanan", "NoKanan"}}) {
         RectTransform* rt = k.Ui(b.name, hud, {0, 1}, {0, 1}, {0, 1}, {b.x, -138}, {92, 102});
         k.Panel(rt, {0.12f, 0.19f, 0.32f, 0.9f});
-        k.Label(k.Ui("Caption", rt->gameObject(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}), b.caption, 24, Color::white(),
-                TextAnchor::MiddleCenter, true);
+        k.Label(k.Ui("Caption", rt->gameObject(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}), b.caption,
+                24, Color::white(), TextAnchor::MiddleCenter, true);
         auto* t = rt->gameObject()->AddComponent<EventTrigger>();
-        for (auto [type, method] : {std::pair{EventTriggerType::PointerDown, b.down}, std::pair{EventTriggerType::PointerUp, b.up}}) {
+        for (auto [type, method] : {std::pair{EventTriggerType::PointerDown, b.down},
+                                    std::pair{EventTriggerType::PointerUp, b.up}}) {
             t->triggers.push_back({type, {}});
             t->triggers.back().callback.AddCall(look, method);
         }
@@ -377,12 +435,14 @@ void AddMirrorViews(SceneKit& k, GameObject* spionSet, const Model& model) {
         if (n < 0) continue;
         const float sd = std::string(part) == "Spion_Kiri" ? -1.0f : 1.0f;
         const vec3 glass = model.node(n).position + vec3(sd * 0.32f, -0.35f, 0.304f);
-        GameObject* g = k.ModelAt("models/scenery/mirror_glass.glb", spionSet, glass, 0, std::string("Glass ") + part);
+        GameObject* g =
+            k.ModelAt("models/scenery/mirror_glass.glb", spionSet, glass, 0, std::string("Glass ") + part);
         GameObject* gr = k.Obj("MirrorGlass", g);
         auto* surface = k.Obj("Glass", gr)->AddComponent<MeshRenderer>();
         surface->castShadows = false;
         // Looking back past the vehicle's side, a little outwards.
-        GameObject* camObj = k.Obj(std::string("Mirror Camera ") + part, spionSet, glass + vec3(sd * 0.1f, 0, 0.1f), 180 - sd * 8);
+        GameObject* camObj = k.Obj(std::string("Mirror Camera ") + part, spionSet,
+                                   glass + vec3(sd * 0.1f, 0, 0.1f), 180 - sd * 8);
         auto* cam = camObj->AddComponent<Camera>();
         cam->fieldOfView = 28;
         cam->nearClipPlane = 0.5f;
@@ -412,7 +472,8 @@ void AddLampLight(SceneKit& k, GameObject* lamp) {
     l->nightOnly = true;
 }
 
-void AddChunkLife(SceneKit& k, const WorldModel& w, int chunk, const std::function<float(float, float)>& ground) {
+void AddChunkLife(SceneKit& k, const WorldModel& w, int chunk,
+                  const std::function<float(float, float)>& ground) {
     const City& city = w.CityInChunk(chunk);
     const Chunk& ch = w.chunks[static_cast<size_t>(chunk - 1)];
     LifeRng rng(static_cast<uint32_t>(chunk) * 104729u);
@@ -426,7 +487,9 @@ void AddChunkLife(SceneKit& k, const WorldModel& w, int chunk, const std::functi
         const vec3 f = side.Along(), r = side.Right();
         const float len = glm::distance(side.from, side.to);
         if (len < 40) continue;
-        auto along = [&](float d, float off) { return side.from + f * d + r * (side.side * off) + vec3(0, 0.15f, 0); };
+        auto along = [&](float d, float off) {
+            return side.from + f * d + r * (side.side * off) + vec3(0, 0.15f, 0);
+        };
         std::vector<vec3> pts;
         std::vector<float> delays;
         for (float d = 6; d < len - 6; d += 28) {
@@ -438,7 +501,8 @@ void AddChunkLife(SceneKit& k, const WorldModel& w, int chunk, const std::functi
         const int walkers = std::max(2, static_cast<int>(len / 45));  // a busy town: one every 45 m or so
         for (int i = 0; i < walkers; ++i) {
             const int variant = 1 + (person++ % 6);
-            const float d = len * (static_cast<float>(i) + rng.Range(0.2f, 0.8f)) / static_cast<float>(walkers);
+            const float d =
+                len * (static_cast<float>(i) + rng.Range(0.2f, 0.8f)) / static_cast<float>(walkers);
             GameObject* p = k.Obj("Pedestrian", life, along(d, 8.3f), Yaw(f));
             k.ModelOn(p, "models/scenery/person_" + std::to_string(variant) + ".glb");
             AnimateModel(k, p, "Person" + std::to_string(variant), peopleCtl);
@@ -447,7 +511,8 @@ void AddChunkLife(SceneKit& k, const WorldModel& w, int chunk, const std::functi
         }
         // a cyclist on the long sides, on the outer part of the walk
         if (len > 250) {
-            WaypointsHolder* lane = Path(k, life, "Cycle Lane " + std::to_string(si + 1), {along(8, 10.7f), along(len - 8, 10.7f)});
+            WaypointsHolder* lane = Path(k, life, "Cycle Lane " + std::to_string(si + 1),
+                                         {along(8, 10.7f), along(len - 8, 10.7f)});
             GameObject* c = k.Obj("Cyclist", life, along(len * 0.5f, 10.7f), Yaw(f));
             k.ModelOn(c, "models/scenery/cyclist.glb");
             AnimateModel(k, c, "Cyclist", "anims/life_cyclist.controller");
@@ -457,8 +522,10 @@ void AddChunkLife(SceneKit& k, const WorldModel& w, int chunk, const std::functi
             const float at = side.side > 0 ? 110.0f : 90.0f;
             for (int g = 0; g < 3; ++g) {
                 const int variant = 1 + ((person + g * 2) % 6);
-                vec3 pos = along(at - 5.5f - 1.1f * static_cast<float>(g), 9.6f + 0.5f * static_cast<float>(g % 2));
-                GameObject* p = k.Obj("Waiting", life, pos, Yaw(r * static_cast<float>(-side.side)) + rng.Range(-30, 30));
+                vec3 pos =
+                    along(at - 5.5f - 1.1f * static_cast<float>(g), 9.6f + 0.5f * static_cast<float>(g % 2));
+                GameObject* p =
+                    k.Obj("Waiting", life, pos, Yaw(r * static_cast<float>(-side.side)) + rng.Range(-30, 30));
                 k.ModelOn(p, "models/scenery/person_" + std::to_string(variant) + ".glb");
                 AnimateModel(k, p, "Person" + std::to_string(variant), peopleCtl);
                 p->AddComponent<PeopleController>()->animNames = {"idle1", "idle2", "idle3"};
@@ -468,7 +535,8 @@ void AddChunkLife(SceneKit& k, const WorldModel& w, int chunk, const std::functi
     // people chatting by the terminal
     for (int g = 0; g < 4; ++g) {
         const int variant = 1 + ((g * 5 + chunk) % 6);
-        vec3 pos = city.terminal.position + vec3(-20.0f + 1.2f * static_cast<float>(g), 0.15f, 2.0f + 0.6f * static_cast<float>(g % 2));
+        vec3 pos = city.terminal.position + vec3(-20.0f + 1.2f * static_cast<float>(g), 0.15f,
+                                                 2.0f + 0.6f * static_cast<float>(g % 2));
         GameObject* p = k.Obj("Chatting", life, pos, g % 2 ? 200.0f : 20.0f);
         k.ModelOn(p, "models/scenery/person_" + std::to_string(variant) + ".glb");
         AnimateModel(k, p, "Person" + std::to_string(variant), peopleCtl);
@@ -484,7 +552,8 @@ void AddChunkLife(SceneKit& k, const WorldModel& w, int chunk, const std::functi
 
     // ---- herds in the fields: cows grazing along a ring of waypoints, the rest standing
     for (int herd = 0; herd < 3; ++herd) {
-        const float x = ch.xMin + 700 + herd * 1200.0f, z = WorldModel::HighwayZ(x) + (herd % 2 ? -60.0f : 70.0f);
+        const float x = ch.xMin + 700 + herd * 1200.0f,
+                    z = WorldModel::HighwayZ(x) + (herd % 2 ? -60.0f : 70.0f);
         GameObject* root = k.Obj("Herd " + std::to_string(herd + 1), life);
         std::vector<vec3> ring;
         std::vector<float> pauses;
@@ -496,8 +565,14 @@ void AddChunkLife(SceneKit& k, const WorldModel& w, int chunk, const std::functi
         }
         WaypointsHolder* path = Path(k, root, "Grazing", ring, pauses);
         // two cows and a goat graze round it (goats share the cows' part names and clips)
-        struct G { const char* model; const char* root; const char* name; };
-        const G grazing[] = {{"cow", "Cow", "Grazing Cow"}, {"cow_brown", "CowBrown", "Grazing Cow"}, {"goat", "Goat", "Grazing Goat"}};
+        struct G {
+            const char* model;
+            const char* root;
+            const char* name;
+        };
+        const G grazing[] = {{"cow", "Cow", "Grazing Cow"},
+                             {"cow_brown", "CowBrown", "Grazing Cow"},
+                             {"goat", "Goat", "Grazing Goat"}};
         for (int i = 0; i < 3; ++i) {
             const vec3 at = ring[static_cast<size_t>(i * 3)];
             GameObject* cow = k.Obj(grazing[i].name, root, at, rng.Range(0, 360));
@@ -506,16 +581,25 @@ void AddChunkLife(SceneKit& k, const WorldModel& w, int chunk, const std::functi
             Mover(cow, path, 0.7f, LoopingType::Cycled)->followingType = FollowingType::SmoothFacing;
             cow->AddComponent<SapiWalk>();
         }
-        struct S { const char* model; const char* root; int kind; };
-        const S standing[] = {{"cow", "Cow", 0}, {"goat", "Goat", 1}, {"chicken", "Chicken", 2}, {"chicken", "Chicken", 2}};
+        struct S {
+            const char* model;
+            const char* root;
+            int kind;
+        };
+        const S standing[] = {
+            {"cow", "Cow", 0}, {"goat", "Goat", 1}, {"chicken", "Chicken", 2}, {"chicken", "Chicken", 2}};
         for (const S& s : standing) {
             const float ax = x + rng.Range(-12, 12), az = z + rng.Range(-8, 8);
             GameObject* a = k.Obj(s.root, root, {ax, ground(ax, az), az}, rng.Range(0, 360));
             k.ModelOn(a, std::string("models/scenery/") + s.model + ".glb");
-            AnimateModel(k, a, s.root, s.kind == 2 ? "anims/life_chicken.controller" : "anims/life_herd.controller");
-            if (s.kind == 0) a->AddComponent<CattleController>()->animNames = {"idle1", "idle2", "eat"};
-            else if (s.kind == 1) a->AddComponent<GoatController>()->animNames = {"idle1", "eat", "idle2"};
-            else a->AddComponent<ChickenController>()->animNames = {"idle1", "peck"};
+            AnimateModel(k, a, s.root,
+                         s.kind == 2 ? "anims/life_chicken.controller" : "anims/life_herd.controller");
+            if (s.kind == 0)
+                a->AddComponent<CattleController>()->animNames = {"idle1", "idle2", "eat"};
+            else if (s.kind == 1)
+                a->AddComponent<GoatController>()->animNames = {"idle1", "eat", "idle2"};
+            else
+                a->AddComponent<ChickenController>()->animNames = {"idle1", "peck"};
         }
     }
 }

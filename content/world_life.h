@@ -28,12 +28,14 @@ std::vector<NamedModel> LifeModels();  // models/scenery/<file>.glb
 void WriteLifeAssets(SceneKit& k);
 // "Play": the day cycle turning `sun`, the sky that follows it, the cloud layer; the map
 // camera with its HUD minimap; look left/right on `camera` with its HUD buttons under `hud`.
-void AddPlayLife(SceneKit& k, GameObject* sun, GameObject* canvas, GameObject* camera, GameObject* looksGroup);
+void AddPlayLife(SceneKit& k, GameObject* sun, GameObject* canvas, GameObject* camera,
+                 GameObject* looksGroup);
 // A vehicle template: a mirrored camera behind each mirror of `spionSet`, its picture on the glass.
 void AddMirrorViews(SceneKit& k, GameObject* spionSet, const Model& model);
 // A chunk scene: people on the sidewalks, cyclists, idle groups at the stops, flags at the
 // terminal and fuel stations, grazing herds in the fields.
-void AddChunkLife(SceneKit& k, const WorldModel& w, int chunk, const std::function<float(float, float)>& ground);
+void AddChunkLife(SceneKit& k, const WorldModel& w, int chunk,
+                  const std::function<float(float, float)>& ground);
 // A street lamp placed at `lamp`: its light, shining after dark.
 void AddLampLight(SceneKit& k, GameObject* lamp);
 

@@ -8,7 +8,7 @@ namespace ew::content {
 
 namespace {
 const char* kWords[] = {"Satu", "Dua", "Tiga", "Empat", "Lima", "Enam", "Tujuh", "Delapan"};
-const char* kNames[] = {"Sundarama", "Kalirejo", "Batu Senja", "Pantai Mega",
+const char* kNames[] = {"Sundarama",    "Kalirejo",     "Batu Senja",  "Pantai Mega",
                         "Tanjung Arum", "Gunung Kelir", "Lembah Padi", "Muara Jaya"};
 constexpr int kFerryChunk = 5, kRailChunk = 3;
 constexpr float kFerryWest = 18500, kFerryEast = 19100;
@@ -27,10 +27,16 @@ float SegmentDistance(vec3 p, vec3 a, vec3 b, float& t) {
 }
 }  // namespace
 
-int WorldModel::ChunkOf(float x) { return static_cast<int>(std::ceil(static_cast<double>(x) / kChunkWidth)); }
+int WorldModel::ChunkOf(float x) {
+    return static_cast<int>(std::ceil(static_cast<double>(x) / kChunkWidth));
+}
 
-float WorldModel::HighwayZ(float x) { return 70.0f * std::sin(x / 900.0f) + 35.0f * std::sin(x / 370.0f + 1.0f); }
-float WorldModel::RoadHeight(float x) { return 32.0f + 6.0f * std::sin(x / 1300.0f) + 3.0f * std::sin(x / 520.0f + 2.0f); }
+float WorldModel::HighwayZ(float x) {
+    return 70.0f * std::sin(x / 900.0f) + 35.0f * std::sin(x / 370.0f + 1.0f);
+}
+float WorldModel::RoadHeight(float x) {
+    return 32.0f + 6.0f * std::sin(x / 1300.0f) + 3.0f * std::sin(x / 520.0f + 2.0f);
+}
 
 const Road* WorldModel::FindRoad(int id) const {
     for (auto& r : roads)
@@ -83,8 +89,10 @@ WorldModel WorldModel::Build() {
         float hz = HighwayZ(cx), hy = RoadHeight(cx);
         city.centre = {cx, hy, hz};
         // traffic keeps left by default: eastbound lanes lie on the +z side, the kerb beyond them
-        city.stop = {"Spawn" + std::to_string(n), {cx + 80, RoadHeight(cx + 80), HighwayZ(cx + 80) + 5.25f}, 90, n};
-        city.terminal = {"Terminal " + city.name, {cx + 80, RoadHeight(cx + 80), HighwayZ(cx + 80) + 16.0f}, 90, n};
+        city.stop = {
+            "Spawn" + std::to_string(n), {cx + 80, RoadHeight(cx + 80), HighwayZ(cx + 80) + 5.25f}, 90, n};
+        city.terminal = {
+            "Terminal " + city.name, {cx + 80, RoadHeight(cx + 80), HighwayZ(cx + 80) + 16.0f}, 90, n};
 
         // a main street across the highway (four-way) and a side street off it (three-way)
         Road main;
@@ -102,16 +110,20 @@ WorldModel WorldModel::Build() {
         float sz = hz + 150;
         for (int i = 0; i <= 10; ++i) side.points.push_back({cx + i * 25.0f, hy, sz});
         // Sidewalks start clear of the highway's shoulder and leave the side street's mouth open.
-        const float start = 10, mouth = sz - hz - StreetSide::kParkFrom, mouthEnd = sz - hz + StreetSide::kParkFrom;
+        const float start = 10, mouth = sz - hz - StreetSide::kParkFrom,
+                    mouthEnd = sz - hz + StreetSide::kParkFrom;
         auto at = [&](float dz) { return vec3(cx, hy, hz + dz); };
         for (int s : {-1, 1}) city.sides.push_back({at(-300), at(-start), s});
         city.sides.push_back({at(start), at(300), -1});
         city.sides.push_back({at(start), at(mouth), 1});
         city.sides.push_back({at(mouthEnd), at(300), 1});
-        for (int s : {-1, 1}) city.sides.push_back({{cx + StreetSide::kWalkTo, hy, sz}, {cx + 250, hy, sz}, s});
+        for (int s : {-1, 1})
+            city.sides.push_back({{cx + StreetSide::kWalkTo, hy, sz}, {cx + 250, hy, sz}, s});
         int hwId = cx < kFerryWest ? west : east;
-        w.junctions.push_back({static_cast<int>(w.junctions.size()) + 1, "four-way", {cx, hy, hz}, {hwId, main.id}, n});
-        w.junctions.push_back({static_cast<int>(w.junctions.size()) + 1, "three-way", {cx, hy, sz}, {main.id, side.id}, n});
+        w.junctions.push_back(
+            {static_cast<int>(w.junctions.size()) + 1, "four-way", {cx, hy, hz}, {hwId, main.id}, n});
+        w.junctions.push_back(
+            {static_cast<int>(w.junctions.size()) + 1, "three-way", {cx, hy, sz}, {main.id, side.id}, n});
         w.roads.push_back(main);
         w.roads.push_back(side);
         w.cities.push_back(city);
@@ -142,8 +154,10 @@ WorldModel WorldModel::Build() {
     w.ferry.waterX1 = kFerryEast;
     // the ferry's car deck (1.9 m above the waterline) lies just below the lower quay
     w.ferry.waterLevel = std::min(RoadHeight(kFerryWest), RoadHeight(kFerryEast)) - 2.2f;
-    w.ferry.westDock = {"Dock West", {kFerryWest, RoadHeight(kFerryWest), HighwayZ(kFerryWest)}, 90, kFerryChunk};
-    w.ferry.eastDock = {"Dock East", {kFerryEast, RoadHeight(kFerryEast), HighwayZ(kFerryEast)}, 270, kFerryChunk};
+    w.ferry.westDock = {
+        "Dock West", {kFerryWest, RoadHeight(kFerryWest), HighwayZ(kFerryWest)}, 90, kFerryChunk};
+    w.ferry.eastDock = {
+        "Dock East", {kFerryEast, RoadHeight(kFerryEast), HighwayZ(kFerryEast)}, 270, kFerryChunk};
     w.ferry.route = route.id;
 
     // the railway crosses the highway at a slant
@@ -190,45 +204,69 @@ float WorldModel::GroundHeight(float x, float z) const {
     float away = Smooth(5, 90, d);
     float h = roadY - 0.45f + (hills + peaks * Smooth(150, 600, d) - roadY) * away;
     if (x > ferry.waterX0 - 40 && x < ferry.waterX1 + 40) {
-        float shore = Smooth(ferry.waterX0 - 40, ferry.waterX0 + 40, x) * (1 - Smooth(ferry.waterX1 - 40, ferry.waterX1 + 40, x));
+        float shore = Smooth(ferry.waterX0 - 40, ferry.waterX0 + 40, x) *
+                      (1 - Smooth(ferry.waterX1 - 40, ferry.waterX1 + 40, x));
         h = h + (ferry.waterLevel - 8 - h) * shore;
     }
     return h;
 }
 
 namespace {
-nlohmann::json V(vec3 v) { return {v.x, v.y, v.z}; }
-nlohmann::json P(const Place& p) { return {{"name", p.name}, {"position", V(p.position)}, {"yaw", p.yaw}, {"chunk", p.chunk}}; }
+nlohmann::json V(vec3 v) {
+    return {v.x, v.y, v.z};
+}
+nlohmann::json P(const Place& p) {
+    return {{"name", p.name}, {"position", V(p.position)}, {"yaw", p.yaw}, {"chunk", p.chunk}};
+}
 }  // namespace
 
 nlohmann::json WorldModel::ToJson() const {
     nlohmann::json j;
     j["chunkWidth"] = kChunkWidth;
     for (auto& c : chunks)
-        j["chunks"].push_back({{"number", c.number}, {"scene", c.scene}, {"xMin", c.xMin}, {"xMax", c.xMax}, {"city", c.city}});
+        j["chunks"].push_back(
+            {{"number", c.number}, {"scene", c.scene}, {"xMin", c.xMin}, {"xMax", c.xMax}, {"city", c.city}});
     for (auto& c : cities) {
         nlohmann::json sides = nlohmann::json::array();
         for (auto& s : c.sides) sides.push_back({{"from", V(s.from)}, {"to", V(s.to)}, {"side", s.side}});
-        j["cities"].push_back({{"number", c.number}, {"word", c.word}, {"name", c.name}, {"centre", V(c.centre)},
-                               {"stop", P(c.stop)}, {"terminal", P(c.terminal)}, {"chunk", c.chunk}, {"streetSides", sides}});
+        j["cities"].push_back({{"number", c.number},
+                               {"word", c.word},
+                               {"name", c.name},
+                               {"centre", V(c.centre)},
+                               {"stop", P(c.stop)},
+                               {"terminal", P(c.terminal)},
+                               {"chunk", c.chunk},
+                               {"streetSides", sides}});
     }
     for (auto& r : roads) {
         nlohmann::json pts = nlohmann::json::array();
         for (auto& p : r.points) pts.push_back(V(p));
-        j["roads"].push_back({{"id", r.id}, {"name", r.name}, {"kind", r.kind}, {"lanesEachWay", r.lanesEachWay},
-                              {"laneWidth", r.laneWidth}, {"points", pts}});
+        j["roads"].push_back({{"id", r.id},
+                              {"name", r.name},
+                              {"kind", r.kind},
+                              {"lanesEachWay", r.lanesEachWay},
+                              {"laneWidth", r.laneWidth},
+                              {"points", pts}});
     }
     for (auto& k : junctions)
-        j["junctions"].push_back({{"id", k.id}, {"kind", k.kind}, {"position", V(k.position)}, {"roads", k.roads}, {"chunk", k.chunk}});
+        j["junctions"].push_back({{"id", k.id},
+                                  {"kind", k.kind},
+                                  {"position", V(k.position)},
+                                  {"roads", k.roads},
+                                  {"chunk", k.chunk}});
     for (auto& f : fuelStations) j["fuelStations"].push_back(P(f));
     for (auto& f : cargoPlaces) j["cargoPlaces"].push_back(P(f));
-    j["ferry"] = {{"chunk", ferry.chunk}, {"waterX0", ferry.waterX0}, {"waterX1", ferry.waterX1},
-                  {"waterLevel", ferry.waterLevel}, {"westDock", P(ferry.westDock)}, {"eastDock", P(ferry.eastDock)},
+    j["ferry"] = {{"chunk", ferry.chunk},          {"waterX0", ferry.waterX0},
+                  {"waterX1", ferry.waterX1},      {"waterLevel", ferry.waterLevel},
+                  {"westDock", P(ferry.westDock)}, {"eastDock", P(ferry.eastDock)},
                   {"route", ferry.route}};
     nlohmann::json rw = nlohmann::json::array();
     for (auto& p : rail.railway) rw.push_back(V(p));
-    j["railCrossing"] = {{"chunk", rail.chunk}, {"position", V(rail.position)}, {"railway", rw},
-                         {"barrierNorth", P(rail.barrierNorth)}, {"barrierSouth", P(rail.barrierSouth)}};
+    j["railCrossing"] = {{"chunk", rail.chunk},
+                         {"position", V(rail.position)},
+                         {"railway", rw},
+                         {"barrierNorth", P(rail.barrierNorth)},
+                         {"barrierSouth", P(rail.barrierSouth)}};
     return j;
 }
 

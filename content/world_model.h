@@ -3,14 +3,12 @@
 // ((N - 1) * 4000, N * 4000]), one city each, the highway that joins them, city streets with
 // junctions, stops, fuel stations, cargo places, the ferry site and the rail crossing.
 // Deterministic: the same model on every run.
+#include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <vector>
 
 #include "world/perlin_noise.h"
-
-#include <glm/glm.hpp>
 
 namespace ew::content {
 
@@ -21,8 +19,8 @@ struct Road {
     std::string name;
     std::string kind;  // "highway", "street", "ferry"
     int lanesEachWay = 1;
-    float laneWidth = 3.5f;  // m
-    std::vector<vec3> points;  // centre line, on the road surface
+    float laneWidth = 3.5f;                                              // m
+    std::vector<vec3> points;                                            // centre line, on the road surface
     float HalfWidth() const { return lanesEachWay * laneWidth + 1.0f; }  // with shoulders
 };
 
@@ -47,7 +45,7 @@ struct Place {
 // offsets across are measured from the centre line.
 struct StreetSide {
     static constexpr float kParkFrom = 4.5f, kKerb = 7.0f, kWalkTo = 11.5f;  // m
-    static constexpr float kParkAt = (kParkFrom + kKerb) * 0.5f;              // a parked car's centre
+    static constexpr float kParkAt = (kParkFrom + kKerb) * 0.5f;             // a parked car's centre
     vec3 from{0}, to{0};
     int side = 1;
     vec3 Along() const { return glm::normalize(to - from); }
@@ -58,12 +56,12 @@ struct StreetSide {
 };
 
 struct City {
-    int number = 0;        // 1..8
-    std::string word;      // "Satu" ... "Delapan"
-    std::string name;      // display name
+    int number = 0;    // 1..8
+    std::string word;  // "Satu" ... "Delapan"
+    std::string name;  // display name
     vec3 centre{0};
-    Place stop;            // the terminal's stop; Spawn<N> stands here
-    Place terminal;        // the terminal building
+    Place stop;                     // the terminal's stop; Spawn<N> stands here
+    Place terminal;                 // the terminal building
     std::vector<StreetSide> sides;  // parking lanes and sidewalks of its streets
     int chunk = 0;
 };
@@ -73,7 +71,7 @@ struct FerrySite {
     float waterX0 = 0, waterX1 = 0;  // the crossing, west and east shore
     float waterLevel = 0;            // m
     Place westDock, eastDock;
-    int route = 0;                   // road id of the ferry route
+    int route = 0;  // road id of the ferry route
 };
 
 struct RailCrossing {
@@ -94,7 +92,7 @@ class WorldModel {
 public:
     static constexpr float kChunkWidth = 4000;  // m
     static constexpr int kChunks = 8;
-    static constexpr float kOverhang = 500;     // m of road and ground past each world edge
+    static constexpr float kOverhang = 500;  // m of road and ground past each world edge
 
     static WorldModel Build();
     static int ChunkOf(float x);  // ceiling of x / 4000

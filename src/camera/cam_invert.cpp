@@ -25,8 +25,12 @@ void CamInvert::OnPreCull() {
     c->SetProjectionMatrix(Mirrored(c->projectionMatrix()));
 }
 
-void CamInvert::OnPreRender() { GL::invertCulling = true; }
-void CamInvert::OnPostRender() { GL::invertCulling = false; }
+void CamInvert::OnPreRender() {
+    GL::invertCulling = true;
+}
+void CamInvert::OnPostRender() {
+    GL::invertCulling = false;
+}
 
 void CamInvert::Reflect(TypeBuilder<CamInvert>& t) {
     t.Field("cam", &CamInvert::cam)

@@ -11,9 +11,13 @@ void CameraAttachTo::SetViewConfig(VehicleView* view) {
     TakeSpion(view);
 }
 
-void CameraAttachTo::Initialize(Transform* rig) { m_camera = rig->GetComponentInChildren<Camera>(true); }
+void CameraAttachTo::Initialize(Transform* rig) {
+    m_camera = rig->GetComponentInChildren<Camera>(true);
+}
 
-void CameraAttachTo::OnEnable(Transform*, Transform*) { ShowSpion(true); }
+void CameraAttachTo::OnEnable(Transform*, Transform*) {
+    ShowSpion(true);
+}
 
 void CameraAttachTo::Update(Transform* rig, Transform* target) {
     Transform* anchor = attachTarget ? attachTarget.get() : target;
@@ -22,6 +26,8 @@ void CameraAttachTo::Update(Transform* rig, Transform* target) {
     rig->SetPositionAndRotation(anchor->Position(), anchor->Rotation());
 }
 
-void CameraAttachTo::Reflect(TypeBuilder<CameraAttachTo>& t) { t.Field("attachTarget", &CameraAttachTo::attachTarget); }
+void CameraAttachTo::Reflect(TypeBuilder<CameraAttachTo>& t) {
+    t.Field("attachTarget", &CameraAttachTo::attachTarget);
+}
 
 }  // namespace ew

@@ -9,15 +9,20 @@
 
 namespace ew {
 
-void CameraCinematic::SetViewConfig(VehicleView* view) { TakeSpion(view); }
+void CameraCinematic::SetViewConfig(VehicleView* view) {
+    TakeSpion(view);
+}
 
-void CameraCinematic::Initialize(Transform* rig) { m_camera = rig->GetComponentInChildren<Camera>(true); }
+void CameraCinematic::Initialize(Transform* rig) {
+    m_camera = rig->GetComponentInChildren<Camera>(true);
+}
 
 void CameraCinematic::OnEnable(Transform*, Transform*) {
     ShowSpion(false);
     cameraPositions.clear();
     if (!gameManager) {
-        if (GameObject* gc = GameObject::FindWithTag("GameController")) gameManager = gc->GetComponent<GameManager>();
+        if (GameObject* gc = GameObject::FindWithTag("GameController"))
+            gameManager = gc->GetComponent<GameManager>();
     }
     CinematicParent = gameManager ? gameManager->CinematicParent.get() : nullptr;
     Transform* parent = CinematicParent.get();
@@ -52,6 +57,8 @@ void CameraCinematic::Update(Transform* rig, Transform* target) {
     }
 }
 
-void CameraCinematic::Reflect(TypeBuilder<CameraCinematic>& t) { t.Field("gameManager", &CameraCinematic::gameManager); }
+void CameraCinematic::Reflect(TypeBuilder<CameraCinematic>& t) {
+    t.Field("gameManager", &CameraCinematic::gameManager);
+}
 
 }  // namespace ew

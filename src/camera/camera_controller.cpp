@@ -45,8 +45,9 @@ void CameraController::ResetCamera() {
 
 void CameraController::SetViewConfig(VehicleView* view) {
     if (!view) {
-        Debug::LogWarning("CameraController on \"{}\": SetViewConfig without a VehicleView; the views keep their settings",
-                          gameObject()->Name());
+        Debug::LogWarning(
+            "CameraController on \"{}\": SetViewConfig without a VehicleView; the views keep their settings",
+            gameObject()->Name());
         return;
     }
     for (CameraMode* m : m_cameraModes) m->SetViewConfig(view);
@@ -77,7 +78,9 @@ void CameraController::OnEnable() {
     m_prevMode = mode;
 }
 
-void CameraController::OnDisable() { ModeAt(m_prevMode)->OnDisable(Rig(), player.get()); }
+void CameraController::OnDisable() {
+    ModeAt(m_prevMode)->OnDisable(Rig(), player.get());
+}
 
 void CameraController::Start() {
     if (!player) {
@@ -90,11 +93,13 @@ void CameraController::LateUpdate() {
         AcquireTarget();
         m_prevTarget = player;
     }
-    if (Input::GetKeyDown(kNextKey) || Input::GetKeyDown(NextPadButton1()) || Input::GetKeyDown(NextPadButton2()))
+    if (Input::GetKeyDown(kNextKey) || Input::GetKeyDown(NextPadButton1()) ||
+        Input::GetKeyDown(NextPadButton2()))
         NextCameraMode();
     if (!ValidMode(mode)) {
-        Debug::LogWarning("CameraController on \"{}\": mode {} is not a camera mode; staying in the current one",
-                          gameObject()->Name(), static_cast<int>(mode));
+        Debug::LogWarning(
+            "CameraController on \"{}\": mode {} is not a camera mode; staying in the current one",
+            gameObject()->Name(), static_cast<int>(mode));
         mode = m_prevMode;
     }
     if (mode != m_prevMode) {

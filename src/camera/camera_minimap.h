@@ -13,7 +13,7 @@ namespace ew {
 class CameraMinimap : public Behaviour {
 public:
     static constexpr Vector3 kOffset{5, 30, 0};  // m, world axes
-    static constexpr float kPitch = 55;         // degrees
+    static constexpr float kPitch = 55;          // degrees
 
     Ref<Transform> target;
 

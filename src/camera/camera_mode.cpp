@@ -4,6 +4,8 @@
 
 namespace ew {
 
-void CameraMode::TakeSpion(const VehicleView* view) { Spion = view->Spion; }
+void CameraMode::TakeSpion(const VehicleView* view) {
+    Spion = view->Spion;
+}
 
 }  // namespace ew

@@ -26,7 +26,9 @@ void CameraMouseOrbit::Initialize(Transform* rig) {
     eventSystem = EventSystem::current();
 }
 
-void CameraMouseOrbit::OnEnable(Transform*, Transform*) { ShowSpion(false); }
+void CameraMouseOrbit::OnEnable(Transform*, Transform*) {
+    ShowSpion(false);
+}
 
 void CameraMouseOrbit::Update(Transform* rig, Transform* target) {
     if (!target) return;

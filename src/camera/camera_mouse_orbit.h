@@ -18,8 +18,8 @@ public:
     static constexpr float kPitchMin = 2, kPitchMax = 80;  // degrees
     static constexpr float kDragGain = 0.03f;
     static constexpr float kPinchGain = 100000.0f * 3.0f;
-    static constexpr float kPinchRate = 1.5f;  // per second
-    static constexpr float kEaseRate = 5;      // per second: spin-down and distance easing
+    static constexpr float kPinchRate = 1.5f;    // per second
+    static constexpr float kEaseRate = 5;        // per second: spin-down and distance easing
     static constexpr float kPivotHeight = 1.5f;  // m above the vehicle's origin
 
     float distance = 10;  // m, the distance the view eases toward

@@ -21,7 +21,8 @@ void CameraMouseOrbit::PlaceRig(Transform* rig, const Vector3& o, const Lens& le
         if (lens.present) {
             // A sphere as wide as the near plane keeps the lens itself out of walls.
             const float r = lens.nearPlane * std::tan(lens.fieldOfView * 0.5f * Mathf::Deg2Rad) + 0.05f;
-            const float f = v->SphereCastIgnoringOwn(o, b, r, m_orbitDistance - lens.nearPlane, c->collisionMask);
+            const float f =
+                v->SphereCastIgnoringOwn(o, b, r, m_orbitDistance - lens.nearPlane, c->collisionMask);
             rig->SetPosition(o + b * f);
         } else {
             rig->SetPosition(v->RaycastIgnoringOwn(o, o + b * m_orbitDistance, c->collisionMask));

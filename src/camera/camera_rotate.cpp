@@ -20,10 +20,18 @@ Coroutine CameraRotate::Return(float step) {
     }
 }
 
-void CameraRotate::KeKanan() { StartCoroutine(Turn(kStep)); }
-void CameraRotate::NoKanan() { StartCoroutine(Return(-kStep)); }
-void CameraRotate::KeKiri() { StartCoroutine(Turn(-kStep)); }
-void CameraRotate::NoKiri() { StartCoroutine(Return(kStep)); }
+void CameraRotate::KeKanan() {
+    StartCoroutine(Turn(kStep));
+}
+void CameraRotate::NoKanan() {
+    StartCoroutine(Return(-kStep));
+}
+void CameraRotate::KeKiri() {
+    StartCoroutine(Turn(-kStep));
+}
+void CameraRotate::NoKiri() {
+    StartCoroutine(Return(kStep));
+}
 
 void CameraRotate::Reflect(TypeBuilder<CameraRotate>& t) {
     t.Method("KeKanan", &CameraRotate::KeKanan)

@@ -13,7 +13,9 @@ void CameraSmoothFollow::SetViewConfig(VehicleView* view) {
     TakeSpion(view);
 }
 
-void CameraSmoothFollow::OnEnable(Transform*, Transform*) { ShowSpion(false); }
+void CameraSmoothFollow::OnEnable(Transform*, Transform*) {
+    ShowSpion(false);
+}
 
 void CameraSmoothFollow::Reset(Transform*, Transform* target) {
     if (!target) return;

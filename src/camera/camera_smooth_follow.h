@@ -11,13 +11,13 @@ class TypeBuilder;
 
 class CameraSmoothFollow : public CameraMode {
 public:
-    float distance = 10;        // m behind the target
-    float height = 5;           // m above the target
+    float distance = 10;           // m behind the target
+    float height = 5;              // m above the target
     float viewHeightRatio = 0.5f;  // the rig looks at target + up × height × this
-    float heightDamping = 2;    // per frame, not scaled by time (1 or more follows at once)
-    float rotationDamping = 3;  // per second
+    float heightDamping = 2;       // per frame, not scaled by time (1 or more follows at once)
+    float rotationDamping = 3;     // per second
     bool followVelocity = true;
-    float velocityDamping = 5;  // per second
+    float velocityDamping = 5;                   // per second
     static constexpr float kMinTravelSpeed = 1;  // m/s; slower movement leaves the heading alone
 
     Vector3 m_smoothLastPos{0, 0, 0};

@@ -23,7 +23,8 @@ void CameraTexture::OnEnable() {
         Debug::LogWarning("CameraTexture on '{}': no Camera; nothing is shown", gameObject()->Name());
         return;
     }
-    if (!texture_) texture_ = std::make_unique<RenderTexture>(std::clamp(width, 16, 2048), std::clamp(height, 16, 2048));
+    if (!texture_)
+        texture_ = std::make_unique<RenderTexture>(std::clamp(width, 16, 2048), std::clamp(height, 16, 2048));
     cam->targetTexture = texture_.get();
     if (RawImage* i = image.get()) i->texture = texture_.get();
     if (Renderer* r = surface.get()) {

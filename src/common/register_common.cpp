@@ -5,6 +5,8 @@
 
 namespace ew {
 
-void RegisterCommonTypes() { TypeRegistry::Register<SndPlayer>("SndPlayer"); }
+void RegisterCommonTypes() {
+    TypeRegistry::Register<SndPlayer>("SndPlayer");
+}
 
 }  // namespace ew

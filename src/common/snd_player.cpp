@@ -37,8 +37,12 @@ void SndPlayer::playBeep() {
     SndPlayer* p = current.get();
     PlayThroughCurrent(p ? p->beepClip.get() : nullptr);
 }
-void SndPlayer::clickSound() { PlayThroughCurrent(clickClip); }
-void SndPlayer::beepSound() { PlayThroughCurrent(beepClip); }
+void SndPlayer::clickSound() {
+    PlayThroughCurrent(clickClip);
+}
+void SndPlayer::beepSound() {
+    PlayThroughCurrent(beepClip);
+}
 
 void SndPlayer::Reflect(TypeBuilder<SndPlayer>& t) {
     t.Field("audioSource", &SndPlayer::audioSource)

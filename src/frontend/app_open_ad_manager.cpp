@@ -18,16 +18,21 @@ AppOpenAdManager& AppOpenAdManager::Instance() {
     return *Slot();
 }
 
-void AppOpenAdManager::ResetInstance() { Slot().reset(); }
+void AppOpenAdManager::ResetInstance() {
+    Slot().reset();
+}
 
-bool AppOpenAdManager::IsAdAvailable() const { return ad && AdNetwork::UtcNow() - loadTime < kValidity; }
+bool AppOpenAdManager::IsAdAvailable() const {
+    return ad && AdNetwork::UtcNow() - loadTime < kValidity;
+}
 
 void AppOpenAdManager::LoadAd() {
     AppOpenAd::Load(Config::AppOpen(), AdOrientation::LandscapeLeft, AdRequest{},
                     [](std::shared_ptr<AppOpenAd> loaded, const AdError* error) {
                         AppOpenAdManager& self = Instance();
                         if (error || !loaded) {
-                            Debug::Log("Failed to load the ad. (reason: {})", error ? error->GetMessage() : "none");
+                            Debug::Log("Failed to load the ad. (reason: {})",
+                                       error ? error->GetMessage() : "none");
                             return;
                         }
                         self.ad = std::move(loaded);
@@ -65,7 +70,9 @@ void AppOpenAdManager::HandleAdDidPresentFullScreenContent() {
     isShowingAd = true;
 }
 
-void AppOpenAdManager::HandleAdDidRecordImpression() { Debug::Log("Recorded ad impression"); }
+void AppOpenAdManager::HandleAdDidRecordImpression() {
+    Debug::Log("Recorded ad impression");
+}
 
 void AppOpenAdManager::HandlePaidEvent(const AdValue& v) {
     Debug::Log("Received paid event. (currency: {}, value: {}", v.currencyCode, v.valueMicros);

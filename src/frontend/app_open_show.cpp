@@ -10,14 +10,17 @@ namespace ew {
 void AppOpenShow::Awake() {
     if (firstOpen) AppOpenAdManager::Instance().LoadAd();
     World::Get().DontDestroyOnLoad(gameObject());
-    if (!instance) instance = gameObject();
+    if (!instance)
+        instance = gameObject();
     else if (instance.get() != gameObject()) {
         gameObject()->SetActive(false);  // not even one frame of a second splash
         Object::Destroy(gameObject());
     }
 }
 
-void AppOpenShow::Start() { StartCoroutine(ScreenFadeOut(1.5f)); }
+void AppOpenShow::Start() {
+    StartCoroutine(ScreenFadeOut(1.5f));
+}
 
 Coroutine AppOpenShow::ScreenFadeOut(float speed) {
     if (!firstOpen) co_return;

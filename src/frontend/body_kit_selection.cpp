@@ -39,7 +39,8 @@ void BodyKitSelection::UpdateLocks() {
     for (size_t i = 0; i < n && i < locks.size(); ++i) {
         if (!locks[i]) continue;
         locks[i]->SetActive(true);
-        if (PlayerPrefs::GetInt(OwnedKey(carID, Kind(), static_cast<int>(i))) == 3) locks[i]->SetActive(false);
+        if (PlayerPrefs::GetInt(OwnedKey(carID, Kind(), static_cast<int>(i))) == 3)
+            locks[i]->SetActive(false);
     }
 }
 

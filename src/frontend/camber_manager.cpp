@@ -13,7 +13,9 @@ namespace {
 void Roll(Transform* wheel, float degrees) {
     if (wheel) wheel->SetLocalEulerAngles({0, 0, degrees});
 }
-float ValueOf(const Ref<Slider>& s) { return s ? s->value : 0.0f; }
+float ValueOf(const Ref<Slider>& s) {
+    return s ? s->value : 0.0f;
+}
 }  // namespace
 
 void CamberManager::TakeVehicle() {

@@ -10,7 +10,9 @@
 
 namespace ew {
 
-float CameraMenu::Signed(float d) { return d > 180 ? d - 360 : d; }
+float CameraMenu::Signed(float d) {
+    return d > 180 ? d - 360 : d;
+}
 
 void CameraMenu::ResetValues() {
     Vector3 e = Quat::EulerAngles(transform()->Rotation());
@@ -32,8 +34,8 @@ void CameraMenu::Start() {
 void CameraMenu::Update() {
     EventSystem* es = eventSystem.get();
     if (!es) return;
-    uiBlocking = es->IsPointerOverGameObject(-1) || es->IsPointerOverGameObject(0) || es->IsPointerOverGameObject(1) ||
-                 es->IsPointerOverGameObject(2);
+    uiBlocking = es->IsPointerOverGameObject(-1) || es->IsPointerOverGameObject(0) ||
+                 es->IsPointerOverGameObject(1) || es->IsPointerOverGameObject(2);
 }
 
 void CameraMenu::LateUpdate() {
@@ -57,13 +59,15 @@ void CameraMenu::LateUpdate() {
     }
     // The mouse wheel zooms a notch at a time where there is no second finger.
     const float scroll = Input::mouseScrollDelta().y;
-    if (scroll != 0 && !uiBlocking) distance = Mathf::Clamp(distance - scroll * wheelZoomStep, distanceMin, distanceMax);
+    if (scroll != 0 && !uiBlocking)
+        distance = Mathf::Clamp(distance - scroll * wheelZoomStep, distanceMin, distanceMax);
 
     rotationYAxis += velocityX;
     rotationXAxis = Mathf::Clamp(rotationXAxis - velocityY, 0.0f, 50.0f);
     const Quaternion rotation = Quat::Euler(rotationXAxis, rotationYAxis, 0);
     lerpDistance = Mathf::Lerp(lerpDistance, distance, smoothTime * dt);
-    transform()->SetPositionAndRotation(target->Position() + rotation * Vector3(0, 0, -lerpDistance), rotation);
+    transform()->SetPositionAndRotation(target->Position() + rotation * Vector3(0, 0, -lerpDistance),
+                                        rotation);
     if (AutoRotate) velocityX = Mathf::Lerp(velocityX, orbitingSpeed, smoothTime * dt);
     velocityX = Mathf::Lerp(velocityX, 0.0f, smoothTime * dt);
     velocityY = Mathf::Lerp(velocityY, 0.0f, smoothTime * dt);

@@ -19,14 +19,14 @@ public:
     float lerpDistance = 5;
     float distanceMin = 3;
     float distanceMax = 15;
-    float smoothTime = 2;          // 1/s
-    float rotationYAxis = 0;       // degrees
-    float rotationXAxis = 0;       // degrees, 0..50
-    float velocityX = 0;           // degrees per frame
-    float velocityY = 0;           // degrees per frame
+    float smoothTime = 2;     // 1/s
+    float rotationYAxis = 0;  // degrees
+    float rotationXAxis = 0;  // degrees, 0..50
+    float velocityX = 0;      // degrees per frame
+    float velocityY = 0;      // degrees per frame
     bool AutoRotate = false;
-    float orbitingSpeed = 0.2f;    // degrees per frame
-    float wheelZoomStep = 1.5f;    // m per wheel notch
+    float orbitingSpeed = 0.2f;  // degrees per frame
+    float wheelZoomStep = 1.5f;  // m per wheel notch
     bool uiBlocking = false;
     Ref<EventSystem> eventSystem;
 

@@ -2,12 +2,12 @@
 
 #include <cctype>
 
+#include "common/snd_player.h"
 #include "platform/app/application.h"
 #include "platform/core/log.h"
 #include "platform/data/player_prefs.h"
 #include "platform/services/http/web_request.h"
 #include "platform/services/settings/settings.h"
-#include "common/snd_player.h"
 
 namespace ew {
 

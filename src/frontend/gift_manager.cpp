@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/ui/text.h"
 #include "common/snd_player.h"
+#include "platform/ui/text.h"
 
 namespace ew {
 
@@ -11,7 +11,9 @@ void GiftManager::ShowCounter() {
     if (giftNumber) giftNumber->text = std::to_string(counter);
 }
 
-void GiftManager::start() { ShowCounter(); }
+void GiftManager::start() {
+    ShowCounter();
+}
 
 void GiftManager::TombolGift() {
     --counter;

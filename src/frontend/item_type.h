@@ -7,11 +7,16 @@ enum class ItemType { FrontBumper = 0, RearBumper = 1, SideSkirt = 2, Rims = 3, 
 // The word of a kind in the stored keys ("FrontBumper" … "Spoiler").
 inline const char* ItemTypeKey(ItemType t) {
     switch (t) {
-        case ItemType::FrontBumper: return "FrontBumper";
-        case ItemType::RearBumper: return "RearBumper";
-        case ItemType::SideSkirt: return "SideSkirt";
-        case ItemType::Rims: return "Rims";
-        case ItemType::Spoiler: return "Spoiler";
+        case ItemType::FrontBumper:
+            return "FrontBumper";
+        case ItemType::RearBumper:
+            return "RearBumper";
+        case ItemType::SideSkirt:
+            return "SideSkirt";
+        case ItemType::Rims:
+            return "Rims";
+        case ItemType::Spoiler:
+            return "Spoiler";
     }
     return "";
 }

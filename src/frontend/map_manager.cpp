@@ -1,10 +1,10 @@
 #include "frontend/map_manager.h"
 
+#include "common/snd_player.h"
 #include "frontend/menu_manager.h"
 #include "platform/data/player_prefs.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
-#include "common/snd_player.h"
 
 namespace ew {
 

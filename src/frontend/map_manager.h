@@ -21,8 +21,8 @@ public:
     Ref<Text> Kota1, Kota2, Kota3, Kota4, Kota5, Kota6, Kota7, Kota8;
     Ref<Text> KotaDestination1, KotaDestination2, KotaDestination3, KotaDestination4, KotaDestination5,
         KotaDestination6, KotaDestination7, KotaDestination8;
-    Ref<Button> Destination1, Destination2, Destination3, Destination4, Destination5, Destination6, Destination7,
-        Destination8;
+    Ref<Button> Destination1, Destination2, Destination3, Destination4, Destination5, Destination6,
+        Destination7, Destination8;
 
     void OnEnable() override;
     void TombolOrigin(int nomor);

@@ -53,7 +53,7 @@ public:
     std::vector<Ref<Texture2D>> vehicleLivery;
     Ref<ColorPicker> picker;
     Ref<GameObject> LiveryShop;
-    int LiveryNumber = 0;  // the built-in livery last previewed (RewardedLivery is below)
+    int LiveryNumber = 0;          // the built-in livery last previewed (RewardedLivery is below)
     Ref<GameObject> ownedMark;     // shown with Play for an owned vehicle
     Ref<GameObject> hapusConfirm;  // asks before Hapus wipes the store
     // The settings buttons' "chosen" marks, in button order: Tombol/Tilt/Setir, Low/Medium/High.

@@ -2,6 +2,7 @@
 // and the settings buttons' marks.
 #include <string>
 
+#include "common/snd_player.h"
 #include "frontend/menu_manager.h"
 #include "platform/core/log.h"
 #include "platform/core/text_format.h"
@@ -11,11 +12,12 @@
 #include "platform/ui/text.h"
 #include "scene/keuangan.h"
 #include "scene/player_prefs_keys.h"
-#include "common/snd_player.h"
 
 namespace ew {
 
-GameObject* MenuManager::ShowroomVehicle() { return GameObject::FindWithTag("Player"); }
+GameObject* MenuManager::ShowroomVehicle() {
+    return GameObject::FindWithTag("Player");
+}
 
 void MenuManager::ShowOwnership() {
     bool owned = PlayerPrefs::GetInt(PlayerPrefsKeys::Car(ID)) == PlayerPrefsKeys::Owned;
@@ -30,12 +32,16 @@ void MenuManager::ShowVehicle() {
         old->SetActive(false);
         World::Get().Destroy(old);
     }
-    if (ID >= 0 && ID < static_cast<int>(vehicles.size()) && vehicles[static_cast<size_t>(ID)] && RespawnPoint)
-        World::Get().Instantiate(vehicles[static_cast<size_t>(ID)].get(), RespawnPoint->Position(), RespawnPoint->Rotation());
+    if (ID >= 0 && ID < static_cast<int>(vehicles.size()) && vehicles[static_cast<size_t>(ID)] &&
+        RespawnPoint)
+        World::Get().Instantiate(vehicles[static_cast<size_t>(ID)].get(), RespawnPoint->Position(),
+                                 RespawnPoint->Rotation());
     ShowOwnership();
-    if (vehicleNameText && ID >= 0 && ID < static_cast<int>(vehicleNames.size())) vehicleNameText->text = vehicleNames[static_cast<size_t>(ID)];
+    if (vehicleNameText && ID >= 0 && ID < static_cast<int>(vehicleNames.size()))
+        vehicleNameText->text = vehicleNames[static_cast<size_t>(ID)];
     if (vehiclePriceText && ID >= 0 && ID < static_cast<int>(Values.size()))
-        vehiclePriceText->text = TextFormat::Composite("{0:#,0}", {static_cast<double>(Values[static_cast<size_t>(ID)])});
+        vehiclePriceText->text =
+            TextFormat::Composite("{0:#,0}", {static_cast<double>(Values[static_cast<size_t>(ID)])});
     if (LiveryText) LiveryText->text = std::to_string(PlayerPrefs::GetInt(PlayerPrefsKeys::Livery(ID)));
     ManagemenLivery();
     SndPlayer::playClick();

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "common/snd_player.h"
 #include "frontend/gdpr.h"
 #include "frontend/menu_manager.h"
 #include "platform/core/log.h"
@@ -15,7 +16,6 @@
 #include "platform/services/ads/ad_types.h"
 #include "platform/ui/text.h"
 #include "scene/keuangan.h"
-#include "common/snd_player.h"
 
 namespace ew {
 
@@ -29,8 +29,12 @@ std::tm Local(std::time_t t) {
     return tm;
 }
 
-int SecondsOfDay(const std::tm& tm) { return tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec; }
-int DayKey(const std::tm& tm) { return (tm.tm_year + 1900) * 10000 + (tm.tm_mon + 1) * 100 + tm.tm_mday; }
+int SecondsOfDay(const std::tm& tm) {
+    return tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec;
+}
+int DayKey(const std::tm& tm) {
+    return (tm.tm_year + 1900) * 10000 + (tm.tm_mon + 1) * 100 + tm.tm_mday;
+}
 
 // The moment `seconds` after local midnight of the day `day` (yyyymmdd); false when `day` is
 // no date.
@@ -110,7 +114,8 @@ void MenuManager::HandleRewardedAdFailedToPresent() {
 
 void MenuManager::getSecondsLeft() {
     if (counter != 0) return;
-    const std::time_t now = std::chrono::system_clock::to_time_t(clock ? clock() : std::chrono::system_clock::now());
+    const std::time_t now =
+        std::chrono::system_clock::to_time_t(clock ? clock() : std::chrono::system_clock::now());
     const std::tm local = Local(now);
     nowSec = static_cast<float>(SecondsOfDay(local));
 
@@ -118,8 +123,8 @@ void MenuManager::getSecondsLeft() {
     if (PlayerPrefs::HasKey("TargetTime")) {
         const float stored = PlayerPrefs::GetFloat("TargetTime");
         if (!(stored >= 0 && stored < kDay)) {
-            Debug::LogWarning("Gift timer: stored \"TargetTime\" {} is no time of day; the countdown starts again",
-                              stored);
+            Debug::LogWarning(
+                "Gift timer: stored \"TargetTime\" {} is no time of day; the countdown starts again", stored);
         } else {
             targetSec = stored;
             std::time_t end = 0;
@@ -128,8 +133,10 @@ void MenuManager::getSecondsLeft() {
                 diff = static_cast<float>(std::difftime(end, now)) - 1;
             } else {
                 diff = targetSec - nowSec - 1;
-                if (diff > kGiftCountdown - 1) diff -= kDay;              // an earlier day's: over
-                else if (diff <= kGiftCountdown - 1 - kDay) diff += kDay;  // ends after midnight
+                if (diff > kGiftCountdown - 1)
+                    diff -= kDay;  // an earlier day's: over
+                else if (diff <= kGiftCountdown - 1 - kDay)
+                    diff += kDay;  // ends after midnight
             }
             // Further away than a whole countdown: the device clock was set back; start anew.
             running = diff <= kGiftCountdown - 1;

@@ -16,8 +16,8 @@ void MenuManager::StartLaunch() {
         counter = PlayerPrefs::GetInt("counter", counter);
         // Below 0 the countdown (which runs at exactly 0) would never bring the gifts back.
         if (counter < 0 || counter > kGifts) {
-            Debug::LogWarning("Gift counter: stored \"counter\" {} is out of 0..{}; using {}", counter, kGifts,
-                              std::clamp(counter, 0, kGifts));
+            Debug::LogWarning("Gift counter: stored \"counter\" {} is out of 0..{}; using {}", counter,
+                              kGifts, std::clamp(counter, 0, kGifts));
             counter = std::clamp(counter, 0, kGifts);
             PlayerPrefs::SetInt("counter", counter);
         }

@@ -33,7 +33,8 @@ void MenuManager::Start() {
     QualitySettings::SetQualityLevel(3);
     if (Judul) {
         std::string title = Application::productName;
-        std::transform(title.begin(), title.end(), title.begin(), [](unsigned char c) { return std::toupper(c); });
+        std::transform(title.begin(), title.end(), title.begin(),
+                       [](unsigned char c) { return std::toupper(c); });
         Judul->text = title;
     }
     // First run: the wallet load first, so a store without "Currency" is reset before this.
@@ -52,9 +53,11 @@ void MenuManager::Start() {
     if (!vehicles.empty() && (ID < 0 || ID >= static_cast<int>(vehicles.size()))) ID = 0;
     if (LiveryText) LiveryText->text = std::to_string(PlayerPrefs::GetInt("Livery" + std::to_string(ID)));
     ManagemenLivery();
-    if (!GameObject::FindWithTag("Player") && ID >= 0 && ID < static_cast<int>(vehicles.size()) && vehicles[ID] && RespawnPoint)
+    if (!GameObject::FindWithTag("Player") && ID >= 0 && ID < static_cast<int>(vehicles.size()) &&
+        vehicles[ID] && RespawnPoint)
         World::Get().Instantiate(vehicles[ID], RespawnPoint->Position(), RespawnPoint->Rotation());
-    if (vehicleNameText && ID >= 0 && ID < static_cast<int>(vehicleNames.size())) vehicleNameText->text = vehicleNames[ID];
+    if (vehicleNameText && ID >= 0 && ID < static_cast<int>(vehicleNames.size()))
+        vehicleNameText->text = vehicleNames[ID];
     if (vehiclePriceText && ID >= 0 && ID < static_cast<int>(Values.size()))
         vehiclePriceText->text = TextFormat::Composite("{0:#,0}", {static_cast<double>(Values[ID])});
     ShowOwnership();

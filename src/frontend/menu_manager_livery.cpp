@@ -4,6 +4,7 @@
 // wears in "Play".
 #include <string>
 
+#include "common/snd_player.h"
 #include "frontend/menu_manager.h"
 #include "platform/core/log.h"
 #include "platform/data/asset.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/text.h"
 #include "scene/keuangan.h"
 #include "scene/player_prefs_keys.h"
-#include "common/snd_player.h"
 
 namespace ew {
 
@@ -24,7 +24,9 @@ constexpr int kLiveryPrice = 2000;
 }
 
 Material* MenuManager::BodyMaterial() const {
-    return ID >= 0 && ID < static_cast<int>(vehicleMaterial.size()) ? vehicleMaterial[static_cast<size_t>(ID)].get() : nullptr;
+    return ID >= 0 && ID < static_cast<int>(vehicleMaterial.size())
+               ? vehicleMaterial[static_cast<size_t>(ID)].get()
+               : nullptr;
 }
 
 void MenuManager::PasangLivery(int nomor) {
@@ -79,10 +81,12 @@ void MenuManager::ResetLivery() {
 }
 
 void MenuManager::CariGambarBody() {
-    GalleryPicker::PickImage([this, self = Ref<MenuManager>(this)](std::optional<std::string> path) {
-        // The menu may be gone (a scene change) before the player has chosen.
-        if (self) OnGalleryPicked(path);
-    }, "Select a PNG image", "image/png");
+    GalleryPicker::PickImage(
+        [this, self = Ref<MenuManager>(this)](std::optional<std::string> path) {
+            // The menu may be gone (a scene change) before the player has chosen.
+            if (self) OnGalleryPicked(path);
+        },
+        "Select a PNG image", "image/png");
     SndPlayer::playClick();
 }
 

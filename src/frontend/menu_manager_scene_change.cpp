@@ -18,7 +18,9 @@ void MenuManager::GantiScenePlay(std::string sapi) {
     StartCoroutine(LoadScene(std::move(sapi)));
 }
 
-void MenuManager::GantiScene(std::string sceneName) { SceneManager::LoadScene(sceneName, LoadSceneMode::Single); }
+void MenuManager::GantiScene(std::string sceneName) {
+    SceneManager::LoadScene(sceneName, LoadSceneMode::Single);
+}
 
 Coroutine MenuManager::LoadScene(std::string sceneName) {
     async = SceneManager::LoadSceneAsync(sceneName, LoadSceneMode::Single);

@@ -11,7 +11,8 @@ void SplashScreen::Update() {
 }
 
 void SplashScreen::Reflect(TypeBuilder<SplashScreen>& t) {
-    t.Field("targetScale", &SplashScreen::targetScale).Field("transitionSpeed", &SplashScreen::transitionSpeed);
+    t.Field("targetScale", &SplashScreen::targetScale)
+        .Field("transitionSpeed", &SplashScreen::transitionSpeed);
 }
 
 }  // namespace ew

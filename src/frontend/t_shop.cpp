@@ -11,33 +11,48 @@ namespace ew {
 
 std::vector<int>& T_Shop::Prices(ItemType t) {
     switch (t) {
-        case ItemType::FrontBumper: return FrontBumperPrice;
-        case ItemType::RearBumper: return RearBumperPrice;
-        case ItemType::SideSkirt: return SideSkirtPrice;
-        case ItemType::Rims: return RimsPrice;
-        case ItemType::Spoiler: break;
+        case ItemType::FrontBumper:
+            return FrontBumperPrice;
+        case ItemType::RearBumper:
+            return RearBumperPrice;
+        case ItemType::SideSkirt:
+            return SideSkirtPrice;
+        case ItemType::Rims:
+            return RimsPrice;
+        case ItemType::Spoiler:
+            break;
     }
     return SpoilerPrice;
 }
 
 std::vector<Ref<GameObject>>& T_Shop::Locks(ItemType t) {
     switch (t) {
-        case ItemType::FrontBumper: return FrontBumperLocks;
-        case ItemType::RearBumper: return RearBumperLocks;
-        case ItemType::SideSkirt: return SideSkirtLocks;
-        case ItemType::Rims: return RimsLocks;
-        case ItemType::Spoiler: break;
+        case ItemType::FrontBumper:
+            return FrontBumperLocks;
+        case ItemType::RearBumper:
+            return RearBumperLocks;
+        case ItemType::SideSkirt:
+            return SideSkirtLocks;
+        case ItemType::Rims:
+            return RimsLocks;
+        case ItemType::Spoiler:
+            break;
     }
     return SpoilerLocks;
 }
 
 std::vector<Ref<Text>>& T_Shop::PriceTexts(ItemType t) {
     switch (t) {
-        case ItemType::FrontBumper: return FrontBumperPriceTexts;
-        case ItemType::RearBumper: return RearBumperPriceTexts;
-        case ItemType::SideSkirt: return SideSkirtPriceTexts;
-        case ItemType::Rims: return RimsPriceTexts;
-        case ItemType::Spoiler: break;
+        case ItemType::FrontBumper:
+            return FrontBumperPriceTexts;
+        case ItemType::RearBumper:
+            return RearBumperPriceTexts;
+        case ItemType::SideSkirt:
+            return SideSkirtPriceTexts;
+        case ItemType::Rims:
+            return RimsPriceTexts;
+        case ItemType::Spoiler:
+            break;
     }
     return SpoilerPriceTexts;
 }
@@ -47,8 +62,8 @@ void T_Shop::BuyItem() {
     T_Money* money = tMoney.get();
     if (!money || itemID < 0 || itemID >= static_cast<int>(prices.size())) {
         // The buttons and arrays do not match (a scene fault): nothing is paid or granted.
-        Debug::LogError("T_Shop: no price for item " + std::to_string(itemID) + " of " + ItemTypeKey(itemType) +
-                        (money ? "" : " (no T_Money)"));
+        Debug::LogError("T_Shop: no price for item " + std::to_string(itemID) + " of " +
+                        ItemTypeKey(itemType) + (money ? "" : " (no T_Money)"));
         ShowWindow(false);
         return;
     }

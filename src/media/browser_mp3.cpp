@@ -4,7 +4,9 @@
 
 namespace ew {
 
-void BrowserMP3::Start() { Apply(); }
+void BrowserMP3::Start() {
+    Apply();
+}
 
 void BrowserMP3::Apply() {
     FileBrowser::SetFilters(true, {FileFilter("Music", {".mp3"})});

@@ -4,7 +4,9 @@
 
 namespace ew {
 
-void BrowserVideo::Start() { Apply(); }
+void BrowserVideo::Start() {
+    Apply();
+}
 
 void BrowserVideo::Apply() {
     FileBrowser::SetFilters(true, {FileFilter("Video", {".avi", ".mp4", ".mpg", ".mpeg", ".wmv"})});

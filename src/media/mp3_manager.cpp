@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/snd_player.h"
 #include "platform/audio/audio_decoder.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -11,15 +12,18 @@
 #include "platform/services/files/file_browser.h"
 #include "platform/services/files/file_browser_dialog.h"
 #include "platform/ui/text.h"
-#include "common/snd_player.h"
 
 namespace ew {
 
 namespace fs = std::filesystem;
 
-std::string MP3Manager::NameWithoutExtension(const std::string& path) { return fs::path(path).stem().string(); }
+std::string MP3Manager::NameWithoutExtension(const std::string& path) {
+    return fs::path(path).stem().string();
+}
 
-std::string MP3Manager::Label(const Ref<Text>& t) const { return t ? t->text : std::string(); }
+std::string MP3Manager::Label(const Ref<Text>& t) const {
+    return t ? t->text : std::string();
+}
 
 void MP3Manager::Show(const Ref<Text>& t, const std::string& s) {
     if (t) t->text = s;
@@ -33,8 +37,10 @@ void MP3Manager::Start() {
         Show(FilePath, last);
         Show(FileName, NameWithoutExtension(last));
     }
-    if (FileDir) LoadSongs();
-    else if (const std::string* s = getCurrentSong()) setSongPath_Change(*s);
+    if (FileDir)
+        LoadSongs();
+    else if (const std::string* s = getCurrentSong())
+        setSongPath_Change(*s);
 }
 
 std::string MP3Manager::getTargetDir() const {
@@ -58,14 +64,16 @@ void MP3Manager::LoadSongList(const std::string& dirIN) {
         std::error_code fileEc;
         if (!it->is_regular_file(fileEc)) continue;  // sub-folders are not looked into
         std::string ext = it->path().extension().string();
-        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        std::transform(ext.begin(), ext.end(), ext.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         if (ext == ".mp3") songs.push_back(it->path().string());
     }
     if (ec) Debug::LogWarning("MP3Manager: cannot list '{}': {}", dirIN, ec.message());
     // The file system's own order means nothing to a player (hash order on most disks): by
     // name, whatever the case.
     auto lower = [](std::string t) {
-        std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        std::transform(t.begin(), t.end(), t.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         return t;
     };
     std::sort(songs.begin(), songs.end(), [&](const std::string& a, const std::string& b) {
@@ -148,12 +156,15 @@ Coroutine MP3Manager::PlayMP3(std::string url) {
     }
     if (!probe) {
         if (!knownBad) {  // one line per file, not one per time round the list
-            Debug::LogWarning("MP3Manager: cannot play '{}': {}; skipped", url, url.empty() ? "no file chosen" : error);
+            Debug::LogWarning("MP3Manager: cannot play '{}': {}; skipped", url,
+                              url.empty() ? "no file chosen" : error);
             unplayable_.insert(url);
         }
         // Skip to the next file, but stop once every file of the list has failed in a row.
-        if (++failedInARow_ < songs.size()) NextSong();
-        else failedInARow_ = 0;
+        if (++failedInARow_ < songs.size())
+            NextSong();
+        else
+            failedInARow_ = 0;
         co_return;
     }
     probe.reset();
@@ -177,7 +188,8 @@ Coroutine MP3Manager::AdvanceAfter(double seconds, int generation) {
         co_await NextFrame{};
         if (generation != generation_) co_return;  // Stop cancelled it
         if (paused_ || !audioSource) continue;     // a paused file holds its advance
-        if (audioSource->isPlaying()) left -= static_cast<double>(Time::unscaledDeltaTime) * audioSource->pitch;
+        if (audioSource->isPlaying())
+            left -= static_cast<double>(Time::unscaledDeltaTime) * audioSource->pitch;
         // The voice ending first (the clip is shorter than its header said) advances as well.
         if (left <= 0 || !audioSource->isPlaying()) break;
     }

@@ -70,7 +70,7 @@ private:
     std::string playingFile_;
     int generation_ = 0;  // Stop cancels every advance scheduled before it
     bool paused_ = false;
-    size_t failedInARow_ = 0;  // files skipped since one last played
+    size_t failedInARow_ = 0;           // files skipped since one last played
     std::set<std::string> unplayable_;  // logged once, then skipped quietly
 };
 

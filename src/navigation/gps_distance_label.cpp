@@ -1,15 +1,17 @@
 #include "navigation/gps_distance_label.h"
 
-#include <cmath>
-
 #include <fmt/format.h>
+
+#include <cmath>
 
 #include "navigation/graphway_gps.h"
 #include "platform/ui/text.h"
 
 namespace ew {
 
-void GpsDistanceLabel::Reflect(TypeBuilder<GpsDistanceLabel>& t) { t.Field("label", &GpsDistanceLabel::label); }
+void GpsDistanceLabel::Reflect(TypeBuilder<GpsDistanceLabel>& t) {
+    t.Field("label", &GpsDistanceLabel::label);
+}
 
 namespace {
 // Tens of metres below 1 km (0..99), else 100 + tenths of a km.

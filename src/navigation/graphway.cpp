@@ -12,9 +12,13 @@
 
 namespace ew {
 
-void Graphway::Reflect(TypeBuilder<Graphway>& t) { t.Field("pathfindFrameLimit", &Graphway::pathfindFrameLimit); }
+void Graphway::Reflect(TypeBuilder<Graphway>& t) {
+    t.Field("pathfindFrameLimit", &Graphway::pathfindFrameLimit);
+}
 
-void Graphway::Awake() { instance = this; }
+void Graphway::Awake() {
+    instance = this;
+}
 
 void Graphway::Start() {
     BuildFromChildren();
@@ -45,7 +49,8 @@ void Graphway::BuildFromChildren() {
     for (Transform* child : nodeRoot->Children()) {
         auto* n = child->gameObject()->GetComponent<GraphwayNode>();
         if (!n) {
-            Debug::LogWarning("Graphway: node object '{}' has no GraphwayNode; skipped", child->gameObject()->Name());
+            Debug::LogWarning("Graphway: node object '{}' has no GraphwayNode; skipped",
+                              child->gameObject()->Name());
             continue;
         }
         nodes.Set(n->nodeID, child->Position());
@@ -61,8 +66,8 @@ void Graphway::BuildFromChildren() {
         GwNode* b = nodes.Find(c->nodeIDB);
         if (!a || !b) {
             // Keep the rest of the road network usable rather than rejecting the whole graph.
-            Debug::LogWarning("Graphway: connection '{}' names missing node {}; skipped", child->gameObject()->Name(),
-                              a ? c->nodeIDB : c->nodeIDA);
+            Debug::LogWarning("Graphway: connection '{}' names missing node {}; skipped",
+                              child->gameObject()->Name(), a ? c->nodeIDB : c->nodeIDA);
             continue;
         }
         switch (c->connectionType) {
@@ -70,8 +75,12 @@ void Graphway::BuildFromChildren() {
                 a->AddConnection(c->nodeIDB, c->disabled);
                 b->AddConnection(c->nodeIDA, c->disabled);
                 break;
-            case GraphwayConnectionTypes::UnidirectionalAToB: a->AddConnection(c->nodeIDB, c->disabled); break;
-            case GraphwayConnectionTypes::UnidirectionalBToA: b->AddConnection(c->nodeIDA, c->disabled); break;
+            case GraphwayConnectionTypes::UnidirectionalAToB:
+                a->AddConnection(c->nodeIDB, c->disabled);
+                break;
+            case GraphwayConnectionTypes::UnidirectionalBToA:
+                b->AddConnection(c->nodeIDA, c->disabled);
+                break;
         }
     }
     nodes.ResolveConnections();

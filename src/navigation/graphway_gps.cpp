@@ -63,9 +63,10 @@ void GraphwayGPS::Update() {
         pending_ = true;
         ++requests_;
         Ref<GraphwayGPS> self(this);
-        Graphway::FindPath(vehicle->transform()->Position(), finish->Position(), [self](std::vector<GwWaypoint>* route) {
-            if (GraphwayGPS* gps = self.get()) gps->FindPathCallback(route);
-        });
+        Graphway::FindPath(vehicle->transform()->Position(), finish->Position(),
+                           [self](std::vector<GwWaypoint>* route) {
+                               if (GraphwayGPS* gps = self.get()) gps->FindPathCallback(route);
+                           });
     }
     Draw();
 }

@@ -20,11 +20,11 @@ class GraphwayGPS : public Behaviour {
 public:
     Ref<GameManager> gameManager;
     Ref<Transform> Spawn1, Spawn2, Spawn3, Spawn4, Spawn5, Spawn6, Spawn7, Spawn8;
-    Ref<GameObject> startPoint;    // the player's vehicle
-    Ref<Transform> finishPoint;    // the destination city's spawn point
+    Ref<GameObject> startPoint;  // the player's vehicle
+    Ref<Transform> finishPoint;  // the destination city's spawn point
     Ref<LineRenderer> lineRenderer;
     std::optional<std::vector<GwWaypoint>> waypoints;  // the latest route received
-    float lineHeight = 0.3f;  // m the line floats above the route's points
+    float lineHeight = 0.3f;                           // m the line floats above the route's points
 
     void FindPathCallback(std::vector<GwWaypoint>* route);
     // Length of the line as drawn, vehicle to destination (m); 0 before the first route.

@@ -1,8 +1,8 @@
 #include "navigation/register_navigation.h"
 
+#include "navigation/gps_distance_label.h"
 #include "navigation/graphway.h"
 #include "navigation/graphway_connection.h"
-#include "navigation/gps_distance_label.h"
 #include "navigation/graphway_gps.h"
 #include "navigation/graphway_node.h"
 #include "platform/core/reflect.h"
@@ -12,7 +12,8 @@ namespace ew {
 void RegisterNavigationTypes() {
     RegisterCoreTypes();
     TypeRegistry::RegisterEnum<GraphwayConnectionTypes>(
-        "GraphwayConnectionTypes", {{"Bidirectional", 0}, {"UnidirectionalAToB", 1}, {"UnidirectionalBToA", 2}});
+        "GraphwayConnectionTypes",
+        {{"Bidirectional", 0}, {"UnidirectionalAToB", 1}, {"UnidirectionalBToA", 2}});
     TypeRegistry::Register<GraphwayNode>("GraphwayNode");
     TypeRegistry::Register<GraphwayConnection>("GraphwayConnection");
     TypeRegistry::Register<Graphway>("Graphway");

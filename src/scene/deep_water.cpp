@@ -7,7 +7,9 @@
 
 namespace ew {
 
-float DeepWater::Surface() const { return transform()->Position().y; }
+float DeepWater::Surface() const {
+    return transform()->Position().y;
+}
 
 bool DeepWater::Covers(const Vector3& p) const {
     const Vector3 c = transform()->Position();
@@ -15,14 +17,20 @@ bool DeepWater::Covers(const Vector3& p) const {
 }
 
 // However it goes (a scene unloaded, a world torn down), it leaves the list.
-DeepWater::~DeepWater() { OnDisable(); }
+DeepWater::~DeepWater() {
+    OnDisable();
+}
 
 void DeepWater::OnEnable() {
     if (std::find(active_.begin(), active_.end(), this) == active_.end()) active_.push_back(this);
 }
 
-void DeepWater::OnDisable() { active_.erase(std::remove(active_.begin(), active_.end(), this), active_.end()); }
+void DeepWater::OnDisable() {
+    active_.erase(std::remove(active_.begin(), active_.end(), this), active_.end());
+}
 
-void DeepWater::Reflect(TypeBuilder<DeepWater>& t) { t.Field("size", &DeepWater::size); }
+void DeepWater::Reflect(TypeBuilder<DeepWater>& t) {
+    t.Field("size", &DeepWater::size);
+}
 
 }  // namespace ew

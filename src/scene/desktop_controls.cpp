@@ -18,12 +18,20 @@
 namespace ew {
 
 namespace {
-bool Down(KeyCode a, KeyCode b = KeyCode::None) { return Input::GetKeyDown(a) || (b != KeyCode::None && Input::GetKeyDown(b)); }
-bool Up(KeyCode a, KeyCode b = KeyCode::None) { return Input::GetKeyUp(a) || (b != KeyCode::None && Input::GetKeyUp(b)); }
-bool Held(KeyCode a, KeyCode b = KeyCode::None) { return Input::GetKey(a) || (b != KeyCode::None && Input::GetKey(b)); }
+bool Down(KeyCode a, KeyCode b = KeyCode::None) {
+    return Input::GetKeyDown(a) || (b != KeyCode::None && Input::GetKeyDown(b));
+}
+bool Up(KeyCode a, KeyCode b = KeyCode::None) {
+    return Input::GetKeyUp(a) || (b != KeyCode::None && Input::GetKeyUp(b));
+}
+bool Held(KeyCode a, KeyCode b = KeyCode::None) {
+    return Input::GetKey(a) || (b != KeyCode::None && Input::GetKey(b));
+}
 
 // Game-pad buttons, looked up by name once rather than every frame.
-KeyCode Pad(const char* name) { return KeyCodeFromName(name).value_or(KeyCode::None); }
+KeyCode Pad(const char* name) {
+    return KeyCodeFromName(name).value_or(KeyCode::None);
+}
 
 const char* const kHelp =
     "Throttle  W / Up          Brake, reverse  S / Down\n"
@@ -44,7 +52,8 @@ const char* const kHelp =
 
 void DesktopControls::Start() {
     if (!gameManager)
-        if (GameObject* gc = GameObject::FindWithTag("GameController")) gameManager = gc->GetComponent<GameManager>();
+        if (GameObject* gc = GameObject::FindWithTag("GameController"))
+            gameManager = gc->GetComponent<GameManager>();
     if (!transmisi)
         for (GameObject* root : gameObject()->scene()->GetRootGameObjects())
             if (Transmisi* t = root->GetComponentInChildren<Transmisi>(true)) {
@@ -53,17 +62,21 @@ void DesktopControls::Start() {
             }
 }
 
-void DesktopControls::OnDestroy() { KeyboardSteer::request = 0; }
+void DesktopControls::OnDestroy() {
+    KeyboardSteer::request = 0;
+}
 
 void DesktopControls::Update() {
     static const KeyCode kPadA = Pad("joystick button 0"), kPadY = Pad("joystick button 3"),
-                         kPadLeftTrigger = Pad("joystick button 6"), kPadRightTrigger = Pad("joystick button 7");
+                         kPadLeftTrigger = Pad("joystick button 6"),
+                         kPadRightTrigger = Pad("joystick button 7");
     if (Input::GetKeyDown(KeyCode::F1)) ToggleHelp();
 
     // Throttle and brake; holding the brake at a standstill-ish request reverses like the pedal.
     if (Down(KeyCode::W, KeyCode::UpArrow) || Input::GetKeyDown(kPadRightTrigger)) GameInput::accelAmount = 1;
     if (Up(KeyCode::W, KeyCode::UpArrow) || Input::GetKeyUp(kPadRightTrigger)) GameInput::accelAmount = 0;
-    if (Down(KeyCode::S, KeyCode::DownArrow) || Input::GetKeyDown(kPadLeftTrigger)) GameInput::brakeAmount = 1;
+    if (Down(KeyCode::S, KeyCode::DownArrow) || Input::GetKeyDown(kPadLeftTrigger))
+        GameInput::brakeAmount = 1;
     bool reverseStarts = false, reverseEnds = false;
     if (Up(KeyCode::S, KeyCode::DownArrow) || Input::GetKeyUp(kPadLeftTrigger)) {
         GameInput::brakeAmount = 0;
@@ -83,7 +96,8 @@ void DesktopControls::Update() {
 
     // Steering: the player's CarInput eases toward the keys' request by speed (KeyboardSteer) in
     // the wheel and buttons modes; tilt mode reads the same keys through the input layer.
-    float dir = (Held(KeyCode::D, KeyCode::RightArrow) ? 1.0f : 0.0f) - (Held(KeyCode::A, KeyCode::LeftArrow) ? 1.0f : 0.0f);
+    float dir = (Held(KeyCode::D, KeyCode::RightArrow) ? 1.0f : 0.0f) -
+                (Held(KeyCode::A, KeyCode::LeftArrow) ? 1.0f : 0.0f);
     float axis = Input::GetAxisRaw("Horizontal");
     if (dir == 0 && std::abs(axis) > 0.2f) dir = axis;
     KeyboardSteer::request = dir;
@@ -144,7 +158,8 @@ void DesktopControls::BuildHelp() {
     root->transform()->SetParent(transform(), false);
     root->AddComponent<Canvas>()->sortingOrder = 20000;
     root->AddComponent<RectTransform>();
-    RectTransform* panel = UiElement("Panel", root->transform(), {0.5f, 0.5f}, {0, 0}, {1240, 680}, {0.5f, 0.5f});
+    RectTransform* panel =
+        UiElement("Panel", root->transform(), {0.5f, 0.5f}, {0, 0}, {1240, 680}, {0.5f, 0.5f});
     panel->gameObject()->AddComponent<Image>()->color = Color(0.06f, 0.09f, 0.16f, 0.92f);
     UiLabel("Keys", panel, {0.5f, 0.5f}, {0, 0}, {1160, 620}, kHelp, 40, TextAnchor::MiddleLeft);
     root->SetActive(false);

@@ -9,11 +9,10 @@
 //   H, pad Y                      horn              J                            special horn
 //   V                             wipers            B                            strobe
 //   5 6 7 8                       gears P R N D     Z                            parking brake
-//   1 2 3 4                       doors             C, pad buttons               camera (the camera reads them)
-//   F                             refuel at a station   G / Enter                ferry ramp / ferry departure
-//   T                             fill the tank (the fuel system reads it; R stays reverse)
-//   , / .                         look left / right (held)
-//   F1                            this help
+//   1 2 3 4                       doors             C, pad buttons               camera (the camera reads
+//   them) F                             refuel at a station   G / Enter                ferry ramp / ferry
+//   departure T                             fill the tank (the fuel system reads it; R stays reverse) , / .
+//   look left / right (held) F1                            this help
 //
 // A request is written only when its key goes down or up, so touches on the HUD are never
 // overridden by an idle keyboard.

@@ -16,21 +16,25 @@ void SampleFuelAndFerry(nlohmann::json& j) {
     GameObject* gc = GameObject::FindWithTag("GameController");
     GameManager* gm = gc ? gc->GetComponent<GameManager>() : nullptr;
     if (gm && gm->fuelSystem)
-        j["fuel"] = {{"left", gm->fuelSystem->current}, {"unlimited", gm->fuelSystem->unlimited},
+        j["fuel"] = {{"left", gm->fuelSystem->current},
+                     {"unlimited", gm->fuelSystem->unlimited},
                      {"warning", gm->fuelSystem->notification}};
     if (GameObject* player = GameObject::FindWithTag("Player")) {
         nlohmann::json f;
         if (auto* k = player->GetComponent<KapalManager>())
             f = {{"ramp", k->KapalBuka}, {"closing", k->KapalTutup}, {"deck", k->KapalMaju}};
         Transform* parent = player->transform()->Parent();
-        f["aboard"] = parent && parent->gameObject()->GetComponent<KapalWalk>() ? std::string(parent->gameObject()->Name()) : std::string();
+        f["aboard"] = parent && parent->gameObject()->GetComponent<KapalWalk>()
+                          ? std::string(parent->gameObject()->Name())
+                          : std::string();
         if (auto* body = player->GetComponent<Rigidbody>()) f["kinematic"] = body->isKinematic;
         j["ferry"] = f;
     }
     if (GameObject* train = GameObject::Find("Train"))
         if (auto* ka = train->GetComponent<KAManager>()) {
             Vector3 p = train->transform()->Position();
-            nlohmann::json c = {{"train", {p.x, p.y, p.z}}, {"closed", ka->CrossingClosed()}, {"maju", ka->Maju}};
+            nlohmann::json c = {
+                {"train", {p.x, p.y, p.z}}, {"closed", ka->CrossingClosed()}, {"maju", ka->Maju}};
             if (ka->animPintu1) {
                 auto info = ka->animPintu1->GetCurrentAnimatorStateInfo(0);
                 c["barrier"] = info.name ? *info.name : "";

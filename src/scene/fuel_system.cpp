@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/snd_player.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/core/text_format.h"
@@ -10,7 +11,6 @@
 #include "platform/input/input.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
-#include "common/snd_player.h"
 #include "vehicle/blinker.h"
 #include "vehicle/game_input.h"
 #include "vehicle/vehicle_audio.h"
@@ -25,7 +25,9 @@ float FuelSystem::ConsumptionRate(float r) {
     return 0;
 }
 
-void FuelSystem::Awake() { current = kapasitas; }
+void FuelSystem::Awake() {
+    current = kapasitas;
+}
 
 void FuelSystem::Start() {
     if (fuelBar) barColor = fuelBar->color;

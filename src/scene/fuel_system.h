@@ -22,14 +22,14 @@ class VehicleAudio;
 
 class FuelSystem : public Behaviour {
 public:
-    static constexpr float kWarnAt = 25;        // units: the low-fuel warning
+    static constexpr float kWarnAt = 25;          // units: the low-fuel warning
     static constexpr float kFirstPromptAt = 140;  // units: the first fuel-limit panel
     static constexpr float kSecondPromptAt = 20;  // units: the second one
 
-    float current = 0;       // units left; the tank starts full
-    float kapasitas = 150;   // units
-    float currentRPM = 0;    // the figure R of the last consumption step
-    bool unlimited = false;  // no consumption for the rest of the scene
+    float current = 0;                     // units left; the tank starts full
+    float kapasitas = 150;                 // units
+    float currentRPM = 0;                  // the figure R of the last consumption step
+    bool unlimited = false;                // no consumption for the rest of the scene
     bool adsSatu = false, adsDua = false;  // the fuel-limit panel was shown at 140 / at 20
     bool notification = false;             // the low-fuel warning is on
     KeyCode fillKey = KeyCode::T;

@@ -74,8 +74,8 @@ public:
     Color activeColor{1, 1, 1, 1};
     Color yellowColor{1, 0.9215686f, 0.01568628f, 1};
     bool isShowing = false, isKiri = false, isKanan = false, isHazard = false, isKontrol = false;
-    Ref<GameObject> PanelTopMenu, PanelKontrol, PanelFinish, ButtonFuel, ButtonPickup, ButtonBukaPintu, ButtonKapal,
-        ButtonPintuKapal;
+    Ref<GameObject> PanelTopMenu, PanelKontrol, PanelFinish, ButtonFuel, ButtonPickup, ButtonBukaPintu,
+        ButtonKapal, ButtonPintuKapal;
     Ref<CanvasGroup> PanelSembunyi;
     // Mirrors of the vehicle's watchers, written every frame.
     bool FuelPump = false, Pickup = false, Penumpang = false, KapalBuka = false, KapalTutup = false,

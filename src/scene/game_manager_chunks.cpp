@@ -48,11 +48,20 @@ void GameManager::MoveToEntryPoint(int sensor) {
     };
     Entry e{nullptr, 0, 0};
     switch (sensor) {
-        case 1: e = {Teleport2, +2, -2}; break;
-        case 2: e = {Teleport1, -3, +3}; break;
-        case 3: e = {Teleport4, +3, -3}; break;
-        case 4: e = {Teleport3, -3, +3}; break;
-        default: return;
+        case 1:
+            e = {Teleport2, +2, -2};
+            break;
+        case 2:
+            e = {Teleport1, -3, +3};
+            break;
+        case 3:
+            e = {Teleport4, +3, -3};
+            break;
+        case 4:
+            e = {Teleport3, -3, +3};
+            break;
+        default:
+            return;
     }
     if (!e.point || !player) return;
     Vector3 p = e.point->Position();
@@ -94,7 +103,9 @@ void GameManager::KembaliKemenu() {
     StartCoroutine(KeSceneAwal());
 }
 
-void GameManager::TombolHome() { KembaliKemenu(); }
+void GameManager::TombolHome() {
+    KembaliKemenu();
+}
 
 Coroutine GameManager::KeSceneAwal() {
     StartCoroutine(ScreenFadeIn(1.0f));

@@ -3,9 +3,9 @@
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/physics/rigidbody.h"
-#include "scene/kapal_manager.h"
 #include "scene/fuel_system.h"
 #include "scene/game_manager.h"
+#include "scene/kapal_manager.h"
 #include "scene/waypoint_mover.h"
 
 namespace ew {

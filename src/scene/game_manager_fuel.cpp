@@ -2,12 +2,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/snd_player.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "scene/fuel_system.h"
 #include "scene/game_manager.h"
 #include "scene/keuangan.h"
-#include "common/snd_player.h"
 
 namespace ew {
 
@@ -18,7 +18,9 @@ void GameManager::TombolIsiBBM() {
     const float cost = std::max(0.0f, 150 - fuelSystem->current);
     if (cost <= static_cast<float>(Keuangan::currency)) {
         // The station's zone moves away from the vehicle: each marker serves once per drive.
-        if (Tanda) Tanda->transform()->SetPosition(Tanda->transform()->Position() - Tanda->transform()->Up() * 10.0f);
+        if (Tanda)
+            Tanda->transform()->SetPosition(Tanda->transform()->Position() -
+                                            Tanda->transform()->Up() * 10.0f);
         fuelSystem->resetFuel();
         SndPlayer::playClick();
         Keuangan::DeductCurrency(static_cast<int>(std::ceil(cost)));

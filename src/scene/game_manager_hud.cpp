@@ -1,5 +1,6 @@
 // The HUD loop: the money, the vehicle's watchers mirrored into context buttons, the finish,
 // and the lamp, horn, wiper and door buttons with the indicator blinking.
+#include "common/snd_player.h"
 #include "platform/anim/animator.h"
 #include "platform/app/application.h"
 #include "platform/core/text_format.h"
@@ -13,7 +14,6 @@
 #include "scene/keuangan.h"
 #include "scene/penumpang_manager.h"
 #include "scene/pickup_manager.h"
-#include "common/snd_player.h"
 #include "scene/spawn_manager.h"
 #include "scene/waypoint_mover.h"
 #include "vehicle/color_img.h"

@@ -25,7 +25,9 @@ void GameManager::RequestRewarded() {
     rewardedAd->LoadAd(AdRequest{});
 }
 
-void GameManager::HandleRewardedAdClosed() { RequestRewarded(); }
+void GameManager::HandleRewardedAdClosed() {
+    RequestRewarded();
+}
 
 void GameManager::HandleUserEarnedReward(const Reward& reward) {
     Debug::Log("HandleUserEarnedReward {} {}", reward.amount, reward.type);
@@ -87,7 +89,9 @@ void GameManager::RequestAndLoadRewardedInterstitialAd() {
                 Debug::Log("Rewarded Interstitial ad failed to present with error: ");
                 rewardedInterstitialAd.reset();
             };
-            ad->OnPaid = [](const AdValue&) { Debug::Log("Rewarded interstitial ad has received a paid event."); };
+            ad->OnPaid = [](const AdValue&) {
+                Debug::Log("Rewarded interstitial ad has received a paid event.");
+            };
             ad->OnImpressionRecorded = [] { Debug::Log("Rewarded Interstitial ad recorded an impression."); };
         },
         this);

@@ -1,21 +1,21 @@
 // Start-up: place the vehicle, the passengers and the finish, load the first chunk.
 #include <cmath>
 
+#include "platform/app/application.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/data/player_prefs.h"
-#include "platform/app/application.h"
 #include "platform/services/ads/ad_network.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
-#include "scene/game_manager.h"
 #include "scene/fuel_manager.h"
+#include "scene/game_manager.h"
 #include "scene/kapal_manager.h"
 #include "scene/penumpang_manager.h"
 #include "scene/pickup_manager.h"
 #include "scene/player_notice.h"
 #include "scene/spawn_manager.h"
-#include "platform/ui/canvas_group.h"
 #include "vehicle/game_input.h"
 #include "vehicle/vehicle_audio.h"
 #include "vehicle/vehicle_controller.h"
@@ -72,9 +72,11 @@ void GameManager::Awake() {
     }
     World& world = World::Get();
     // 7.
-    if (finishObject && finishPoint) world.Instantiate(finishObject, finishPoint->Position(), finishPoint->Rotation());
+    if (finishObject && finishPoint)
+        world.Instantiate(finishObject, finishPoint->Position(), finishPoint->Rotation());
     // 8.
-    GameObject* waiting = lajurTraffic == LajurTraffic::LajurKanan ? PenumpangKanan.get() : PenumpangKiri.get();
+    GameObject* waiting =
+        lajurTraffic == LajurTraffic::LajurKanan ? PenumpangKanan.get() : PenumpangKiri.get();
     if (waiting && Spawnpoint) world.Instantiate(waiting, Spawnpoint->Position(), Spawnpoint->Rotation());
     // 9.
     if (GameObject* existing = GameObject::FindWithTag("Player")) {
@@ -97,15 +99,17 @@ void GameManager::PlaceVehicle() {
     if (!usable(carId)) {
         carId = usable(0) ? 0 : -1;
         if (carId == 0)
-            Debug::LogError("GameManager: \"CarID\" {} names no vehicle template (there are {}); vehicle 0 is used",
-                            stored, Vehicle.size());
+            Debug::LogError(
+                "GameManager: \"CarID\" {} names no vehicle template (there are {}); vehicle 0 is used",
+                stored, Vehicle.size());
     }
     if (carId < 0) {
         // Nothing to drive: say so, and take the player back to the menu rather than leave
         // them in a drive without a vehicle.
-        Debug::LogError("GameManager: neither \"CarID\" {} nor the default vehicle 0 has a template ({} listed); "
-                        "no vehicle is placed, back to the menu",
-                        stored, Vehicle.size());
+        Debug::LogError(
+            "GameManager: neither \"CarID\" {} nor the default vehicle 0 has a template ({} listed); "
+            "no vehicle is placed, back to the menu",
+            stored, Vehicle.size());
         PlayerNotice::Show("Your vehicle could not be loaded. Please choose another one.");
         StartCoroutine(KeSceneAwal());
         return;
@@ -147,7 +151,8 @@ Coroutine GameManager::LoadSceneAwal(std::string terrain) {
 bool GameManager::TakeChunkData(const std::string& dataName) {
     GameObject* data = GameObject::Find(dataName);
     if (!data) {
-        Debug::LogError("GameManager: the chunk data object '{}' is missing; the vehicle stays where it is", dataName);
+        Debug::LogError("GameManager: the chunk data object '{}' is missing; the vehicle stays where it is",
+                        dataName);
         return false;
     }
     Transform* t = data->transform();

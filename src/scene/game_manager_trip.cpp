@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/snd_player.h"
 #include "platform/core/log.h"
 #include "platform/data/player_prefs.h"
 #include "platform/physics/rigidbody.h"
@@ -10,7 +11,6 @@
 #include "scene/keuangan.h"
 #include "scene/penumpang_manager.h"
 #include "scene/pickup_manager.h"
-#include "common/snd_player.h"
 #include "vehicle/game_input.h"
 #include "vehicle/vehicle_doors.h"
 
@@ -32,15 +32,18 @@ int CityNumber(const char* idKey, const char* wordKey) {
 }  // namespace
 
 void GameManager::HitungGaji() {
-    TotalGaji = std::abs(CityNumber("OriginID", "Origin") - CityNumber("DestinationID", "Destination")) * kGajiPerKota;
+    TotalGaji = std::abs(CityNumber("OriginID", "Origin") - CityNumber("DestinationID", "Destination")) *
+                kGajiPerKota;
     if (gaji) gaji->text = std::to_string(TotalGaji);
 }
 
 void GameManager::AngkutPenumpang() {
     if (penumpangManager) penumpangManager->AngkutPenumpang();
     // The kerb-side door is toggled, not opened: one already open is closed.
-    if (lajurTraffic == LajurTraffic::LajurKanan) BukaPintuKanan();
-    else BukaPintuKiri();
+    if (lajurTraffic == LajurTraffic::LajurKanan)
+        BukaPintuKanan();
+    else
+        BukaPintuKiri();
 }
 
 void GameManager::PickupBarang() {

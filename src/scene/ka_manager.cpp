@@ -20,22 +20,28 @@ void KAManager::OnTriggerEnter(Collider* other) {
         }
     } else {
         // The crossing stored on the way out; its children are not taken again.
-        if (open) Close();
-        else Open();
+        if (open)
+            Close();
+        else
+            Open();
     }
 }
 
 void KAManager::OnTriggerExit(Collider* other) {
     GameObject* zone = other->gameObject();
-    if (zone->CompareTag("KAclose")) Maju = true;
-    else if (zone->CompareTag("KAopen")) Maju = false;
+    if (zone->CompareTag("KAclose"))
+        Maju = true;
+    else if (zone->CompareTag("KAopen"))
+        Maju = false;
 }
 
 void KAManager::Take(GameObject* zone) {
     Transform* crossing = zone->transform()->Parent();
     if (!crossing || crossing->ChildCount() < 4) {
-        Debug::LogError("KAManager: the zone '{}' has no crossing (a parent with two barriers and a Sensor); it is ignored",
-                        zone->Name());
+        Debug::LogError(
+            "KAManager: the zone '{}' has no crossing (a parent with two barriers and a Sensor); it is "
+            "ignored",
+            zone->Name());
         return;
     }
     Parent = crossing->gameObject();
@@ -62,7 +68,9 @@ void KAManager::Open() {
     if (Sensor) Sensor->SetActive(false);
 }
 
-bool KAManager::CrossingClosed() const { return Sensor && Sensor->activeSelf(); }
+bool KAManager::CrossingClosed() const {
+    return Sensor && Sensor->activeSelf();
+}
 
 void KAManager::Reflect(TypeBuilder<KAManager>& t) {
     t.Field("Maju", &KAManager::Maju)

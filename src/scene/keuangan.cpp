@@ -11,7 +11,9 @@ namespace ew {
 
 namespace {
 // Sums stop at the int limits instead of wrapping a rich player into debt.
-int Saturate(long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
+int Saturate(long long v) {
+    return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+}
 }  // namespace
 
 void Keuangan::LoadCurrency() {
@@ -22,7 +24,9 @@ void Keuangan::LoadCurrency() {
     currency = PlayerPrefs::GetInt(PlayerPrefsKeys::Currency, currency);
 }
 
-void Keuangan::SaveCurrency() { PlayerPrefs::SetInt(PlayerPrefsKeys::Currency, currency); }
+void Keuangan::SaveCurrency() {
+    PlayerPrefs::SetInt(PlayerPrefsKeys::Currency, currency);
+}
 
 void Keuangan::AddCurrency(int amount) {
     currency = PlayerPrefs::GetInt(PlayerPrefsKeys::Currency, currency);

@@ -35,8 +35,10 @@ void PenumpangManager::AngkutPenumpang() {
     DropZone(Tanda.get());
     for (auto& p : daftarPenumpang) {
         if (!p) continue;
-        if (auto* mover = p->GetComponent<WaypointMover>()) mover->SetEnabled(true);
-        else Debug::LogWarning("PenumpangManager: passenger '{}' has no WaypointMover and stays", p->Name());
+        if (auto* mover = p->GetComponent<WaypointMover>())
+            mover->SetEnabled(true);
+        else
+            Debug::LogWarning("PenumpangManager: passenger '{}' has no WaypointMover and stays", p->Name());
     }
 }
 
@@ -44,7 +46,8 @@ int PenumpangManager::Seated() const {
     int n = 0;
     for (const auto& p : daftarPenumpang)
         if (p)
-            if (auto* m = p->GetComponent<WaypointMover>(); m && m->waypointsHolder && m->currentWaypoint < 0) ++n;
+            if (auto* m = p->GetComponent<WaypointMover>(); m && m->waypointsHolder && m->currentWaypoint < 0)
+                ++n;
     return n;
 }
 

@@ -19,8 +19,10 @@ void PenumpangMover::Update() {
         if (anim && anim->GetCurrentAnimatorStateInfo(0).IsName("idle")) inSpecialAction = false;
         return;
     }
-    if (waypointMover && waypointMover->isMoving()) Move();
-    else Idle();
+    if (waypointMover && waypointMover->isMoving())
+        Move();
+    else
+        Idle();
 }
 
 void PenumpangMover::SpecialAction(const char* state) {
@@ -44,9 +46,13 @@ void PenumpangMover::RideOnSeat() {
     if (Waypoint* seat = path->At(m->currentWaypoint)) transform()->SetParent(seat->transform(), true);
 }
 
-void PenumpangMover::Run() { SpecialAction("run"); }
+void PenumpangMover::Run() {
+    SpecialAction("run");
+}
 
-void PenumpangMover::Hilang() { gameObject()->SetActive(false); }
+void PenumpangMover::Hilang() {
+    gameObject()->SetActive(false);
+}
 
 void PenumpangMover::PlaySound() {
     if (source && sound) source->PlayOneShot(sound.get());

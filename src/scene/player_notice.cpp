@@ -27,7 +27,8 @@ void PlayerNotice::Build() {
     canvas->sortingOrder = kSortingOrder;
     gameObject()->AddComponent<RectTransform>();
     // Between the top bar and the indicator row, clear of the camera buttons on the right.
-    RectTransform* panel = UiElement("Player Notice Banner", this, {0.5f, 1}, {0, -140}, {760, 110}, {0.5f, 1});
+    RectTransform* panel =
+        UiElement("Player Notice Banner", this, {0.5f, 1}, {0, -140}, {760, 110}, {0.5f, 1});
     panel->gameObject()->AddComponent<Image>()->color = Color(0.06f, 0.09f, 0.16f, 0.88f);
     label_ = UiLabel("Player Notice Text", panel, {0.5f, 0.5f}, {0, 0}, {720, 100}, "", 32,
                      TextAnchor::MiddleCenter, Color::white(), true);

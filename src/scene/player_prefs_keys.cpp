@@ -19,27 +19,67 @@ std::string ItemID(int n, std::string_view kind) {
 }
 }  // namespace
 
-std::string PlayerPrefsKeys::Kota(int city) { return Join("Kota", city); }
-std::string PlayerPrefsKeys::Car(int n) { return Join("Car", n); }
-std::string PlayerPrefsKeys::FrontBumper(int n, int k) { return Item(n, "FrontBumper", k); }
-std::string PlayerPrefsKeys::RearBumper(int n, int k) { return Item(n, "RearBumper", k); }
-std::string PlayerPrefsKeys::SideSkirt(int n, int k) { return Item(n, "SideSkirt", k); }
-std::string PlayerPrefsKeys::Rims(int n, int k) { return Item(n, "Rims", k); }
-std::string PlayerPrefsKeys::Spoiler(int n, int k) { return Item(n, "Spoiler", k); }
-std::string PlayerPrefsKeys::FrontBumperID(int n) { return ItemID(n, "FrontBumper"); }
-std::string PlayerPrefsKeys::RearBumperID(int n) { return ItemID(n, "RearBumper"); }
-std::string PlayerPrefsKeys::SideSkirtID(int n) { return ItemID(n, "SideSkirt"); }
-std::string PlayerPrefsKeys::RimsID(int n) { return ItemID(n, "Rims"); }
-std::string PlayerPrefsKeys::SpoilerID(int n) { return ItemID(n, "Spoiler"); }
-std::string PlayerPrefsKeys::Livery(int n) { return Join("Livery", n); }
-std::string PlayerPrefsKeys::Gambar(int n) { return Join("Gambar", n); }
-std::string PlayerPrefsKeys::CamberFL(int n) { return Join("CamberFL", n); }
-std::string PlayerPrefsKeys::CamberFR(int n) { return Join("CamberFR", n); }
-std::string PlayerPrefsKeys::CamberRL(int n) { return Join("CamberRL", n); }
-std::string PlayerPrefsKeys::CamberRR(int n) { return Join("CamberRR", n); }
-std::string PlayerPrefsKeys::AirSus(int n) { return Join("AirSus", n); }
+std::string PlayerPrefsKeys::Kota(int city) {
+    return Join("Kota", city);
+}
+std::string PlayerPrefsKeys::Car(int n) {
+    return Join("Car", n);
+}
+std::string PlayerPrefsKeys::FrontBumper(int n, int k) {
+    return Item(n, "FrontBumper", k);
+}
+std::string PlayerPrefsKeys::RearBumper(int n, int k) {
+    return Item(n, "RearBumper", k);
+}
+std::string PlayerPrefsKeys::SideSkirt(int n, int k) {
+    return Item(n, "SideSkirt", k);
+}
+std::string PlayerPrefsKeys::Rims(int n, int k) {
+    return Item(n, "Rims", k);
+}
+std::string PlayerPrefsKeys::Spoiler(int n, int k) {
+    return Item(n, "Spoiler", k);
+}
+std::string PlayerPrefsKeys::FrontBumperID(int n) {
+    return ItemID(n, "FrontBumper");
+}
+std::string PlayerPrefsKeys::RearBumperID(int n) {
+    return ItemID(n, "RearBumper");
+}
+std::string PlayerPrefsKeys::SideSkirtID(int n) {
+    return ItemID(n, "SideSkirt");
+}
+std::string PlayerPrefsKeys::RimsID(int n) {
+    return ItemID(n, "Rims");
+}
+std::string PlayerPrefsKeys::SpoilerID(int n) {
+    return ItemID(n, "Spoiler");
+}
+std::string PlayerPrefsKeys::Livery(int n) {
+    return Join("Livery", n);
+}
+std::string PlayerPrefsKeys::Gambar(int n) {
+    return Join("Gambar", n);
+}
+std::string PlayerPrefsKeys::CamberFL(int n) {
+    return Join("CamberFL", n);
+}
+std::string PlayerPrefsKeys::CamberFR(int n) {
+    return Join("CamberFR", n);
+}
+std::string PlayerPrefsKeys::CamberRL(int n) {
+    return Join("CamberRL", n);
+}
+std::string PlayerPrefsKeys::CamberRR(int n) {
+    return Join("CamberRR", n);
+}
+std::string PlayerPrefsKeys::AirSus(int n) {
+    return Join("AirSus", n);
+}
 
-std::string PlayerPrefsKeys::CityWord(int city) { return city >= 1 && city <= 8 ? kCityWords[city - 1] : ""; }
+std::string PlayerPrefsKeys::CityWord(int city) {
+    return city >= 1 && city <= 8 ? kCityWords[city - 1] : "";
+}
 int PlayerPrefsKeys::CityNumber(std::string_view word) {
     for (int i = 0; i < 8; ++i)
         if (word == kCityWords[i]) return i + 1;

@@ -7,7 +7,8 @@
 namespace ew {
 
 void SpawnManager::Start() {
-    if (GameObject* gc = GameObject::FindWithTag("GameController")) gameManager = gc->GetComponent<GameManager>();
+    if (GameObject* gc = GameObject::FindWithTag("GameController"))
+        gameManager = gc->GetComponent<GameManager>();
 }
 
 void SpawnManager::OnTriggerEnter(Collider* other) {
@@ -22,6 +23,8 @@ void SpawnManager::OnTriggerEnter(Collider* other) {
     if (gameManager) StartCoroutine(gameManager->LoadNewMap());
 }
 
-void SpawnManager::Reflect(TypeBuilder<SpawnManager>& t) { t.Field("gameManager", &SpawnManager::gameManager); }
+void SpawnManager::Reflect(TypeBuilder<SpawnManager>& t) {
+    t.Field("gameManager", &SpawnManager::gameManager);
+}
 
 }  // namespace ew

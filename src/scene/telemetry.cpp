@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/camera_view.h"
 #include "platform/app/run_app.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -12,7 +13,6 @@
 #include "scene/fuel_ferry_telemetry.h"
 #include "scene/keuangan.h"
 #include "scene/telemetry_trip.h"
-#include "common/camera_view.h"
 #include "vehicle/garage_telemetry.h"
 #include "vehicle/vehicle_audio.h"
 #include "vehicle/vehicle_controller.h"
@@ -48,16 +48,21 @@ nlohmann::json Telemetry::Sample() const {
         Vector3 p = player->transform()->Position();
         j["player"] = {p.x, p.y, p.z};
         float kmh = 0;
-        if (auto* vc = player->GetComponent<VehicleController>()) kmh = vc->speed() * 3.6f;
-        else if (auto* rb = player->GetComponent<Rigidbody>()) kmh = Vec3::Magnitude(rb->velocity()) * 3.6f;
+        if (auto* vc = player->GetComponent<VehicleController>())
+            kmh = vc->speed() * 3.6f;
+        else if (auto* rb = player->GetComponent<Rigidbody>())
+            kmh = Vec3::Magnitude(rb->velocity()) * 3.6f;
         j["speedKmh"] = kmh;
         if (auto* audio = player->GetComponent<VehicleAudio>()) {
             j["gear"] = audio->simulatedGear();
             j["rpm"] = audio->simulatedEngineRpm();
         }
         if (auto* lamp = player->GetComponent<VehicleLamp>())
-            j["lamps"] = {{"head", lamp->isShowing}, {"left", lamp->isKiri}, {"right", lamp->isKanan},
-                          {"hazard", lamp->isHazard}, {"strobe", lamp->isStrobo}};
+            j["lamps"] = {{"head", lamp->isShowing},
+                          {"left", lamp->isKiri},
+                          {"right", lamp->isKanan},
+                          {"hazard", lamp->isHazard},
+                          {"strobe", lamp->isStrobo}};
         j["garage"] = GarageTelemetry(player);
     }
     if (GameObject* rig = GameObject::Find("MainCamera"))

@@ -14,7 +14,8 @@ void AddTripTelemetry(nlohmann::json& j) {
     j["wage"] = gm->TotalGaji;
     j["trip"] = gm->Finish ? "finished" : (gm->Penumpang ? "at stop" : "driving");
     if (gm->penumpangManager) j["passengersSeated"] = gm->penumpangManager->Seated();
-    if (gm->pickupManager && gm->pickupManager->pickupPoint && gm->pickupManager->pickupPoint->ChildCount() > 0)
+    if (gm->pickupManager && gm->pickupManager->pickupPoint &&
+        gm->pickupManager->pickupPoint->ChildCount() > 0)
         j["cargo"] = std::string(gm->pickupManager->pickupPoint->GetChild(0)->gameObject()->Name());
 }
 

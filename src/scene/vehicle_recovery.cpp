@@ -29,7 +29,8 @@ bool GroundUnder(const Vector3& p, float& height) {
 
 void VehicleRecovery::Start() {
     if (!gameManager)
-        if (GameObject* gc = GameObject::FindWithTag("GameController")) gameManager = gc->GetComponent<GameManager>();
+        if (GameObject* gc = GameObject::FindWithTag("GameController"))
+            gameManager = gc->GetComponent<GameManager>();
 }
 
 VehicleRecovery::Reason VehicleRecovery::Check(const Vector3& p) const {
@@ -58,8 +59,9 @@ void VehicleRecovery::Recover(Reason why) {
     if (Check(to->Position()) != Reason::None) {
         // Putting it there would only start it over every frame.
         if (!reportedBadTarget_)
-            Debug::LogError("VehicleRecovery: the put-back point {} is itself out of the world; the vehicle stays",
-                            to->gameObject()->Name());
+            Debug::LogError(
+                "VehicleRecovery: the put-back point {} is itself out of the world; the vehicle stays",
+                to->gameObject()->Name());
         reportedBadTarget_ = true;
         return;
     }
@@ -71,11 +73,11 @@ void VehicleRecovery::Recover(Reason why) {
         body->SetAngularVelocity({0, 0, 0});
     }
     ++recoveries;
-    const char* what = why == Reason::DeepWater ? "went into deep water"
+    const char* what = why == Reason::DeepWater     ? "went into deep water"
                        : why == Reason::BelowGround ? "fell through the ground"
                                                     : "fell off the edge of the world";
-    Debug::Log("VehicleRecovery: the vehicle {} at ({:.1f}, {:.1f}, {:.1f}); put back at {}", what, from.x, from.y,
-               from.z, to->gameObject()->Name());
+    Debug::Log("VehicleRecovery: the vehicle {} at ({:.1f}, {:.1f}, {:.1f}); put back at {}", what, from.x,
+               from.y, from.z, to->gameObject()->Name());
     PlayerNotice::Show(std::string("Your vehicle ") + what + ". It is back on the road, free of charge.");
 }
 

@@ -19,10 +19,10 @@ public:
     enum class Reason { None, BelowGround, OffTheWorld, DeepWater };
 
     Ref<GameManager> gameManager;
-    float belowGround = 3.0f;  // m under the ground's surface
-    float worldFloor = -20.0f; // m: lower than this over no ground at all
-    float underWater = 1.5f;   // m of water over the vehicle's origin (its wheels' contact)
-    int recoveries = 0;        // how often it has put the vehicle back this drive
+    float belowGround = 3.0f;   // m under the ground's surface
+    float worldFloor = -20.0f;  // m: lower than this over no ground at all
+    float underWater = 1.5f;    // m of water over the vehicle's origin (its wheels' contact)
+    int recoveries = 0;         // how often it has put the vehicle back this drive
 
     // Why a vehicle at `p` has to be put back, given the loaded ground and water.
     Reason Check(const Vector3& p) const;

@@ -8,8 +8,8 @@ namespace ew {
 
 class WaypointManager : public Behaviour {
 public:
-    Ref<WaypointsHolder> waypoint1, waypoint2, waypoint3, waypoint4, waypoint5, waypoint6, waypoint7, waypoint8,
-        waypoint9, waypoint10;
+    Ref<WaypointsHolder> waypoint1, waypoint2, waypoint3, waypoint4, waypoint5, waypoint6, waypoint7,
+        waypoint8, waypoint9, waypoint10;
 
     // The path of seat 1..10; null for other numbers or an unset path.
     WaypointsHolder* ForSeat(int seat) const;

@@ -87,7 +87,9 @@ void WaypointMover::SetCruisingSpeed(float speed) {
     if (!(preventCollisionDistance > 0)) movementSpeed = speed;
 }
 
-void WaypointMover::ChangeWaypointMoverSpeed(float newSpeed) { SetCruisingSpeed(newSpeed); }
+void WaypointMover::ChangeWaypointMoverSpeed(float newSpeed) {
+    SetCruisingSpeed(newSpeed);
+}
 
 void WaypointMover::Update() {
     WaypointsHolder* path = waypointsHolder.get();
@@ -100,7 +102,8 @@ void WaypointMover::Update() {
     if (path->Count() == 0) {
         if (!reportedEmpty_) {
             reportedEmpty_ = true;
-            Debug::LogWarning("The path of " + std::string(gameObject()->Name()) + " has no waypoints; it stands still");
+            Debug::LogWarning("The path of " + std::string(gameObject()->Name()) +
+                              " has no waypoints; it stands still");
         }
         hasTarget_ = false;
         inMove = false;
@@ -150,8 +153,12 @@ void WaypointMover::Update() {
         currentWaypoint += direction;
         if (currentWaypoint < 0 || currentWaypoint >= path->Count()) {
             switch (loopingType) {
-                case LoopingType::Once: currentWaypoint = -1; return;
-                case LoopingType::Cycled: currentWaypoint = direction > 0 ? 0 : path->Count() - 1; break;
+                case LoopingType::Once:
+                    currentWaypoint = -1;
+                    return;
+                case LoopingType::Cycled:
+                    currentWaypoint = direction > 0 ? 0 : path->Count() - 1;
+                    break;
                 case LoopingType::PingPong:
                     direction = -direction;
                     currentWaypoint = previousWaypoint;
@@ -219,7 +226,9 @@ void WaypointMover::ReverseDirection() {
     StepTo(direction);
 }
 
-void WaypointMover::SetDirection(int d) { StepTo(d > 0 ? 1 : -1); }
+void WaypointMover::SetDirection(int d) {
+    StepTo(d > 0 ? 1 : -1);
+}
 
 void WaypointMover::ReturnToPreviousWaypoint() {
     currentWaypoint = previousWaypoint;

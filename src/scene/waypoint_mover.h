@@ -24,9 +24,9 @@ public:
     float waypointActivationDistance = 1;  // units
     float preventCollisionDistance = 0;    // units ahead checked for obstacles; 0 = off
     bool smoothCollisionPreventing = false;
-    bool dynamicWaypointsUpdate = false;   // follow waypoints that move
-    int tempatDuduk = 1;                   // seat number 1..10
-    bool penumpang = false;                // a passenger: take the path of the seat
+    bool dynamicWaypointsUpdate = false;  // follow waypoints that move
+    int tempatDuduk = 1;                  // seat number 1..10
+    bool penumpang = false;               // a passenger: take the path of the seat
 
     // Run state
     int currentWaypoint = 0;  // -1 = finished
@@ -60,7 +60,7 @@ private:
     void StepTo(int step);
     void SetCruisingSpeed(float speed);
     bool setUp_ = false;
-    bool hasTarget_ = false;      // targetPosition came from a waypoint
+    bool hasTarget_ = false;  // targetPosition came from a waypoint
     bool reportedEmpty_ = false;
 };
 

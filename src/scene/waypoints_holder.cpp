@@ -10,7 +10,9 @@ void WaypointsHolder::Reflect(TypeBuilder<WaypointsHolder>& t) {
     t.Field("waypoints", &WaypointsHolder::waypoints).Method("Clean", &WaypointsHolder::Clean);
 }
 
-void WaypointsHolder::Awake() { EnsureFilled(); }
+void WaypointsHolder::Awake() {
+    EnsureFilled();
+}
 
 void WaypointsHolder::EnsureFilled() {
     if (filled_) return;
@@ -22,7 +24,9 @@ void WaypointsHolder::EnsureFilled() {
     Clean();
 }
 
-void WaypointsHolder::AddWaypoint(Waypoint* waypoint) { waypoints.emplace_back(waypoint); }
+void WaypointsHolder::AddWaypoint(Waypoint* waypoint) {
+    waypoints.emplace_back(waypoint);
+}
 
 Waypoint* WaypointsHolder::CreateWaypoint(const Vector3& position, std::string_view name) {
     auto* g = new GameObject(name, gameObject()->scene());
@@ -34,8 +38,9 @@ Waypoint* WaypointsHolder::CreateWaypoint(const Vector3& position, std::string_v
 }
 
 void WaypointsHolder::Clean() {
-    waypoints.erase(std::remove_if(waypoints.begin(), waypoints.end(), [](const Ref<Waypoint>& w) { return !w; }),
-                    waypoints.end());
+    waypoints.erase(
+        std::remove_if(waypoints.begin(), waypoints.end(), [](const Ref<Waypoint>& w) { return !w; }),
+        waypoints.end());
 }
 
 Waypoint* WaypointsHolder::At(int index) const {

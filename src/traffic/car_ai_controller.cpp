@@ -18,8 +18,12 @@
 namespace ew {
 
 namespace {
-float HorizontalDistance(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
-bool IsZero(const Vector3& v) { return v.x == 0 && v.y == 0 && v.z == 0; }
+float HorizontalDistance(const Vector3& a, const Vector3& b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
+bool IsZero(const Vector3& v) {
+    return v.x == 0 && v.y == 0 && v.z == 0;
+}
 }  // namespace
 
 void CarAIController::Reflect(TypeBuilder<CarAIController>& t) {
@@ -39,8 +43,12 @@ void CarAIController::Awake() {
     wheelSet = GetComponent<WheelSet>();
 }
 
-void CarAIController::OnEnable() { ++live_; }
-void CarAIController::OnDisable() { --live_; }
+void CarAIController::OnEnable() {
+    ++live_;
+}
+void CarAIController::OnDisable() {
+    --live_;
+}
 
 void CarAIController::Start() {
     player = GameObject::FindWithTag("Player");
@@ -66,8 +74,8 @@ void CarAIController::LookAhead() {
     RaycastHit hit;
     bool any = false;
     for (const Vector3& origin : {fwdVector, LRVector - right, LRVector + right}) {
-        if (pw->Raycast(origin, fwd, hit, kLookAhead, Physics::DefaultRaycastLayers, QueryTriggerInteraction::UseGlobal,
-                        rigbody.get())) {
+        if (pw->Raycast(origin, fwd, hit, kLookAhead, Physics::DefaultRaycastLayers,
+                        QueryTriggerInteraction::UseGlobal, rigbody.get())) {
             any = true;
             break;
         }
@@ -123,8 +131,10 @@ void CarAIController::Update() {
     } else {
         waktu = 0;
     }
-    if (curMoveSpeed == 0) waktuStop += dt;
-    else waktuStop = 0;
+    if (curMoveSpeed == 0)
+        waktuStop += dt;
+    else
+        waktuStop = 0;
     if (angleBetweenPoint > 35 && waktuStop > 4) GiveBack(Reason::Standing);
 }
 
@@ -190,9 +200,11 @@ void CarAIController::Drive() {
     Transform* t = transform();
     if (WheelSet* ws = wheelSet.get()) {
         const Vector3 target = movePath ? movePath->finishPos : t->Position() + t->Forward();
-        const float steer = Mathf::Clamp(AngleSigned(t->Forward(), target - t->Position(), t->Up()), -kMaxSteer, kMaxSteer);
+        const float steer =
+            Mathf::Clamp(AngleSigned(t->Forward(), target - t->Position(), t->Up()), -kMaxSteer, kMaxSteer);
         for (const auto& ref : ws->wheels)
-            if (WheelCollider* w = ref.get(); w && w->transform()->LocalPosition().z > 0) w->steerAngle = steer;
+            if (WheelCollider* w = ref.get(); w && w->transform()->LocalPosition().z > 0)
+                w->steerAngle = steer;
     }
     if (Rigidbody* rb = rigbody.get()) {
         const Vector3 v = rb->velocity();

@@ -18,10 +18,10 @@ class WheelSet;
 
 class CarAIController : public Behaviour, public VETRA::PoolFitted {
 public:
-    static constexpr float kLookAhead = 15;      // m, the front rays
-    static constexpr float kCloseGap = 5;        // m, always stop nearer than this
-    static constexpr float kFarFromPlayer = 450; // m
-    static constexpr float kMaxSteer = 20;       // degrees
+    static constexpr float kLookAhead = 15;       // m, the front rays
+    static constexpr float kCloseGap = 5;         // m, always stop nearer than this
+    static constexpr float kFarFromPlayer = 450;  // m
+    static constexpr float kMaxSteer = 20;        // degrees
 
     Ref<Rigidbody> rigbody;
     Ref<BoxCollider> bc;
@@ -30,17 +30,17 @@ public:
     Ref<WheelSet> wheelSet;
     Vector3 fwdVector{0, 0, 0};
     Vector3 LRVector{0, 0, 0};
-    float moveSpeed = 26;   // m/s, set by the spawner
+    float moveSpeed = 26;  // m/s, set by the spawner
     float startSpeed = 0;
-    float curMoveSpeed = 0; // the throttle command and the speed cap
+    float curMoveSpeed = 0;  // the throttle command and the speed cap
     float angleBetweenPoint = 0;
     bool tempStop = false;
     bool moveBrake = false;
     float maxAngleToMoveBreak = 20;  // degrees
     float walkPointThreshold = 10;   // m
-    float waktu = 0;        // s with the heading error above 60 degrees
-    float waktuStop = 0;    // s with the command at 0
-    float upTurnTimer = 0;  // s with fewer than 3 wheels on the ground
+    float waktu = 0;                 // s with the heading error above 60 degrees
+    float waktuStop = 0;             // s with the command at 0
+    float upTurnTimer = 0;           // s with fewer than 3 wheels on the ground
     Ref<GameObject> player;
 
     float MOVE_SPEED() const { return moveSpeed; }

@@ -23,7 +23,8 @@ void CarController::Move(float accel, float footbrake, float handbrake, float st
     steering = std::clamp(std::isfinite(steering) ? steering : 0.0f, -1.0f, 1.0f);
     if (!wheelSet) return;
     for (const auto& ref : wheelSet->wheels)
-        if (WheelCollider* w = ref.get(); w && w->transform()->LocalPosition().z > 0) w->steerAngle = steering * maxSteerAngle;
+        if (WheelCollider* w = ref.get(); w && w->transform()->LocalPosition().z > 0)
+            w->steerAngle = steering * maxSteerAngle;
 }
 
 float CarController::currentSpeed() const {
@@ -37,7 +38,8 @@ void CarController::FixedUpdate() {
     const auto& wheels = wheelSet->wheels;
     int driven = 0;
     for (const auto& ref : wheels)
-        if (WheelCollider* w = ref.get()) driven += (w->transform()->LocalPosition().z > 0) == frontWheelDrive;
+        if (WheelCollider* w = ref.get())
+            driven += (w->transform()->LocalPosition().z > 0) == frontWheelDrive;
     float speed = currentSpeed();
     // The torque fades out over the last 3 m/s below the top speed.
     float fade = std::clamp((topSpeed - speed) / 3.0f, 0.0f, 1.0f);

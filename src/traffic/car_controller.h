@@ -11,12 +11,12 @@ class TypeBuilder;
 
 class CarController : public Behaviour {
 public:
-    float maxSteerAngle = 25.0f;   // degrees at steering 1
-    float fullTorque = 1800.0f;    // N*m over the driven wheels at accel 1
-    float brakeTorque = 3000.0f;   // N*m per wheel at footbrake 1
+    float maxSteerAngle = 25.0f;      // degrees at steering 1
+    float fullTorque = 1800.0f;       // N*m over the driven wheels at accel 1
+    float brakeTorque = 3000.0f;      // N*m per wheel at footbrake 1
     float handbrakeTorque = 6000.0f;  // N*m per rear wheel
-    float topSpeed = 30.0f;        // m/s, the torque fades out towards it
-    float downforce = 20.0f;       // N per (m/s)^2
+    float topSpeed = 30.0f;           // m/s, the torque fades out towards it
+    float downforce = 20.0f;          // N per (m/s)^2
     bool frontWheelDrive = true;
     Ref<WheelSet> wheelSet;  // found on the object when not set
 

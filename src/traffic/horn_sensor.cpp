@@ -28,7 +28,8 @@ void hornSensor::Update() {
         posisi = at->TransformPoint(Vector3(static_cast<float>(a), 0, 0));
         rotate = at->TransformDirection(Vector3(static_cast<float>(a), 0, lentgh));
         RaycastHit hit;
-        if (!pw->Raycast(posisi, Vec3::Normalized(rotate), hit, lentgh, layerMask, QueryTriggerInteraction::UseGlobal, own))
+        if (!pw->Raycast(posisi, Vec3::Normalized(rotate), hit, lentgh, layerMask,
+                         QueryTriggerInteraction::UseGlobal, own))
             continue;
         if (hit.distance < kNear && waitingTime == 0) {
             waitingTime = TrafficRandomFloat(2, 5);

@@ -19,7 +19,7 @@ public:
     float waitingTime = 0;  // s of silence left
     float lentgh = 8;       // m, ray length
     Vector3 rotate{0, 0, 0}, posisi{0, 0, 0};
-    int hornCount = 0;      // times sounded (tests, telemetry)
+    int hornCount = 0;  // times sounded (tests, telemetry)
 
     void Update() override;
     static void Reflect(TypeBuilder<hornSensor>& t);

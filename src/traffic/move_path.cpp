@@ -13,9 +13,12 @@ void MovePath::InitStartPosition(int lane, int column, bool loopFlag, bool forwa
     targetPointsTotal = tm->getPointsTotal(0) - 2;
     const int n = targetPointsTotal;
     int first;
-    if (loop && column > 0 && column < n) first = forward ? column + 1 : column;
-    else if (loop) first = forward ? 1 : n;
-    else first = forward ? column + 1 : column;
+    if (loop && column > 0 && column < n)
+        first = forward ? column + 1 : column;
+    else if (loop)
+        first = forward ? 1 : n;
+    else
+        first = forward ? column + 1 : column;
     targetPoint = first;
     finishPos = tm->getNextPoint(w, first);
 }

@@ -12,8 +12,8 @@ class TrafficManager;
 
 class MovePath : public Behaviour, public VETRA::PoolFitted {
 public:
-    int w = 0;             // lane (grid row)
-    bool forward = true;   // towards higher columns
+    int w = 0;            // lane (grid row)
+    bool forward = true;  // towards higher columns
     Ref<TrafficManager> trafficManager;
     Vector3 finishPos{0, 0, 0};      // current target
     Vector3 nextFinishPos{0, 0, 0};  // the one after; zero until the first advance

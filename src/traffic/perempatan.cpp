@@ -26,7 +26,9 @@ int Perempatan::GreenAt(float t) {
     return 4;
 }
 
-void Perempatan::OnEnable() { timer = 0; }
+void Perempatan::OnEnable() {
+    timer = 0;
+}
 
 void Perempatan::Update() {
     timer += Time::deltaTime;
@@ -34,8 +36,10 @@ void Perempatan::Update() {
         timer = 0;  // the lamps stay as they are for this frame
         return;
     }
-    const JunctionLamp lamps[] = {{Merah1.get(), Hijau1.get()}, {Merah2.get(), Hijau2.get()},
-                                  {Merah3.get(), Hijau3.get()}, {Merah4.get(), Hijau4.get()}};
+    const JunctionLamp lamps[] = {{Merah1.get(), Hijau1.get()},
+                                  {Merah2.get(), Hijau2.get()},
+                                  {Merah3.get(), Hijau3.get()},
+                                  {Merah4.get(), Hijau4.get()}};
     SetJunctionLamps(lamps, GreenAt(timer));
 }
 

@@ -22,7 +22,9 @@ int Pertigaan::GreenAt(float t) {
     return 3;
 }
 
-void Pertigaan::OnEnable() { timer = 0; }
+void Pertigaan::OnEnable() {
+    timer = 0;
+}
 
 void Pertigaan::Update() {
     timer += Time::deltaTime;
@@ -30,7 +32,8 @@ void Pertigaan::Update() {
         timer = 0;
         return;
     }
-    const JunctionLamp lamps[] = {{Merah1.get(), Hijau1.get()}, {Merah2.get(), Hijau2.get()}, {Merah3.get(), Hijau3.get()}};
+    const JunctionLamp lamps[] = {
+        {Merah1.get(), Hijau1.get()}, {Merah2.get(), Hijau2.get()}, {Merah3.get(), Hijau3.get()}};
     SetJunctionLamps(lamps, GreenAt(timer));
 }
 

@@ -20,7 +20,8 @@ void RandomTextureAI::Start() {
     const std::string name = "Livery/Livery-" + std::to_string(chosen);
     auto* tex = Resources::Load<Texture>(name);
     if (!tex) {
-        Debug::LogWarning("RandomTextureAI on '{}': no texture '{}'; the livery stays", gameObject()->Name(), name);
+        Debug::LogWarning("RandomTextureAI on '{}': no texture '{}'; the livery stays", gameObject()->Name(),
+                          name);
         return;
     }
     if (Material* m = vehicleMaterial.get()) m->SetMainTexture(tex);

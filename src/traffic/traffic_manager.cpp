@@ -59,12 +59,15 @@ void TrafficManager::DrawCurved(bool /*draw*/) {
         const Vector3 P = p[static_cast<size_t>(i)];
         const int c = i + 1;
         switch (numberOfWays) {
-            case 1: at(0, c) = P; break;
+            case 1:
+                at(0, c) = P;
+                break;
             case 2:
                 at(0, c) = P + s * L;
                 at(1, c) = P - s * L;
                 break;
-            case 3: break;  // no layout for three lanes: they stay at the origin
+            case 3:
+                break;  // no layout for three lanes: they stay at the origin
             case 4:
                 at(0, c) = P + s * L;
                 at(1, c) = P - s * L;
@@ -93,14 +96,23 @@ bool TrafficManager::LaneForward(int lane) const {
     return (even && side == LajurTraffic::LajurKiri) || (!even && side == LajurTraffic::LajurKanan);
 }
 
-void TrafficManager::CarInitializeFast(CarAIController* d) { d->moveSpeed = Mathf::Clamp(26.0f, 0.0f, 30.0f); }
-void TrafficManager::CarInitializeMid(CarAIController* d) { d->moveSpeed = Mathf::Clamp(26.0f, 0.0f, 30.0f); }
-void TrafficManager::CarInitializeSlow(CarAIController* d) { d->moveSpeed = Mathf::Clamp(17.0f, 0.0f, 30.0f); }
+void TrafficManager::CarInitializeFast(CarAIController* d) {
+    d->moveSpeed = Mathf::Clamp(26.0f, 0.0f, 30.0f);
+}
+void TrafficManager::CarInitializeMid(CarAIController* d) {
+    d->moveSpeed = Mathf::Clamp(26.0f, 0.0f, 30.0f);
+}
+void TrafficManager::CarInitializeSlow(CarAIController* d) {
+    d->moveSpeed = Mathf::Clamp(17.0f, 0.0f, 30.0f);
+}
 
 bool TrafficManager::FillRule(int lane, LaneRule& out) const {
-    if (lane <= 1) out = {10, 1, 15, Speed::Fast};
-    else if (lane <= 3) out = {5, 12, 20, Speed::Slow};
-    else return false;
+    if (lane <= 1)
+        out = {10, 1, 15, Speed::Fast};
+    else if (lane <= 3)
+        out = {5, 12, 20, Speed::Slow};
+    else
+        return false;
     return true;
 }
 
@@ -111,16 +123,23 @@ bool TrafficManager::RingRule(int lane, LaneRule& out) const {
             out = {25, 12, 20, Speed::Slow};
             return true;
         case 2:
-            if (lane == 0) out = {25, 1, 15, Speed::Mid};
-            else if (lane == 1) out = {10, 1, 15, Speed::Mid};
-            else return false;
+            if (lane == 0)
+                out = {25, 1, 15, Speed::Mid};
+            else if (lane == 1)
+                out = {10, 1, 15, Speed::Mid};
+            else
+                return false;
             return true;
         case 4:
-            if (lane <= 1) out = {25, 1, 15, Speed::Fast};
-            else if (lane <= 3) out = {8, 11, 20, Speed::Slow};
-            else return false;
+            if (lane <= 1)
+                out = {25, 1, 15, Speed::Fast};
+            else if (lane <= 3)
+                out = {8, 11, 20, Speed::Slow};
+            else
+                return false;
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -128,11 +147,13 @@ bool TrafficManager::SpotFree(const Vector3& spot, float radius, const Vector3& 
     if (Vec3::Distance(spot, playerPos) < radius + kPlayerClearance) return false;
     PhysicsWorld* pw = PhysicsWorld::Current();
     if (!pw) return true;
-    return pw->OverlapSphereNonAlloc(spot, radius, overlap_, layerMask, QueryTriggerInteraction::UseGlobal) == 0;
+    return pw->OverlapSphereNonAlloc(spot, radius, overlap_, layerMask, QueryTriggerInteraction::UseGlobal) ==
+           0;
 }
 
 void TrafficManager::SpawnAt(int lane, int column, const LaneRule& rule) {
-    const std::string& label = PoolLabels[static_cast<size_t>(TrafficRandomInt(rule.firstLabel, rule.lastLabel) - 1)];
+    const std::string& label =
+        PoolLabels[static_cast<size_t>(TrafficRandomInt(rule.firstLabel, rule.lastLabel) - 1)];
     const Vector3 spot = getNextPoint(lane, column);
     GameObject* car = VETRA::RecyclerManager::Spawn(label, spot, Quat::identity);
     if (!car) return;
@@ -144,9 +165,15 @@ void TrafficManager::SpawnAt(int lane, int column, const LaneRule& rule) {
     auto* path = car->AddComponent<MovePath>();
     auto* driver = car->AddComponent<CarAIController>();
     switch (rule.speed) {
-        case Speed::Fast: CarInitializeFast(driver); break;
-        case Speed::Mid: CarInitializeMid(driver); break;
-        case Speed::Slow: CarInitializeSlow(driver); break;
+        case Speed::Fast:
+            CarInitializeFast(driver);
+            break;
+        case Speed::Mid:
+            CarInitializeMid(driver);
+            break;
+        case Speed::Slow:
+            CarInitializeSlow(driver);
+            break;
     }
     const bool fwd = LaneForward(lane);
     path->trafficManager = this;
@@ -179,7 +206,9 @@ void TrafficManager::Pass(bool ring) {
     }
 }
 
-void TrafficManager::SpawnAwal() { Pass(false); }
+void TrafficManager::SpawnAwal() {
+    Pass(false);
+}
 
 void TrafficManager::SpawnTraffic() {
     lastRing_ = Time::time;

@@ -23,9 +23,9 @@ class GameManager;
 class TrafficManager : public Behaviour {
 public:
     // Scene settings
-    int numberOfWays = 1;      // lanes: 1, 2 or 4
-    float lineSpacing = 3;     // m, sideways lane offset unit
-    bool loopPath = false;     // the last marker joins the first
+    int numberOfWays = 1;   // lanes: 1, 2 or 4
+    float lineSpacing = 3;  // m, sideways lane offset unit
+    bool loopPath = false;  // the last marker joins the first
     std::vector<Ref<Transform>> pathPoint;
 
     // Built
@@ -33,15 +33,17 @@ public:
     std::vector<Vector3> points;           // numberOfWays x columns, row by row
 
     // Fixed
-    static constexpr int layerMask = 0x8000;  // layer 15 only
-    static constexpr float spawnPeriod = 5;    // s between ring spawns
+    static constexpr int layerMask = 0x8000;                        // layer 15 only
+    static constexpr float spawnPeriod = 5;                         // s between ring spawns
     static constexpr float kInnerRadius = 350, kOuterRadius = 450;  // m
-    static const std::array<std::string, 20> PoolLabels;  // "Car1" ... "Car20"
+    static const std::array<std::string, 20> PoolLabels;            // "Car1" ... "Car20"
 
     Ref<GameManager> gameManager;
     Ref<GameObject> player;
 
-    Vector3 getNextPoint(int lane, int index) const { return points[static_cast<size_t>(lane * pointLength[0] + index)]; }
+    Vector3 getNextPoint(int lane, int index) const {
+        return points[static_cast<size_t>(lane * pointLength[0] + index)];
+    }
     Vector3 getStartPoint(int lane) const { return getNextPoint(lane, 1); }
     int getPointsTotal(int lane) const { return pointLength[static_cast<size_t>(lane == 0 ? 0 : 1)]; }
     int columns() const { return pointLength[0]; }

@@ -10,7 +10,9 @@ inline std::mt19937& TrafficRandom() {
     return rng;
 }
 // Uniform in lo ... hi, both included.
-inline int TrafficRandomInt(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(TrafficRandom()); }
+inline int TrafficRandomInt(int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(TrafficRandom());
+}
 inline float TrafficRandomFloat(float lo, float hi) {
     return std::uniform_real_distribution<float>(lo, hi)(TrafficRandom());
 }

@@ -1,16 +1,18 @@
 #include "traffic/traffic_telemetry.h"
 
 #include "navigation/graphway_gps.h"
-#include "scene/telemetry.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/render/line_renderer.h"
+#include "scene/telemetry.h"
 #include "traffic/car_ai_controller.h"
 #include "traffic/pool/recycler_manager.h"
 
 namespace ew {
 
-void AddTrafficTelemetry() { Telemetry::AddField("traffic", [] { return TrafficTelemetry(); }); }
+void AddTrafficTelemetry() {
+    Telemetry::AddField("traffic", [] { return TrafficTelemetry(); });
+}
 
 nlohmann::json TrafficTelemetry() {
     nlohmann::json line = nlohmann::json::object();

@@ -8,7 +8,8 @@ namespace ew {
 
 void WheelSet::Awake() {
     if (wheels.empty())
-        for (WheelCollider* w : gameObject()->GetComponentsInChildren<WheelCollider>(true)) wheels.emplace_back(w);
+        for (WheelCollider* w : gameObject()->GetComponentsInChildren<WheelCollider>(true))
+            wheels.emplace_back(w);
 }
 
 std::vector<WheelCollider*> WheelSet::WheelColliders() const {
@@ -26,6 +27,8 @@ int WheelSet::GroundedCount() const {
     return n;
 }
 
-void WheelSet::Reflect(TypeBuilder<WheelSet>& t) { t.Field("wheels", &WheelSet::wheels); }
+void WheelSet::Reflect(TypeBuilder<WheelSet>& t) {
+    t.Field("wheels", &WheelSet::wheels);
+}
 
 }  // namespace ew

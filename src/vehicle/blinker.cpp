@@ -14,8 +14,8 @@ void Blinker::FlashLabel() {
 
 void Blinker::activeBlinker() {
     if (!(waktu > 0)) {
-        Debug::LogWarning("Blinker on \"{}\": period {} s is not positive; using {} s", gameObject()->Name(), waktu,
-                          kDefaultPeriod);
+        Debug::LogWarning("Blinker on \"{}\": period {} s is not positive; using {} s", gameObject()->Name(),
+                          waktu, kDefaultPeriod);
         waktu = kDefaultPeriod;
     }
     CancelInvoke("FlashLabel");

@@ -21,8 +21,12 @@ int BodyKitPart::ShownItem() const {
     return -1;
 }
 
-std::string BodyKitPart::SelectedKey() const { return std::to_string(carID) + KindName() + "ID"; }
-std::string BodyKitPart::OwnedKey(int item) const { return std::to_string(carID) + KindName() + std::to_string(item); }
+std::string BodyKitPart::SelectedKey() const {
+    return std::to_string(carID) + KindName() + "ID";
+}
+std::string BodyKitPart::OwnedKey(int item) const {
+    return std::to_string(carID) + KindName() + std::to_string(item);
+}
 
 void BodyKitPart::Start() {
     vehicleView = GetComponent<VehicleView>();

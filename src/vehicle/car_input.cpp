@@ -14,7 +14,9 @@
 
 namespace ew {
 
-void CarInput::Start() { carController = GetComponent<VehicleController>(); }
+void CarInput::Start() {
+    carController = GetComponent<VehicleController>();
+}
 
 void CarInput::FixedUpdate() {
     GetInput();
@@ -38,7 +40,8 @@ void CarInput::GetInput() {
     const bool keysActive = keys_.active();
     if (mode != "Tilt" && (keysActive || keysSteered_)) {
         Steer = keys_.value;
-        if (mode != "Tombol") Setir::wheelAngle = keys_.value * std::abs(Setir::maxAngle);  // the wheel shows it
+        if (mode != "Tombol")
+            Setir::wheelAngle = keys_.value * std::abs(Setir::maxAngle);  // the wheel shows it
     }
     keysSteered_ = keysActive;
     Accell = Mathf::MoveTowards(Accell, GameInput::accelAmount, kAccelStep);

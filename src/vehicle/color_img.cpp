@@ -9,8 +9,10 @@ void ColorImg::Awake() {
     if (!image) image = GetComponent<Image>();
     if (!rawImage) rawImage = GetComponent<RawImage>();
     if (updateIndexZero && !colors.empty()) {
-        if (image) colors[0] = image->color;
-        else if (rawImage) colors[0] = rawImage->color;
+        if (image)
+            colors[0] = image->color;
+        else if (rawImage)
+            colors[0] = rawImage->color;
     }
     listIndex_ = static_cast<int>(all_.size());
     all_.push_back(this);

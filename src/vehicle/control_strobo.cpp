@@ -10,7 +10,8 @@ void ControlStrobo::Start() {
     if (!sapi) sapi = GetComponent<StroboLamp>();
     strobeShader_ = Shader::Find(shader1);
     if (!rend || !sapi)
-        Debug::LogWarning("ControlStrobo on \"{}\": needs a renderer and a StroboLamp on the object", gameObject()->Name());
+        Debug::LogWarning("ControlStrobo on \"{}\": needs a renderer and a StroboLamp on the object",
+                          gameObject()->Name());
 }
 
 void ControlStrobo::Update() {
@@ -22,7 +23,9 @@ void ControlStrobo::Update() {
 }
 
 void ControlStrobo::Reflect(TypeBuilder<ControlStrobo>& t) {
-    t.Field("rend", &ControlStrobo::rend).Field("shader1", &ControlStrobo::shader1).Field("sapi", &ControlStrobo::sapi);
+    t.Field("rend", &ControlStrobo::rend)
+        .Field("shader1", &ControlStrobo::shader1)
+        .Field("sapi", &ControlStrobo::sapi);
 }
 
 }  // namespace ew

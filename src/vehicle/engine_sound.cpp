@@ -6,10 +6,14 @@ namespace ew {
 
 int EngineSound::ViewNumber(int cameraMode) {
     switch (cameraMode) {
-        case CameraViewSource::Follow: return 1;
-        case CameraViewSource::Orbit: return 2;
-        case CameraViewSource::Driver: return 3;
-        case CameraViewSource::Cinematic: return 4;
+        case CameraViewSource::Follow:
+            return 1;
+        case CameraViewSource::Orbit:
+            return 2;
+        case CameraViewSource::Driver:
+            return 3;
+        case CameraViewSource::Cinematic:
+            return 4;
     }
     return 0;
 }
@@ -18,10 +22,15 @@ void EngineSound::Start() {
     source_ = GetComponent<AudioSource>();
     if (!cameraController) cameraController = GameObject::Find("MainCamera");
     if (!carCamera && cameraController)
-        if (auto* view = cameraController->GetComponent<CameraViewSource>()) carCamera = dynamic_cast<Behaviour*>(view);
+        if (auto* view = cameraController->GetComponent<CameraViewSource>())
+            carCamera = dynamic_cast<Behaviour*>(view);
     if (!dynamic_cast<CameraViewSource*>(carCamera.get()))
-        Debug::LogWarning("EngineSound on \"{}\": no camera rig \"MainCamera\" with a CameraController; the engine clip stays as set", gameObject()->Name());
-    if (!source_) Debug::LogWarning("EngineSound on \"{}\": no AudioSource on the object", gameObject()->Name());
+        Debug::LogWarning(
+            "EngineSound on \"{}\": no camera rig \"MainCamera\" with a CameraController; the engine clip "
+            "stays as set",
+            gameObject()->Name());
+    if (!source_)
+        Debug::LogWarning("EngineSound on \"{}\": no AudioSource on the object", gameObject()->Name());
 }
 
 void EngineSound::LateUpdate() {

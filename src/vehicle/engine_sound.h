@@ -5,12 +5,12 @@
 // Scene wiring: on the object of the engine's AudioSource (the same source as
 // VehicleAudio.engine.audioSource); audioClipInt and audioClipExt set. The camera rig is the
 // object named "MainCamera" with its camera controller unless cameraController/carCamera are set.
+#include "common/camera_view.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/reflect.h"
-#include "common/camera_view.h"
 
 namespace ew {
 
@@ -20,7 +20,7 @@ public:
     Ref<AudioClip> audioClipExt;  // heard from outside
     Ref<GameObject> cameraController;
     Ref<Behaviour> carCamera;  // the rig's camera controller, read through CameraViewSource
-    int currentCamera = 0;  // last view handled: 1 chase, 2 orbit, 3 driver, 4 cinematic; 0 none yet
+    int currentCamera = 0;     // last view handled: 1 chase, 2 orbit, 3 driver, 4 cinematic; 0 none yet
 
     // The view number of a camera mode as currentCamera counts them.
     static int ViewNumber(int cameraMode);

@@ -8,10 +8,10 @@ namespace ew {
 
 class GameInput : public Behaviour {
 public:
-    static inline float accelAmount = 0;     // -1 … 1, negative drives backwards
-    static inline float steerAmount = 0;     // -1 left … 1 right (buttons mode)
-    static inline float brakeAmount = 0;     // 0 … 1
-    static inline float handbrakeAmount = 0; // 0 … 1
+    static inline float accelAmount = 0;      // -1 … 1, negative drives backwards
+    static inline float steerAmount = 0;      // -1 left … 1 right (buttons mode)
+    static inline float brakeAmount = 0;      // 0 … 1
+    static inline float handbrakeAmount = 0;  // 0 … 1
 
     void VehicleAccel(float amount) { accelAmount = amount; }
     void VehicleSteer(float amount) { steerAmount = amount; }

@@ -20,11 +20,14 @@ float KeyboardSteer::Step(float req, float kmh, float dt) {
     float target = req * lock;
     // Winding further out from centre goes at the turn rate; everything toward centre
     // (release, a counter-steer, a lock shrinking as the vehicle speeds up) at the return rate.
-    bool outward = target != 0 && (value == 0 || (target > 0) == (value > 0)) && std::abs(target) > std::abs(value);
+    bool outward =
+        target != 0 && (value == 0 || (target > 0) == (value > 0)) && std::abs(target) > std::abs(value);
     float rate = outward ? lock / turnTime : std::max(returnRate, lock / turnTime);
     float step = rate * dt;
-    if (std::abs(target - value) <= step) value = target;
-    else value += target > value ? step : -step;
+    if (std::abs(target - value) <= step)
+        value = target;
+    else
+        value += target > value ? step : -step;
     return value;
 }
 

@@ -8,7 +8,9 @@ namespace ew::lamp {
 
 namespace {
 
-MeshRenderer* RendererOf(GameObject* g) { return g ? g->GetComponent<MeshRenderer>() : nullptr; }
+MeshRenderer* RendererOf(GameObject* g) {
+    return g ? g->GetComponent<MeshRenderer>() : nullptr;
+}
 
 GameObject* FindBelow(Transform* t, std::string_view name) {
     if (t->gameObject()->Name() == name) return t->gameObject();
@@ -40,8 +42,10 @@ struct Finder {
             field = r;
             return true;
         }
-        if (dummy) field = dummy;
-        else Debug::LogWarning("Generate: neither \"{}\" nor \"Dummy\" found; left as is", name);
+        if (dummy)
+            field = dummy;
+        else
+            Debug::LogWarning("Generate: neither \"{}\" nor \"Dummy\" found; left as is", name);
         return false;
     }
     bool Object(Ref<GameObject>& field, const char* name) const {
@@ -80,7 +84,8 @@ int Generate::Run(VehicleLamp& lamp) {
 
     float length = 0;
     if (!detail::BoxLength(*lamp.gameObject(), length)) {
-        Debug::LogWarning("Generate: \"{}\" has no box collider; light objects not placed", lamp.gameObject()->Name());
+        Debug::LogWarning("Generate: \"{}\" has no box collider; light objects not placed",
+                          lamp.gameObject()->Name());
         return found;
     }
     const float half = length / 2;

@@ -8,7 +8,7 @@
 namespace ew {
 class GameObject;
 class VehicleLamp;
-}
+}  // namespace ew
 
 namespace ew::lamp {
 

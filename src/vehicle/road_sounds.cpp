@@ -11,7 +11,9 @@
 namespace ew {
 
 namespace {
-float Clamp01(float x) { return std::isfinite(x) ? std::clamp(x, 0.0f, 1.0f) : 0.0f; }
+float Clamp01(float x) {
+    return std::isfinite(x) ? std::clamp(x, 0.0f, 1.0f) : 0.0f;
+}
 }  // namespace
 
 float RoadSounds::TyreLevel(float kmh) const {
@@ -25,7 +27,8 @@ float RoadSounds::WindLevel(float kmh) const {
 }
 
 float RoadSounds::CountryLevel(float kmh, float cityNess) const {
-    float masked = 1 / (1 + Clamp01(std::fabs(kmh) / std::max(1.0f, countryQuietKmh) * 0.5f) * 2);  // 1 at rest, 1/2 at the quiet speed
+    float masked = 1 / (1 + Clamp01(std::fabs(kmh) / std::max(1.0f, countryQuietKmh) * 0.5f) *
+                                2);  // 1 at rest, 1/2 at the quiet speed
     return countryVolume * (1 - Clamp01(cityNess)) * masked;
 }
 
@@ -44,8 +47,10 @@ void RoadSounds::Drive(AudioSource* s, float target, float pitch, float dt) {
     if (s->volume < 1e-4f && target == 0) s->volume = 0;
     s->pitch = pitch;
     // A silent loop is not kept playing, so a vehicle at rest in the city costs two sources.
-    if (s->volume > 0 && !s->isPlaying()) s->Play();
-    else if (s->volume == 0 && s->isPlaying()) s->Stop();
+    if (s->volume > 0 && !s->isPlaying())
+        s->Play();
+    else if (s->volume == 0 && s->isPlaying())
+        s->Stop();
 }
 
 void RoadSounds::Update() {
@@ -65,7 +70,8 @@ void RoadSounds::Update() {
     const float view = es && es->currentCamera == 3 ? cabVolume : 1.0f;
 
     float tyre = grounded ? TyreLevel(kmh) * (1 + (softGroundVolume - 1) * softShare) : 0.0f;
-    float tyrePitch = (0.75f + 0.5f * Clamp01(std::fabs(kmh) / 100)) * (1 + (softGroundPitch - 1) * softShare);
+    float tyrePitch =
+        (0.75f + 0.5f * Clamp01(std::fabs(kmh) / 100)) * (1 + (softGroundPitch - 1) * softShare);
     Drive(tyres.get(), tyre * view, tyrePitch, dt);
     Drive(wind.get(), WindLevel(kmh) * view, 0.8f + 0.4f * Clamp01(std::fabs(kmh) / 100), dt);
     Drive(city.get(), cityVolume * cityness * view, 1, dt);

@@ -21,18 +21,18 @@ public:
     Ref<EngineSound> engineSound;
     Ref<AudioSource> tyres, wind, city, country;
 
-    float tyreVolume = 0.3f;       // at tyreFullKmh and above
+    float tyreVolume = 0.3f;  // at tyreFullKmh and above
     float tyreFullKmh = 90;
-    float softGroundVolume = 1.4f; // times the tyre level with every wheel on soft ground
+    float softGroundVolume = 1.4f;  // times the tyre level with every wheel on soft ground
     float softGroundPitch = 0.7f;
-    float windVolume = 0.2f;       // at windFullKmh and above
-    float windFromKmh = 25;        // no wind noise below
+    float windVolume = 0.2f;  // at windFullKmh and above
+    float windFromKmh = 25;   // no wind noise below
     float windFullKmh = 100;
     float cityVolume = 0.14f;
     float countryVolume = 0.12f;
-    float countryQuietKmh = 80;    // the birds are half as loud at this speed
-    float cabVolume = 0.45f;       // every level here in the driver view
-    float easeRate = 4;            // per second
+    float countryQuietKmh = 80;  // the birds are half as loud at this speed
+    float cabVolume = 0.45f;     // every level here in the driver view
+    float easeRate = 4;          // per second
 
     // Targets before the view and easing, 0 … the volume.
     float TyreLevel(float kmh) const;

@@ -39,7 +39,8 @@ void Setir::SetAlpha(float a) {
 
 void Setir::Start() {
     if (!setir) {
-        Debug::LogError("Setir on \"" + std::string(gameObject()->Name()) + "\": no wheel image set; the wheel is off");
+        Debug::LogError("Setir on \"" + std::string(gameObject()->Name()) +
+                        "\": no wheel image set; the wheel is off");
         SetEnabled(false);
         return;
     }
@@ -49,16 +50,19 @@ void Setir::Start() {
     eventTrigger = wheel->GetComponent<EventTrigger>();
     // The wheel cannot work without these; add what the scene forgot so the player can still steer.
     if (!wheelRect) {
-        Debug::LogError("Setir: wheel \"" + std::string(wheel->Name()) + "\" has no RectTransform; the wheel is off");
+        Debug::LogError("Setir: wheel \"" + std::string(wheel->Name()) +
+                        "\" has no RectTransform; the wheel is off");
         SetEnabled(false);
         return;
     }
     if (!canvasGroup) {
-        Debug::LogWarning("Setir: wheel \"" + std::string(wheel->Name()) + "\" has no CanvasGroup; one was added");
+        Debug::LogWarning("Setir: wheel \"" + std::string(wheel->Name()) +
+                          "\" has no CanvasGroup; one was added");
         canvasGroup = wheel->AddComponent<CanvasGroup>();
     }
     if (!eventTrigger) {
-        Debug::LogWarning("Setir: wheel \"" + std::string(wheel->Name()) + "\" has no EventTrigger; one was added");
+        Debug::LogWarning("Setir: wheel \"" + std::string(wheel->Name()) +
+                          "\" has no EventTrigger; one was added");
         eventTrigger = wheel->AddComponent<EventTrigger>();
     }
     wheelCenter = CurrentCenter();
@@ -92,7 +96,9 @@ void Setir::DragEvent(PointerEventData& e) {
 }
 
 // The hold ends with the drag, not with the release: a tap without a drag keeps it held.
-void Setir::ReleaseEvent(PointerEventData&) { isHold = false; }
+void Setir::ReleaseEvent(PointerEventData&) {
+    isHold = false;
+}
 
 void Setir::Update() {
     if (isHold) {

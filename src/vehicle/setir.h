@@ -22,11 +22,11 @@ class Setir : public Behaviour {
 public:
     Ref<Image> setir;
 
-    static inline float maxAngle = 500;   // degrees of wheel rotation at full lock
-    static inline float wheelAngle = 0;   // degrees, positive clockwise (right)
+    static inline float maxAngle = 500;  // degrees of wheel rotation at full lock
+    static inline float wheelAngle = 0;  // degrees, positive clockwise (right)
 
-    float wheelFreeSpeed = 10;        // degrees per frame back to centre when released
-    float centerDeadZoneRadius = 5;   // pixels around the centre that do not turn the wheel
+    float wheelFreeSpeed = 10;       // degrees per frame back to centre when released
+    float centerDeadZoneRadius = 5;  // pixels around the centre that do not turn the wheel
     float defaultAlpha = 0.5f;
     float activeAlpha = 1;
     bool Interactable = true;

@@ -9,7 +9,7 @@
 namespace ew {
 
 Color StroboLamp::PassColor(int pass) {
-    static constexpr Color kColors[] = {Color::green(), Color::red(),    Color::blue(),
+    static constexpr Color kColors[] = {Color::green(),  Color::red(),      Color::blue(),
                                         Color::yellow(), Color(0, 1, 1, 1), Color(1, 0, 1, 1)};
     return kColors[std::clamp(pass, 0, 5)];
 }
@@ -25,15 +25,18 @@ void StroboLamp::OnEnable() {
     if (Animations.empty()) return;
     auto* rend = GetComponent<Renderer>();
     if (!rend) {
-        Debug::LogWarning("StroboLamp on \"{}\": no renderer on the object; nothing to animate", gameObject()->Name());
+        Debug::LogWarning("StroboLamp on \"{}\": no renderer on the object; nothing to animate",
+                          gameObject()->Name());
         return;
     }
     mat_ = rend->material();
     originalEmission_ = mat_->GetTexture("_EmissionMap");
     // What the renderer draws when the material does not set them.
-    originalEmissionColor_ = mat_->HasProperty("_EmissionColor") ? mat_->GetColor("_EmissionColor") : Color::black();
-    originalScaleOffset_ = mat_->HasProperty("_EmissionMapScaleOffset") ? mat_->GetVector("_EmissionMapScaleOffset")
-                                                                         : Vector4(1, 1, 0, 0);
+    originalEmissionColor_ =
+        mat_->HasProperty("_EmissionColor") ? mat_->GetColor("_EmissionColor") : Color::black();
+    originalScaleOffset_ = mat_->HasProperty("_EmissionMapScaleOffset")
+                               ? mat_->GetVector("_EmissionMapScaleOffset")
+                               : Vector4(1, 1, 0, 0);
     if (routine_) StopCoroutine(routine_);
     index_ = -1;
     routine_ = StartCoroutine(Cycle());
@@ -69,9 +72,11 @@ Coroutine StroboLamp::Cycle() {
         if (!m) co_return;
         const float sx = 1.0f / static_cast<float>(a.XTiles), sy = 1.0f / static_cast<float>(a.YTiles);
         const float wait = 1.0f / a.FPS;
-        if (m->GetTexture("_EmissionMap") != a.AnimTexture.get()) m->SetTexture("_EmissionMap", a.AnimTexture);
+        if (m->GetTexture("_EmissionMap") != a.AnimTexture.get())
+            m->SetTexture("_EmissionMap", a.AnimTexture);
         Vector2 offset{0, 1 - sy};
-        std::uniform_int_distribution<int> pickX(0, std::max(0, a.XTiles - 2)), pickY(0, std::max(0, a.YTiles - 2));
+        std::uniform_int_distribution<int> pickX(0, std::max(0, a.XTiles - 2)),
+            pickY(0, std::max(0, a.YTiles - 2));
         bool shown = false;
         for (int pass = 0; pass < a.PlayCount; ++pass) {
             if (!(m = mat_.get())) co_return;
@@ -106,6 +111,8 @@ void TAnimation::Reflect(TypeBuilder<TAnimation>& t) {
         .Field("FPS", &TAnimation::FPS);
 }
 
-void StroboLamp::Reflect(TypeBuilder<StroboLamp>& t) { t.Field("Animations", &StroboLamp::Animations); }
+void StroboLamp::Reflect(TypeBuilder<StroboLamp>& t) {
+    t.Field("Animations", &StroboLamp::Animations);
+}
 
 }  // namespace ew

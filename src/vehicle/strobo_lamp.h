@@ -23,7 +23,7 @@ struct TAnimation {
     TOrder FramesOrder = TOrder::Order;
     int PlayCount = 10;  // passes over the sheet
     int XTiles = 1, YTiles = 1;
-    float FPS = 10;      // frames per second
+    float FPS = 10;  // frames per second
     static void Reflect(TypeBuilder<TAnimation>& t);
 };
 

@@ -9,12 +9,18 @@ namespace ew {
 
 std::vector<Ref<GameObject>>* T_Rings::Set(int id) {
     switch (id) {
-        case 0: return &Ring_0;
-        case 1: return &Ring_1;
-        case 2: return &Ring_2;
-        case 3: return &Ring_3;
-        case 4: return &Ring_4;
-        default: return nullptr;
+        case 0:
+            return &Ring_0;
+        case 1:
+            return &Ring_1;
+        case 2:
+            return &Ring_2;
+        case 3:
+            return &Ring_3;
+        case 4:
+            return &Ring_4;
+        default:
+            return nullptr;
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The side skirts (one object holding both sides) of a vehicle template; shows the stored selection when the vehicle starts
-// (see BodyKitPart). Item k is the model's "SideSkirtk".
+// The side skirts (one object holding both sides) of a vehicle template; shows the stored selection when the
+// vehicle starts (see BodyKitPart). Item k is the model's "SideSkirtk".
 #include "vehicle/body_kit_part.h"
 
 namespace ew {

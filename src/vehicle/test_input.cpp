@@ -11,7 +11,8 @@ namespace ew {
 void TestInput::Start() {
     GameObject* player = GameObject::FindWithTag("Player");
     carController = player ? player->GetComponent<VehicleController>() : nullptr;
-    if (!carController) Debug::LogWarning("TestInput: no VehicleController on an object tagged \"Player\"; nothing shown");
+    if (!carController)
+        Debug::LogWarning("TestInput: no VehicleController on an object tagged \"Player\"; nothing shown");
 }
 
 void TestInput::Update() {

@@ -1,7 +1,7 @@
 #include "vehicle/transmisi.h"
 
-#include "platform/core/log.h"
 #include "common/snd_player.h"
+#include "platform/core/log.h"
 
 namespace ew {
 

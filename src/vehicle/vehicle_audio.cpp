@@ -54,8 +54,9 @@ void VehicleAudio::OnEnable() {
             subscribed_ = true;
         }
     } else {
-        Debug::LogWarning("VehicleAudio on \"{}\": no VehicleController on the object; gearbox and sounds idle",
-                          gameObject()->Name());
+        Debug::LogWarning(
+            "VehicleAudio on \"{}\": no VehicleController on the object; gearbox and sounds idle",
+            gameObject()->Name());
     }
     if (engine.gears < 2) engine.gears = 2;
     m_engineRpmDamp = engine.gearUpRpmRate;
@@ -92,19 +93,22 @@ void VehicleAudio::Simulate(const std::vector<VehicleWheelState>& wheelData, flo
     m_gear = target.gear;
 
     // 4. A shift changes how quickly the engine speed follows.
-    if (m_gear != m_lastGear) m_engineRpmDamp = m_gear > m_lastGear ? engine.gearUpRpmRate : engine.gearDownRpmRate;
+    if (m_gear != m_lastGear)
+        m_engineRpmDamp = m_gear > m_lastGear ? engine.gearUpRpmRate : engine.gearDownRpmRate;
 
     // 5.
     m_engineRpm = Mathf::Lerp(m_engineRpm, target.rpm, m_engineRpmDamp * dt);
-    m_engineThrottleRpm = Mathf::Lerp(m_engineThrottleRpm, throttle * engine.throttleRpmBoost, m_engineRpmDamp * dt);
+    m_engineThrottleRpm =
+        Mathf::Lerp(m_engineThrottleRpm, throttle * engine.throttleRpmBoost, m_engineRpmDamp * dt);
 
     // 6. Engine loop.
     if (AudioSource* src = engine.audioSource.get()) {
         const float r = Mathf::InverseLerp(engine.idleRpm, engine.maxRpm, m_engineRpm + m_engineThrottleRpm);
         src->pitch = Mathf::Lerp(engine.idlePitch, engine.maxPitch, r);
-        const float volumeTarget =
-            Mathf::Lerp(engine.idleVolume, engine.maxVolume, r) + std::fabs(throttle) * engine.throttleVolumeBoost;
-        const float rate = volumeTarget > src->volume ? engine.volumeChangeRateUp : engine.volumeChangeRateDown;
+        const float volumeTarget = Mathf::Lerp(engine.idleVolume, engine.maxVolume, r) +
+                                   std::fabs(throttle) * engine.throttleVolumeBoost;
+        const float rate =
+            volumeTarget > src->volume ? engine.volumeChangeRateUp : engine.volumeChangeRateDown;
         src->volume = Mathf::Lerp(src->volume, volumeTarget, dt * rate);
         src->loop = true;
         if (!src->isPlaying()) src->Play();
@@ -137,9 +141,15 @@ void VehicleAudio::DoImpactAudio() {
     PlayOnce(impactClip, Vec3::Magnitude(vehicle->localImpactVelocity()) / kImpactVolumeDivisor);
 }
 
-void VehicleAudio::DoHorn() { PlayOnce(hornClip, kOneShotVolume); }
-void VehicleAudio::DoBrake() { PlayOnce(brakeClip, kOneShotVolume); }
-void VehicleAudio::DoSpecial() { PlayOnce(specialClip, kOneShotVolume); }
+void VehicleAudio::DoHorn() {
+    PlayOnce(hornClip, kOneShotVolume);
+}
+void VehicleAudio::DoBrake() {
+    PlayOnce(brakeClip, kOneShotVolume);
+}
+void VehicleAudio::DoSpecial() {
+    PlayOnce(specialClip, kOneShotVolume);
+}
 
 void VehicleAudio::OnTriggerEnter(Collider* other) {
     if (other && other->CompareTag("Finish")) Finish = true;

@@ -25,13 +25,13 @@ public:
     // Engine sound and simulated gearbox settings.
     struct Engine {
         Ref<AudioSource> audioSource;
-        float idleRpm = 600;            // rpm
+        float idleRpm = 600;  // rpm
         float idlePitch = 0.25f;
         float idleVolume = 0.4f;
-        float maxRpm = 6000;            // rpm
+        float maxRpm = 6000;  // rpm
         float maxPitch = 1.5f;
         float maxVolume = 0.6f;
-        float throttleRpmBoost = 500;   // rpm at full throttle
+        float throttleRpmBoost = 500;  // rpm at full throttle
         float throttleVolumeBoost = 0.4f;
         float wheelsToEngineRatio = 13.6f;
         int gears = 5;
@@ -59,8 +59,8 @@ public:
     Ref<AudioClip> impactClip, hornClip, brakeClip, specialClip;
     Engine engine;
     Wheels wheels;
-    float skidRatioChangeRate = 40;         // per second
-    float wheelsRpmChangeRateLimit = 400;   // rpm per second
+    float skidRatioChangeRate = 40;        // per second
+    float wheelsRpmChangeRateLimit = 400;  // rpm per second
     Ref<VehicleController> vehicle;
 
     int simulatedGear() const { return m_gear; }

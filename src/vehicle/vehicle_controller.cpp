@@ -20,10 +20,14 @@ namespace ew {
 namespace {
 constexpr float kAirDensity = 1.2f;  // kg/m^3
 
-float Clean(float v, float lo, float hi) { return std::isfinite(v) ? std::clamp(v, lo, hi) : 0.0f; }
+float Clean(float v, float lo, float hi) {
+    return std::isfinite(v) ? std::clamp(v, lo, hi) : 0.0f;
+}
 }  // namespace
 
-VehicleSettings VehicleSettings::CityBus() { return VehicleSettings{}; }
+VehicleSettings VehicleSettings::CityBus() {
+    return VehicleSettings{};
+}
 
 VehicleSettings VehicleSettings::Minibus() {
     VehicleSettings s;
@@ -41,11 +45,14 @@ VehicleSettings VehicleSettings::Minibus() {
     return s;
 }
 
-void VehicleController::Awake() { body_ = GetComponent<Rigidbody>(); }
+void VehicleController::Awake() {
+    body_ = GetComponent<Rigidbody>();
+}
 
 void VehicleController::Start() {
     if (!body_) body_ = GetComponent<Rigidbody>();
-    if (!body_) Debug::LogError("VehicleController on '{}' needs a Rigidbody on its object", gameObject()->Name());
+    if (!body_)
+        Debug::LogError("VehicleController on '{}' needs a Rigidbody on its object", gameObject()->Name());
     FindWheels();
 }
 
@@ -117,11 +124,13 @@ void VehicleController::FixedUpdate() {
     }
     const Vector3 forward = transform()->Forward();
     Vector3 velocity = body_->velocity();
-    Vector3 groundVelocity = groundBody ? groundBody->GetPointVelocity(transform()->Position()) : Vector3(0, 0, 0);
+    Vector3 groundVelocity =
+        groundBody ? groundBody->GetPointVelocity(transform()->Position()) : Vector3(0, 0, 0);
     speed_ = glm::dot(velocity - groundVelocity, forward);
 
     // Less steering lock at speed keeps a heavy vehicle from spinning at a flick of the wheel.
-    float speedRatio = settings.topSpeed > 0 ? std::clamp(std::fabs(speed_) / settings.topSpeed, 0.0f, 1.0f) : 0.0f;
+    float speedRatio =
+        settings.topSpeed > 0 ? std::clamp(std::fabs(speed_) / settings.topSpeed, 0.0f, 1.0f) : 0.0f;
     float lock = settings.maxSteerAngle * (1.0f + (settings.steerSpeedFactor - 1.0f) * speedRatio);
     steerAngle_ = steer * lock;
 
@@ -143,8 +152,10 @@ void VehicleController::FixedUpdate() {
         if (!w) continue;
         w->steerAngle = vw.steer ? steerAngle_ : 0.0f;
         w->rollingResistance = settings.rollingResistance;
-        w->motorTorque = vw.drive && drivenCount > 0 ? drive * w->radius / static_cast<float>(drivenCount) : 0.0f;
-        w->brakeTorque = brakeInput * settings.brakeTorque + (vw.handbrake ? handbrakeInput * settings.handbrakeTorque : 0.0f);
+        w->motorTorque =
+            vw.drive && drivenCount > 0 ? drive * w->radius / static_cast<float>(drivenCount) : 0.0f;
+        w->brakeTorque = brakeInput * settings.brakeTorque +
+                         (vw.handbrake ? handbrakeInput * settings.handbrakeTorque : 0.0f);
         VehicleWheelState& s = wheelState_[i];
         s.driven = vw.drive;
         s.angularVelocity = w->angularVelocity();
@@ -152,7 +163,8 @@ void VehicleController::FixedUpdate() {
         WheelHit hit;
         bool onGround = w->GetGroundHit(hit);
         s.groundKind = onGround ? hit.groundKind : GroundKind::Hard;
-        s.combinedTireSlip = extendedTireData && onGround ? std::hypot(hit.forwardSlip, hit.sidewaysSlip) : 0.0f;
+        s.combinedTireSlip =
+            extendedTireData && onGround ? std::hypot(hit.forwardSlip, hit.sidewaysSlip) : 0.0f;
     }
     if (throttleInput != 0 || std::fabs(steer) > 0) body_->WakeUp();
 
@@ -189,7 +201,8 @@ Vector3 VehicleController::RaycastIgnoringOwn(const Vector3& from, const Vector3
     Vector3 d = to - from;
     float len = glm::length(d);
     RaycastHit hit;
-    if (pw && len > 1e-6f && pw->Raycast(from, d / len, hit, len, layerMask, QueryTriggerInteraction::Ignore, body_))
+    if (pw && len > 1e-6f &&
+        pw->Raycast(from, d / len, hit, len, layerMask, QueryTriggerInteraction::Ignore, body_))
         return hit.point;
     return to;
 }
@@ -198,8 +211,8 @@ float VehicleController::SphereCastIgnoringOwn(const Vector3& origin, const Vect
                                                float maxDistance, int layerMask) const {
     PhysicsWorld* pw = PhysicsWorld::Current();
     RaycastHit hit;
-    if (pw && pw->SphereCast(origin, radius, direction, hit, maxDistance, layerMask, QueryTriggerInteraction::Ignore,
-                             body_))
+    if (pw && pw->SphereCast(origin, radius, direction, hit, maxDistance, layerMask,
+                             QueryTriggerInteraction::Ignore, body_))
         return hit.distance;
     return maxDistance;
 }
@@ -274,13 +287,15 @@ GameObject* CreateDemoVehicle(DemoVehicle kind, const Vector3& position, const Q
     for (int i = 0; i < 4; ++i) {
         auto* wo = new GameObject(names[i]);
         wo->transform()->SetParent(root->transform(), false);
-        wo->transform()->SetLocalPosition({i % 2 == 0 ? -track : track, radius + travel * 0.9f, i < 2 ? front : rear});
+        wo->transform()->SetLocalPosition(
+            {i % 2 == 0 ? -track : track, radius + travel * 0.9f, i < 2 ? front : rear});
         vc->wheels.push_back(AddVehicleWheel(wo, radius, travel, body->mass / 4.0f, !bus, i < 2));
     }
     return root;
 }
 
-VehicleWheel AddVehicleWheel(GameObject* wheelObject, float radius, float travel, float sprungMass, bool light, bool front) {
+VehicleWheel AddVehicleWheel(GameObject* wheelObject, float radius, float travel, float sprungMass,
+                             bool light, bool front) {
     const float omega = 2.0f * Mathf::PI * 1.4f;  // 1.4 Hz body bounce
     const float spring = sprungMass * omega * omega;
     auto* w = wheelObject->AddComponent<WheelCollider>();

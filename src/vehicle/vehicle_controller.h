@@ -7,8 +7,8 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
-#include "platform/physics/physics_messages.h"
 #include "platform/physics/physic_material.h"
+#include "platform/physics/physics_messages.h"
 
 namespace ew {
 
@@ -41,12 +41,12 @@ struct VehicleWheelState {
 
 // Tuning values; defaults are a 12 t city bus.
 struct VehicleSettings {
-    float maxSteerAngle = 35.0f;    // degrees at full steer input
-    float steerSpeedFactor = 0.5f;  // steer lock kept at high speed (fraction at topSpeed)
-    float maxDriveForce = 17000.0f; // N at the road, low speed
-    float maxPower = 150000.0f;     // W
-    float topSpeed = 27.8f;         // m/s, governed (100 km/h)
-    float reverseTopSpeed = 5.5f;   // m/s
+    float maxSteerAngle = 35.0f;       // degrees at full steer input
+    float steerSpeedFactor = 0.5f;     // steer lock kept at high speed (fraction at topSpeed)
+    float maxDriveForce = 17000.0f;    // N at the road, low speed
+    float maxPower = 150000.0f;        // W
+    float topSpeed = 27.8f;            // m/s, governed (100 km/h)
+    float reverseTopSpeed = 5.5f;      // m/s
     float maxReverseForce = 12000.0f;  // N
     float brakeTorque = 9000.0f;       // N*m per wheel at brake 1
     float handbrakeTorque = 16000.0f;  // N*m per handbrake wheel at 1
@@ -69,7 +69,7 @@ public:
     // The least handbrake every physics step applies, whatever the last write to
     // handbrakeInput was: the gear selector's P and parking brake hold through this, so the
     // hold does not depend on which component steps first or on how many steps a frame has.
-    float parkingHold = 0;     // 0 .. 1
+    float parkingHold = 0;  // 0 .. 1
 
     VehicleSettings settings;
     std::vector<VehicleWheel> wheels;
@@ -96,8 +96,8 @@ public:
     // The first hit point from `from` to `to`, or `to` when nothing is in the way.
     Vector3 RaycastIgnoringOwn(const Vector3& from, const Vector3& to, int layerMask) const;
     // How far a sphere moves along `direction` before touching something (maxDistance if free).
-    float SphereCastIgnoringOwn(const Vector3& origin, const Vector3& direction, float radius, float maxDistance,
-                                int layerMask) const;
+    float SphereCastIgnoringOwn(const Vector3& origin, const Vector3& direction, float radius,
+                                float maxDistance, int layerMask) const;
 
     Rigidbody* body() const { return body_; }
 
@@ -122,12 +122,14 @@ private:
 // Puts a wheel collider on `wheelObject` tuned for a 1.4 Hz body bounce of `sprungMass` kg on
 // this wheel; front wheels steer, rear wheels drive and hold the handbrake. `light` picks the
 // minibus's wheel mass and force point.
-VehicleWheel AddVehicleWheel(GameObject* wheelObject, float radius, float travel, float sprungMass, bool light, bool front);
+VehicleWheel AddVehicleWheel(GameObject* wheelObject, float radius, float travel, float sprungMass,
+                             bool light, bool front);
 
 // A vehicle built in code for tests and the physics demo: body, colliders, wheels, controller,
 // and a trigger volume child named "Volume". The object's origin is at road level.
 enum class DemoVehicle { CityBus, Minibus };
-GameObject* CreateDemoVehicle(DemoVehicle kind, const Vector3& position, const Quaternion& rotation = Quat::identity);
+GameObject* CreateDemoVehicle(DemoVehicle kind, const Vector3& position,
+                              const Quaternion& rotation = Quat::identity);
 
 // The headless physics demo (scene name "PhysicsDemo"): makes a PhysicsWorld, a ground plane and a
 // city bus, drives it with fixed inputs (accelerate, cruise, turn, brake, reverse) and logs its

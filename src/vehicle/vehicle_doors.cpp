@@ -1,16 +1,18 @@
 #include "vehicle/vehicle_doors.h"
 
+#include "common/snd_player.h"
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
-#include "common/snd_player.h"
 #include "vehicle/generate.h"
 
 namespace ew {
 
 namespace {
 // Turned about the part's own axes: the turn goes after the current target.
-void Turn(Quaternion& target, float degrees, const Vector3& axis) { target = target * Quat::AngleAxis(degrees, axis); }
+void Turn(Quaternion& target, float degrees, const Vector3& axis) {
+    target = target * Quat::AngleAxis(degrees, axis);
+}
 
 void Ease(Transform* part, const Quaternion& target, float t) {
     if (part) part->SetLocalRotation(Quat::Lerp(part->LocalRotation(), target, t));

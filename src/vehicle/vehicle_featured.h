@@ -8,18 +8,18 @@ namespace ew {
 
 class VehicleFeatured : public Behaviour {
 public:
-    bool pintuKiri = false;      // left (boarding) door
-    bool pintuKanan = false;     // right door
-    bool pintuDouble = false;    // double-leaf door
-    bool pintuMesin = false;     // engine cover
-    bool pintuBagasi = false;    // luggage door
+    bool pintuKiri = false;    // left (boarding) door
+    bool pintuKanan = false;   // right door
+    bool pintuDouble = false;  // double-leaf door
+    bool pintuMesin = false;   // engine cover
+    bool pintuBagasi = false;  // luggage door
     bool wiper = false;
-    bool setir = false;          // steering-wheel model
-    bool spion = false;          // mirror set
-    bool cameraSopir = false;    // driver viewpoint
-    bool lampu = false;          // head and tail lamps
-    bool reting = false;         // indicators
-    bool strobo = false;         // strobe lamps
+    bool setir = false;        // steering-wheel model
+    bool spion = false;        // mirror set
+    bool cameraSopir = false;  // driver viewpoint
+    bool lampu = false;        // head and tail lamps
+    bool reting = false;       // indicators
+    bool strobo = false;       // strobe lamps
 
     static void Reflect(TypeBuilder<VehicleFeatured>& t) {
         t.Field("pintuKiri", &VehicleFeatured::pintuKiri)

@@ -56,9 +56,13 @@ void VehicleLamp::TombolLampuRemMati() {
     Put(LampuBelakangG, LampuOn ? LampuMerah : LampuMati);
 }
 
-void VehicleLamp::TombolLampuMundur() { Put(LampuBelakang, LampuPutih); }
+void VehicleLamp::TombolLampuMundur() {
+    Put(LampuBelakang, LampuPutih);
+}
 
-void VehicleLamp::TombolLampuMundurMati() { Put(LampuBelakang, LampuOn ? LampuMerah : LampuMati); }
+void VehicleLamp::TombolLampuMundurMati() {
+    Put(LampuBelakang, LampuOn ? LampuMerah : LampuMati);
+}
 
 void VehicleLamp::SetLeft(Material* m) {
     Put(LampuRetingKiri, m);

@@ -15,14 +15,16 @@ void Swap(Renderer* r, const std::string& name, Material* to) {
 
 void VehicleMaterials::Apply() {
     if (Material* body = bodyMaterial.get())
-        for (MeshRenderer* r : gameObject()->GetComponentsInChildren<MeshRenderer>(true)) Swap(r, bodyMaterialName, body);
+        for (MeshRenderer* r : gameObject()->GetComponentsInChildren<MeshRenderer>(true))
+            Swap(r, bodyMaterialName, body);
     Material* rims = rimsMaterial.get();
     T_Rings* rings = GetComponent<T_Rings>();
     if (!rims || !rings) return;
     for (int i = 0; i < T_Rings::kSets; ++i)
         for (auto& rim : *rings->Set(i))
             if (rim)
-                for (MeshRenderer* r : rim->GetComponentsInChildren<MeshRenderer>(true)) Swap(r, rimsMaterialName, rims);
+                for (MeshRenderer* r : rim->GetComponentsInChildren<MeshRenderer>(true))
+                    Swap(r, rimsMaterialName, rims);
 }
 
 void VehicleMaterials::Reflect(TypeBuilder<VehicleMaterials>& t) {

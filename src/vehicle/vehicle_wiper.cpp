@@ -1,8 +1,8 @@
 #include "vehicle/vehicle_wiper.h"
 
+#include "common/snd_player.h"
 #include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
-#include "common/snd_player.h"
 #include "vehicle/generate.h"
 
 namespace ew {

@@ -4,6 +4,8 @@
 
 namespace ew {
 
-void Arrow::Start() { transform()->Rotate(Vector3(0, 180, 0), Space::Self); }
+void Arrow::Start() {
+    transform()->Rotate(Vector3(0, 180, 0), Space::Self);
+}
 
 }  // namespace ew

@@ -44,7 +44,8 @@ bool ChunkTerrainFile::Read(const std::string& fullPath, std::string& error) {
     char magic[4];
     if (!f.read(magic, 4) || std::memcmp(magic, "EWT1", 4) != 0) return error = "not a baked terrain", false;
     int32_t res = 0, ares = 0;
-    if (!Get(f, res) || !Get(f, size.x) || !Get(f, size.y) || !Get(f, size.z)) return error = "short header", false;
+    if (!Get(f, res) || !Get(f, size.x) || !Get(f, size.y) || !Get(f, size.z))
+        return error = "short header", false;
     if (res < 2 || res > 4097 || !(size.x > 0) || !(size.y > 0) || !(size.z > 0))
         return error = "resolution or size out of range", false;
     std::vector<uint16_t> q(static_cast<size_t>(res) * static_cast<size_t>(res));
@@ -92,12 +93,16 @@ void ChunkTerrain::Awake() {
         data_->SetAlphamapResolution(ar);
         const int n = data_->alphamapResolution();
         const size_t L = static_cast<size_t>(layerCount);
-        std::vector<float> w(static_cast<size_t>(n) * static_cast<size_t>(n) * L, 0.0f);  // one block, not a vector per cell
+        std::vector<float> w(static_cast<size_t>(n) * static_cast<size_t>(n) * L,
+                             0.0f);  // one block, not a vector per cell
         for (int y = 0; y < n; ++y)
             for (int x = 0; x < n; ++x) {
                 int sx = x * ar / n, sy = y * ar / n;
-                const uint8_t* c = &file.weights[(static_cast<size_t>(sy) * static_cast<size_t>(ar) + static_cast<size_t>(sx)) * 4];
-                float* cell = &w[(static_cast<size_t>(y) * static_cast<size_t>(n) + static_cast<size_t>(x)) * L];
+                const uint8_t* c = &file.weights[(static_cast<size_t>(sy) * static_cast<size_t>(ar) +
+                                                  static_cast<size_t>(sx)) *
+                                                 4];
+                float* cell =
+                    &w[(static_cast<size_t>(y) * static_cast<size_t>(n) + static_cast<size_t>(x)) * L];
                 for (int l = 0; l < layerCount && l < 4; ++l) cell[l] = c[l] / 255.0f;
             }
         data_->SetAlphamaps(0, 0, n, n, w.data());

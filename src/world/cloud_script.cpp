@@ -5,7 +5,9 @@
 
 namespace ew {
 
-void CloudScript::Start() { target = GameObject::FindWithTag("Player"); }
+void CloudScript::Start() {
+    target = GameObject::FindWithTag("Player");
+}
 
 void CloudScript::Update() {
     if (GameObject* t = target.get()) transform()->SetPosition(t->transform()->Position());

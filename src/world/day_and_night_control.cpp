@@ -26,12 +26,18 @@ DayAndNightControl::Phase DayAndNightControl::PhaseOf(float t) {
 float DayAndNightControl::SunIntensity(Phase p) {
     switch (p) {
         case Phase::Night:
-        case Phase::LateNight: return 0.5f;
-        case Phase::Morning: return 0.9f;
-        case Phase::Noon: return 1.3f;
-        case Phase::Afternoon: return 1.0f;
-        case Phase::Evening: return 0.8f;
-        default: return 0;
+        case Phase::LateNight:
+            return 0.5f;
+        case Phase::Morning:
+            return 0.9f;
+        case Phase::Noon:
+            return 1.3f;
+        case Phase::Afternoon:
+            return 1.0f;
+        case Phase::Evening:
+            return 0.8f;
+        default:
+            return 0;
     }
 }
 
@@ -59,8 +65,12 @@ void DayAndNightControl::SetCloudColor(const Color& c) {
         if (Material* m = r->material()) m->SetColor("_CloudColor", c);
 }
 
-void DayAndNightControl::SetTimeOfDay(float t) { currentTime = t - std::floor(t); }
-void DayAndNightControl::SetDayLength(float seconds) { SecondsInAFullDay = seconds; }
+void DayAndNightControl::SetTimeOfDay(float t) {
+    currentTime = t - std::floor(t);
+}
+void DayAndNightControl::SetDayLength(float seconds) {
+    SecondsInAFullDay = seconds;
+}
 
 void DayAndNightControl::Update() {
     current_ = this;
@@ -92,7 +102,8 @@ void DayAndNightControl::Update() {
             sky = &night;
             SetCloudColor(Color::black());
             break;
-        case Phase::None: break;
+        case Phase::None:
+            break;
     }
     if (sky) {
         RenderSettings::ambientSkyColor = *sky;

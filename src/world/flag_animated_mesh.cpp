@@ -42,7 +42,8 @@ void FlagAnimatedMesh::FillCacheArray() {
     meshCacheCount = c->ChildCount();
     meshCached = meshContainerFBX.get();
     meshCache.assign(static_cast<size_t>(meshCacheCount), Ref<MeshFilter>{});
-    for (int i = 0; i < meshCacheCount; ++i) meshCache[static_cast<size_t>(i)] = c->GetChild(i)->gameObject()->GetComponent<MeshFilter>();
+    for (int i = 0; i < meshCacheCount; ++i)
+        meshCache[static_cast<size_t>(i)] = c->GetChild(i)->gameObject()->GetComponent<MeshFilter>();
     currentFrame = std::min(SceneryRandom::Value(), 0.9999f) * static_cast<float>(meshCacheCount);
     ShowFrame();
 }
@@ -55,7 +56,9 @@ void FlagAnimatedMesh::ShowFrame() {
 
 void FlagAnimatedMesh::Play() {
     CancelInvoke();
-    currentFrame = randomStartFrame ? std::min(SceneryRandom::Value(), 0.9999f) * static_cast<float>(meshCacheCount) : 0.0f;
+    currentFrame = randomStartFrame
+                       ? std::min(SceneryRandom::Value(), 0.9999f) * static_cast<float>(meshCacheCount)
+                       : 0.0f;
     ShowFrame();
     SetEnabled(true);
     RandomizePlaySpeed();
@@ -63,7 +66,9 @@ void FlagAnimatedMesh::Play() {
 }
 
 void FlagAnimatedMesh::RandomizePlaySpeed() {
-    currentSpeed = playSpeedRandom > 0 ? SceneryRandom::Range(playSpeed - playSpeedRandom, playSpeed + playSpeedRandom) : playSpeed;
+    currentSpeed = playSpeedRandom > 0
+                       ? SceneryRandom::Range(playSpeed - playSpeedRandom, playSpeed + playSpeedRandom)
+                       : playSpeed;
 }
 
 void FlagAnimatedMesh::RandomRotate() {

@@ -15,8 +15,10 @@ void IdleAnimator::Start() {
 }
 
 void IdleAnimator::Update() {
-    if (timer >= 0) timer -= Time::deltaTime;
-    else Tick();
+    if (timer >= 0)
+        timer -= Time::deltaTime;
+    else
+        Tick();
 }
 
 void IdleAnimator::Tick() {

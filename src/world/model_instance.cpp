@@ -4,8 +4,8 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
-#include "platform/core/transform.h"
 #include "platform/core/scene.h"
+#include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/data/world_local.h"
 #include "platform/physics/mesh_collider.h"
@@ -29,14 +29,16 @@ void ModelInstance::Awake() {
         // scene's loader has already named the file.
         Scene* scene = gameObject()->scene();
         if (WorldLocal<ReportedScenes>::Get().handles.insert(scene ? scene->handle() : 0).second)
-            Debug::LogError("ModelInstance on '{}': no model set; nothing is shown (further objects of this scene "
-                            "without a model are not reported)",
-                            gameObject()->Name());
+            Debug::LogError(
+                "ModelInstance on '{}': no model set; nothing is shown (further objects of this scene "
+                "without a model are not reported)",
+                gameObject()->Name());
         return;
     }
     GameObject* tpl = model->GetTemplate();
     if (!tpl) {
-        Debug::LogError("ModelInstance on '{}': the model '{}' has no nodes", gameObject()->Name(), model->path);
+        Debug::LogError("ModelInstance on '{}': the model '{}' has no nodes", gameObject()->Name(),
+                        model->path);
         return;
     }
     // Stand-ins are the children present before the copy is made.
@@ -89,8 +91,10 @@ void ModelInstance::Merge(Transform* standIn, Transform* node, std::vector<Trans
                 match = s;
                 break;
             }
-        if (match) Merge(match, c, merged);
-        else c->SetParent(standIn, false);
+        if (match)
+            Merge(match, c, merged);
+        else
+            c->SetParent(standIn, false);
     }
     World::Get().DestroyImmediate(from);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Places a glTF model in a scene: when it wakes, a copy of the model's node tree becomes a
 // child of this object, after the ones in the scene. Every copy shares the model's meshes and
-// materials, so repeated props draw instanced. With meshColliders on, each copied mesh also gets a static MeshCollider
-// (road surfaces).
+// materials, so repeated props draw instanced. With meshColliders on, each copied mesh also gets a static
+// MeshCollider (road surfaces).
 //
 // Objects a scene already has below this one stand in for model nodes of the same name and
 // place: a node under a stand-in merges into it (its mesh and materials go onto the stand-in,
@@ -10,10 +10,10 @@
 // keep references to model parts (a vehicle's doors, lamps, wheels) as plain objects while the
 // meshes stay in the model file. A stand-in keeps its own pose, active state and components; a
 // renderer it already has keeps materials set on it and takes the model's only when it has none.
+#include <vector>
+
 #include "platform/core/component.h"
 #include "platform/core/reflect.h"
-
-#include <vector>
 
 namespace ew {
 

@@ -19,8 +19,12 @@ Color Mix(const Color& a, const Color& b, float t) {
 }
 }  // namespace
 
-float NightSky::DayFactor(float sunHeight) { return Smooth(-0.12f, 0.3f, sunHeight); }
-float NightSky::NightLevel(float sunHeight) { return 1 - Smooth(-0.02f, 0.1f, sunHeight); }
+float NightSky::DayFactor(float sunHeight) {
+    return Smooth(-0.12f, 0.3f, sunHeight);
+}
+float NightSky::NightLevel(float sunHeight) {
+    return 1 - Smooth(-0.02f, 0.1f, sunHeight);
+}
 
 void NightSky::Start() {
     daySkyTop_ = RenderSettings::skyTopColor;

@@ -17,14 +17,24 @@ void PathWalker::PlayState(const char* state) {
 
 void PathWalker::Update() {
     WaypointMover* m = waypointMover.get();
-    if (m && m->isMoving()) Move();
-    else Idle();
+    if (m && m->isMoving())
+        Move();
+    else
+        Idle();
 }
 
-void PathWalker::Move() { PlayState(MovingState()); }
-void PathWalker::Idle() { PlayState(RestingState()); }
-void PathWalker::Run() { PlayState("run"); }
-void PathWalker::Hilang() { gameObject()->SetActive(false); }
+void PathWalker::Move() {
+    PlayState(MovingState());
+}
+void PathWalker::Idle() {
+    PlayState(RestingState());
+}
+void PathWalker::Run() {
+    PlayState("run");
+}
+void PathWalker::Hilang() {
+    gameObject()->SetActive(false);
+}
 
 void PathWalker::Reflect(TypeBuilder<PathWalker>& t) {
     t.Field("waypointMover", &PathWalker::waypointMover)

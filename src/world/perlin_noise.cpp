@@ -27,7 +27,9 @@ int SeededRandom::Range(int minInclusive, int maxExclusive) {
     return minInclusive + static_cast<int>((static_cast<uint64_t>(Next()) * span) >> 32);
 }
 
-float SeededRandom::Value() { return static_cast<float>(Next() >> 8) * (1.0f / 16777215.0f); }
+float SeededRandom::Value() {
+    return static_cast<float>(Next() >> 8) * (1.0f / 16777215.0f);
+}
 
 float SeededRandom::Range(float minInclusive, float maxInclusive) {
     return minInclusive + (maxInclusive - minInclusive) * Value();
@@ -60,7 +62,9 @@ float PerlinNoise::Grad3(int h, float x, float y, float z) {
     return ((h & 1) ? -u : u) + ((h & 2) ? -v : v);
 }
 
-static inline float Lerp(float t, float a, float b) { return a + t * (b - a); }
+static inline float Lerp(float t, float a, float b) {
+    return a + t * (b - a);
+}
 
 float PerlinNoise::Noise1D(float x) const {
     float fl = std::floor(x);
@@ -116,7 +120,8 @@ float PerlinNoise::FractalNoise2D(float x, float y, int octaves, float frequency
     return sum;
 }
 
-float PerlinNoise::FractalNoise3D(float x, float y, float z, int octaves, float frequency, float amplitude) const {
+float PerlinNoise::FractalNoise3D(float x, float y, float z, int octaves, float frequency,
+                                  float amplitude) const {
     float sum = 0, gain = 1;
     for (int i = 0; i < octaves; ++i, gain *= 2.0f)
         sum += Noise3D(gain * x / frequency, gain * y / frequency, gain * z / frequency) * amplitude / gain;

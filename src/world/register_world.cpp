@@ -18,8 +18,8 @@
 #include "world/sapi_walk.h"
 #include "world/scene_lighting.h"
 #include "world/sign_text.h"
-#include "world/stop_crowd.h"
 #include "world/soft_ground.h"
+#include "world/stop_crowd.h"
 #include "world/terrain_generator.h"
 
 namespace ew {
@@ -29,7 +29,8 @@ void RegisterWorldTypes() {
     TypeRegistry::Register<SplatPrototypeData>("SplatPrototypeData");
     TypeRegistry::Register<ObjectPrototypeData>("ObjectPrototypeData");
     TypeRegistry::Register<TerrainGenerator>("TerrainGenerator");
-    TypeRegistry::RegisterEnum<FogMode>("FogMode", {{"Linear", 1}, {"Exponential", 2}, {"ExponentialSquared", 3}});
+    TypeRegistry::RegisterEnum<FogMode>("FogMode",
+                                        {{"Linear", 1}, {"Exponential", 2}, {"ExponentialSquared", 3}});
     TypeRegistry::Register<ModelInstance>("ModelInstance");
     TypeRegistry::Register<ChunkTerrain>("ChunkTerrain");
     TypeRegistry::Register<SceneLighting>("SceneLighting");

@@ -7,7 +7,8 @@ namespace ew {
 
 void RotateGameObject::FixedUpdate() {
     const float dt = Time::fixedDeltaTime;
-    transform()->Rotate(Vector3(rot_speed_x, rot_speed_y, rot_speed_z) * dt, local ? Space::Self : Space::World);
+    transform()->Rotate(Vector3(rot_speed_x, rot_speed_y, rot_speed_z) * dt,
+                        local ? Space::Self : Space::World);
 }
 
 void RotateGameObject::Reflect(TypeBuilder<RotateGameObject>& t) {

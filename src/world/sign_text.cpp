@@ -1,8 +1,8 @@
 #include "world/sign_text.h"
 
-#include "platform/core/game_object.h"
 #include <algorithm>
 
+#include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
@@ -68,10 +68,15 @@ void SignText::Draw() {
                 for (int y = static_cast<int>(baseline + g.y0); y < static_cast<int>(baseline + g.y1); ++y)
                     for (int x = static_cast<int>(pen + g.x0); x < static_cast<int>(pen + g.x1); ++x) {
                         if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) continue;
-                        float fx = (x + 0.5f - pen - g.x0) / (g.x1 - g.x0), fy = (y + 0.5f - baseline - g.y0) / (g.y1 - g.y0);
-                        int ax = std::clamp(static_cast<int>((g.u0 + fx * (g.u1 - g.u0)) * Font::kAtlasSize), 0, Font::kAtlasSize - 1);
-                        int ay = std::clamp(static_cast<int>((g.v0 + fy * (g.v1 - g.v0)) * Font::kAtlasSize), 0, Font::kAtlasSize - 1);
-                        float a = atlas[static_cast<size_t>(ay) * Font::kAtlasSize + static_cast<size_t>(ax)] / 255.0f;
+                        float fx = (x + 0.5f - pen - g.x0) / (g.x1 - g.x0),
+                              fy = (y + 0.5f - baseline - g.y0) / (g.y1 - g.y0);
+                        int ax = std::clamp(static_cast<int>((g.u0 + fx * (g.u1 - g.u0)) * Font::kAtlasSize),
+                                            0, Font::kAtlasSize - 1);
+                        int ay = std::clamp(static_cast<int>((g.v0 + fy * (g.v1 - g.v0)) * Font::kAtlasSize),
+                                            0, Font::kAtlasSize - 1);
+                        float a =
+                            atlas[static_cast<size_t>(ay) * Font::kAtlasSize + static_cast<size_t>(ax)] /
+                            255.0f;
                         if (a > 0) put(x, y, textColor, a);
                     }
             }
@@ -95,8 +100,8 @@ void SignText::Draw() {
             return;
         }
     }
-    Debug::LogWarning("SignText on '{}': no part with the material '{}'; the text is not shown", gameObject()->Name(),
-                      faceMaterial);
+    Debug::LogWarning("SignText on '{}': no part with the material '{}'; the text is not shown",
+                      gameObject()->Name(), faceMaterial);
 }
 
 void SignText::Reflect(TypeBuilder<SignText>& t) {

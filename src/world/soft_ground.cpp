@@ -11,6 +11,8 @@ void SoftGround::Awake() {
     for (Collider* c : gameObject()->GetComponents<Collider>()) c->sharedMaterial = PhysicMaterial::Soft();
 }
 
-void SoftGround::Reflect(TypeBuilder<SoftGround>& t) { (void)t; }
+void SoftGround::Reflect(TypeBuilder<SoftGround>& t) {
+    (void)t;
+}
 
 }  // namespace ew

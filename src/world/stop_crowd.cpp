@@ -15,17 +15,30 @@ const Color kShirtColours[StopCrowd::kShirts] = {
     {0.80f, 0.20f, 0.20f, 1}, {0.20f, 0.45f, 0.80f, 1}, {0.95f, 0.80f, 0.20f, 1}, {0.30f, 0.60f, 0.30f, 1},
     {0.90f, 0.90f, 0.90f, 1}, {0.50f, 0.25f, 0.60f, 1}, {0.95f, 0.50f, 0.15f, 1}, {0.10f, 0.65f, 0.65f, 1},
     {0.90f, 0.45f, 0.65f, 1}, {0.15f, 0.15f, 0.20f, 1}, {0.60f, 0.45f, 0.30f, 1}, {0.55f, 0.80f, 0.95f, 1}};
-const Color kTrouserColours[StopCrowd::kTrousers] = {
-    {0.20f, 0.28f, 0.50f, 1}, {0.15f, 0.15f, 0.18f, 1}, {0.45f, 0.40f, 0.30f, 1}, {0.30f, 0.32f, 0.28f, 1}, {0.85f, 0.82f, 0.75f, 1}};
+const Color kTrouserColours[StopCrowd::kTrousers] = {{0.20f, 0.28f, 0.50f, 1},
+                                                     {0.15f, 0.15f, 0.18f, 1},
+                                                     {0.45f, 0.40f, 0.30f, 1},
+                                                     {0.30f, 0.32f, 0.28f, 1},
+                                                     {0.85f, 0.82f, 0.75f, 1}};
 
-int Wrap(int v, int n) { return ((v % n) + n) % n; }
-bool Starts(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+int Wrap(int v, int n) {
+    return ((v % n) + n) % n;
+}
+bool Starts(std::string_view s, std::string_view p) {
+    return s.substr(0, p.size()) == p;
+}
 }  // namespace
 
 // A step of 5 through 12 colours visits ten different ones; each city starts elsewhere.
-Color StopCrowd::ShirtFor(int city, int index) { return kShirtColours[Wrap(city * 7 + index * 5, kShirts)]; }
-Color StopCrowd::TrousersFor(int city, int index) { return kTrouserColours[Wrap(city * 2 + index * 3, kTrousers)]; }
-int StopCrowd::CityAt(float x) { return static_cast<int>(std::ceil(x / kChunkWidth)); }
+Color StopCrowd::ShirtFor(int city, int index) {
+    return kShirtColours[Wrap(city * 7 + index * 5, kShirts)];
+}
+Color StopCrowd::TrousersFor(int city, int index) {
+    return kTrouserColours[Wrap(city * 2 + index * 3, kTrousers)];
+}
+int StopCrowd::CityAt(float x) {
+    return static_cast<int>(std::ceil(x / kChunkWidth));
+}
 
 void StopCrowd::Start() {
     const int city = CityAt(transform()->Position().x);
@@ -33,12 +46,15 @@ void StopCrowd::Start() {
     for (Transform* person : transform()->Children()) {
         for (MeshRenderer* r : person->gameObject()->GetComponentsInChildren<MeshRenderer>(true)) {
             bool dressed = false;
-            for (auto& m : r->sharedMaterials) dressed |= m && (Starts(m->Name(), "Shirt") || Starts(m->Name(), "Pants"));
+            for (auto& m : r->sharedMaterials)
+                dressed |= m && (Starts(m->Name(), "Shirt") || Starts(m->Name(), "Pants"));
             if (!dressed) continue;  // skin, hair and shoes keep the shared materials
             for (Material* m : r->materials()) {
                 if (!m) continue;
-                if (Starts(m->Name(), "Shirt")) m->SetColorMain(ShirtFor(city, index));
-                else if (Starts(m->Name(), "Pants")) m->SetColorMain(TrousersFor(city, index));
+                if (Starts(m->Name(), "Shirt"))
+                    m->SetColorMain(ShirtFor(city, index));
+                else if (Starts(m->Name(), "Pants"))
+                    m->SetColorMain(TrousersFor(city, index));
             }
         }
         ++index;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/app/quality_settings.h"
 #include "platform/core/log.h"
 #include "platform/core/parallel_for.h"
 #include "platform/core/reflect.h"
@@ -11,7 +12,6 @@
 #include "platform/physics/terrain_collider.h"
 #include "platform/render/material.h"
 #include "platform/render/terrain.h"
-#include "platform/app/quality_settings.h"
 
 namespace ew {
 
@@ -96,7 +96,8 @@ void TerrainGenerator::ComputeHeights(const PerlinNoise& groundNoise, const Nois
             float wz = static_cast<float>(s * (j + resolution - 1));
             for (int i = 0; i < resolution; ++i) {
                 float wx = static_cast<float>(s * (i + resolution - 1));
-                float hm = std::max(0.0f, mountainNoise.FractalNoise2D(wx, wz, m.octaves, m.frequency, m.amplitude));
+                float hm =
+                    std::max(0.0f, mountainNoise.FractalNoise2D(wx, wz, m.octaves, m.frequency, m.amplitude));
                 float hg = groundNoise.FractalNoise2D(wx, wz, g.octaves, g.frequency, g.amplitude);
                 // A height field holds fractions 0..1 of its height.
                 out[static_cast<size_t>(j) * resolution + i] = std::clamp(hm + hg + 0.1f, 0.0f, 1.0f);
@@ -196,8 +197,9 @@ void TerrainGenerator::BuildTerrainObject() {
         std::vector<float> h(static_cast<size_t>(r) * r);
         for (int z = 0; z < r; ++z)
             for (int x = 0; x < r; ++x)
-                h[static_cast<size_t>(z) * r + x] =
-                    g.SampleHeight(g.size.x * x / static_cast<float>(r - 1), g.size.z * z / static_cast<float>(r - 1)) / g.size.y;
+                h[static_cast<size_t>(z) * r + x] = g.SampleHeight(g.size.x * x / static_cast<float>(r - 1),
+                                                                   g.size.z * z / static_cast<float>(r - 1)) /
+                                                    g.size.y;
         d.SetHeights(0, 0, r, r, h.data());
     }
     for (const TerrainLayerData& l : g.layers) {
@@ -258,8 +260,10 @@ void TerrainGenerator::ScatterObjects() {
             Quaternion rot = o.allowRotate ? Quat::FromToRotation(Vec3::up, normal)
                                            : Quat::Euler(0.0f, static_cast<float>(rng.Range(0, 360)), 0.0f);
             float angle = Quat::Angle(rot, Quat::identity);
-            bool heightOk = point.y > o.initialHeight * kTerrainHeight && point.y < o.finalHeight * kTerrainHeight;
-            bool slopeOk = angle > static_cast<float>(o.initialSlope) && angle < static_cast<float>(o.finalSlope);
+            bool heightOk =
+                point.y > o.initialHeight * kTerrainHeight && point.y < o.finalHeight * kTerrainHeight;
+            bool slopeOk =
+                angle > static_cast<float>(o.initialSlope) && angle < static_cast<float>(o.finalSlope);
             if (!heightOk || !slopeOk) continue;
             GameObject* copy = world->Instantiate(o.prefab.get(), point, rot, parent);
             if (o.randomScale) {

@@ -72,7 +72,7 @@ struct GeneratedTerrain {
     float detailObjectDistance = 0;
     Ref<Asset> materialTemplate;
 
-    float Height01(int x, int z) const;   // clamped sample indices
+    float Height01(int x, int z) const;                                     // clamped sample indices
     float HeightAt(int x, int z) const { return Height01(x, z) * size.y; }  // metres
     // Bilinear height in metres at a world point relative to the terrain's corner.
     float SampleHeight(float worldX, float worldZ) const;

@@ -9,9 +9,9 @@
 #include "camera/camera_minimap.h"
 #include "camera/camera_rotate.h"
 #include "camera/camera_texture.h"
-#include "platform/core/time.h"
 #include "camera/register_camera.h"
 #include "platform/core/reflect.h"
+#include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/render/camera.h"
 #include "platform/render/graphics.h"
@@ -33,8 +33,15 @@ public:
 
 TEST_F(AuxCameras, LookLeftAndRightStepFiveDegreesAFrame) {
     using Op = void (CameraRotate::*)();
-    struct Step { Op op; int frames; float yawAfter; };
-    struct C { const char* name; std::vector<Step> steps; };
+    struct Step {
+        Op op;
+        int frames;
+        float yawAfter;
+    };
+    struct C {
+        const char* name;
+        std::vector<Step> steps;
+    };
     const C cases[] = {
         {"right then back", {{&CameraRotate::KeKanan, 10, 50}, {&CameraRotate::NoKanan, 10, 0}}},
         {"left then back", {{&CameraRotate::KeKiri, 10, 310}, {&CameraRotate::NoKiri, 10, 0}}},
@@ -83,14 +90,19 @@ TEST_F(AuxCameras, MapCameraStandsAboveThePlayerLookingDownItsHeading) {
     EXPECT_EQ(map->transform()->Position(), Vector3(7, 7, 7)) << "no player yet: it stays";
     GameObject* bus = Make("Bus");
     bus->SetTag("Player");
-    struct C { Vector3 pos; float yaw; };
+    struct C {
+        Vector3 pos;
+        float yaw;
+    };
     for (C c : {C{{100, 2, 50}, 0}, C{{-30, 10, 4}, 90}, C{{0, 0, 0}, 225}}) {
         bus->transform()->SetPositionAndRotation(c.pos, Quat::Euler(0, c.yaw, 0));
         Frame();
-        EXPECT_NEAR(Vec3::Distance(map->transform()->Position(), c.pos + Vector3(5, 30, 0)), 0, 1e-3) << c.yaw;
+        EXPECT_NEAR(Vec3::Distance(map->transform()->Position(), c.pos + Vector3(5, 30, 0)), 0, 1e-3)
+            << c.yaw;
         const Vector3 f = map->transform()->Forward();
         EXPECT_NEAR(f.y, -std::sin(55 * 0.01745329f), 1e-4) << "55 degrees down";
-        EXPECT_NEAR(std::atan2(f.x, f.z), std::atan2(std::sin(c.yaw * 0.01745329f), std::cos(c.yaw * 0.01745329f)), 1e-3)
+        EXPECT_NEAR(std::atan2(f.x, f.z),
+                    std::atan2(std::sin(c.yaw * 0.01745329f), std::cos(c.yaw * 0.01745329f)), 1e-3)
             << "along the heading " << c.yaw;
         EXPECT_NEAR(map->transform()->EulerAngles().z, 0, 1e-3);
     }
@@ -103,7 +115,8 @@ public:
     void OnPreRender() { during.push_back(GL::invertCulling); }
     void OnPostRender() { after.push_back(GL::invertCulling); }
     static void Reflect(TypeBuilder<WindingProbe>& t) {
-        t.Method("OnPreRender", &WindingProbe::OnPreRender).Method("OnPostRender", &WindingProbe::OnPostRender);
+        t.Method("OnPreRender", &WindingProbe::OnPreRender)
+            .Method("OnPostRender", &WindingProbe::OnPostRender);
     }
 };
 
@@ -142,8 +155,12 @@ TEST_F(AuxCameras, MirrorFlipsLeftAndRightAndInvertsTheWindingOnlyWhileItDraws) 
 }
 
 TEST_F(AuxCameras, AnAuxiliaryPictureIsDrawnOnlyInItsFramesAndKeptBetween) {
-    struct C { int interval, offset; const char* pattern; };  // frames 1..6: x drawn, . kept
-    for (C c : {C{1, 0, "xxxxxx"}, C{2, 0, ".x.x.x"}, C{2, 1, "x.x.x."}, C{3, 2, ".x..x."}, C{0, 0, "xxxxxx"}}) {
+    struct C {
+        int interval, offset;
+        const char* pattern;
+    };  // frames 1..6: x drawn, . kept
+    for (C c :
+         {C{1, 0, "xxxxxx"}, C{2, 0, ".x.x.x"}, C{2, 1, "x.x.x."}, C{3, 2, ".x..x."}, C{0, 0, "xxxxxx"}}) {
         RenderWorld render(*world);
         GameObject* g = Make("Aux");
         auto* cam = g->AddComponent<Camera>();

@@ -111,12 +111,12 @@ TEST_F(CameraSwitch, OnlyTheModePresentAtTheLateFrameStartsAndItStartsOnce) {
         Mode result;
         int mirrorShows, mirrorHides;
     } rows[] = {
-        {"driver, orbit, driver", [](auto* c) { c->CameraSopir(), c->CameraOrbit(), c->CameraSopir(); }, false,
-         Mode::Driver, 1, 0},
-        {"driver then back to follow", [](auto* c) { c->CameraSopir(), c->CameraFollow(); }, false, Mode::Follow, 0,
-         0},
-        {"next three times", [](auto* c) { c->NextCameraMode(), c->NextCameraMode(), c->NextCameraMode(); }, false,
-         Mode::Driver, 1, 0},
+        {"driver, orbit, driver", [](auto* c) { c->CameraSopir(), c->CameraOrbit(), c->CameraSopir(); },
+         false, Mode::Driver, 1, 0},
+        {"driver then back to follow", [](auto* c) { c->CameraSopir(), c->CameraFollow(); }, false,
+         Mode::Follow, 0, 0},
+        {"next three times", [](auto* c) { c->NextCameraMode(), c->NextCameraMode(), c->NextCameraMode(); },
+         false, Mode::Driver, 1, 0},
         {"HUD next and the C key", [](auto* c) { c->NextCameraMode(); }, true, Mode::Cinematic, 0, 0},
         {"the C key alone", [](auto*) {}, true, Mode::Orbit, 0, 0},
     };
@@ -136,7 +136,8 @@ TEST_F(CameraSwitch, OnlyTheModePresentAtTheLateFrameStartsAndItStartsOnce) {
 }
 
 TEST_F(CameraSwitch, MirrorsAreShownInTheDriverViewOnly) {
-    const Mode order[] = {Mode::Driver, Mode::Follow, Mode::Driver, Mode::Orbit, Mode::Driver, Mode::Cinematic};
+    const Mode order[] = {Mode::Driver, Mode::Follow, Mode::Driver,
+                          Mode::Orbit,  Mode::Driver, Mode::Cinematic};
     for (Mode m : order) {
         cam->mode = m;
         Frame();

@@ -11,7 +11,9 @@ namespace {
 
 using Mode = CameraController::Mode;
 
-float HorizontalDistance(const Vector3& a, const Vector3& b) { return glm::length(Vector2(a.x - b.x, a.z - b.z)); }
+float HorizontalDistance(const Vector3& a, const Vector3& b) {
+    return glm::length(Vector2(a.x - b.x, a.z - b.z));
+}
 
 // ---- chase view
 
@@ -212,7 +214,8 @@ TEST_F(CinematicView, TheRigTakesTheNearestActivePointAtAnyDepth) {
     Start();
     EXPECT_EQ(cam->Cinematic.cameraPositions.size(), 3u) << "two points and their group; not the parent";
     EXPECT_EQ(cam->transform()->Position(), nested->Position());
-    EXPECT_NEAR(Vec3::Angle(cam->transform()->Forward(), bus->transform()->Position() - nested->Position()), 0, 0.1f);
+    EXPECT_NEAR(Vec3::Angle(cam->transform()->Forward(), bus->transform()->Position() - nested->Position()),
+                0, 0.1f);
 }
 
 TEST_F(CinematicView, TiesGoToTheFirstPointInListOrder) {
@@ -241,7 +244,8 @@ TEST_F(CinematicView, FieldOfViewNarrowsUpTo70MetresAndWidensBeyond) {
     } rows[] = {{10, 40}, {70, 40}, {140, 50}, {280, 55}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.distance);
-        for (Transform* t : std::vector<Transform*>(points->transform()->Children())) Object::DestroyImmediate(t->gameObject());
+        for (Transform* t : std::vector<Transform*>(points->transform()->Children()))
+            Object::DestroyImmediate(t->gameObject());
         Point({r.distance, 0, 0});
         lens->fieldOfView = 60;
         cam->CameraFollow();

@@ -1,17 +1,16 @@
 // The asset tree the content builder writes into the build folder: every file it lists,
 // the part names the vehicle code drives, and the world model's invariants.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <sndfile.h>
 #include <tiny_gltf.h>
-
-#include <glm/glm.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <glm/glm.hpp>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 
 namespace ew {
@@ -35,10 +34,13 @@ struct Glb {
         std::string err, warn;
         ok = loader.LoadBinaryFromFile(&model, &err, &warn, kRoot + "/" + rel);
         EXPECT_TRUE(ok) << rel << ": " << err;
-        for (size_t i = 0; i < model.nodes.size(); ++i) byName.emplace(model.nodes[i].name, static_cast<int>(i));
+        for (size_t i = 0; i < model.nodes.size(); ++i)
+            byName.emplace(model.nodes[i].name, static_cast<int>(i));
     }
     bool Has(const std::string& n) const { return byName.count(n) > 0; }
-    const tinygltf::Node& Node(const std::string& n) const { return model.nodes[static_cast<size_t>(byName.at(n))]; }
+    const tinygltf::Node& Node(const std::string& n) const {
+        return model.nodes[static_cast<size_t>(byName.at(n))];
+    }
     // game frame: glTF x is negated
     glm::dvec3 Translation(const std::string& n) const {
         const auto& t = Node(n).translation;
@@ -57,7 +59,8 @@ TEST(AssetTree, ManifestFilesExistAndTexturesResolve) {
         ASSERT_TRUE(fs::exists(kRoot + "/" + p)) << p;
         EXPECT_GT(fs::file_size(kRoot + "/" + p), 40u) << p;
     }
-    for (int i = 0; i < 94; ++i) EXPECT_TRUE(files.count("Resources/Livery/Livery-" + std::to_string(i) + ".png")) << i;
+    for (int i = 0; i < 94; ++i)
+        EXPECT_TRUE(files.count("Resources/Livery/Livery-" + std::to_string(i) + ".png")) << i;
     for (const char* g : {"grass", "dirt", "rock", "sand"}) {
         EXPECT_TRUE(files.count(std::string("textures/ground_") + g + ".png")) << g;
         EXPECT_TRUE(fs::exists(kRoot + "/textures/ground_" + g + "_normal.png")) << g;
@@ -74,11 +77,13 @@ TEST(AssetTree, ManifestFilesExistAndTexturesResolve) {
 }
 
 TEST(AssetTree, PlayerVehiclesHaveEveryDrivenPart) {
-    const char* parts[] = {"Pintu_Kiri", "Pintu_Kanan", "Pintu_Mesin", "Pintu_Bagasi", "wiper-kiri", "wiper-kanan",
-                           "wiper_Suara", "Setir", "SpionSet", "CameraSopir", "Lampu_Depan", "Lampu_Belakang",
+    const char* parts[] = {"Pintu_Kiri",        "Pintu_Kanan",        "Pintu_Mesin",    "Pintu_Bagasi",
+                           "wiper-kiri",        "wiper-kanan",        "wiper_Suara",    "Setir",
+                           "SpionSet",          "CameraSopir",        "Lampu_Depan",    "Lampu_Belakang",
                            "Lampu_Reting_Kiri", "Lampu_Reting_Kanan", "LampuBelakangG", "LampuRetingKiriG",
-                           "LampuRetingKananG", "StroboLamp", "StroboList", "LampuDepan", "LampuBelakang", "LampuJauh",
-                           "Reting", "Dummy", "LoadSlot", "Dashboard", "Seats", "Body"};
+                           "LampuRetingKananG", "StroboLamp",         "StroboList",     "LampuDepan",
+                           "LampuBelakang",     "LampuJauh",          "Reting",         "Dummy",
+                           "LoadSlot",          "Dashboard",          "Seats",          "Body"};
     for (const char* v : {"BusKota", "BusAntarKota", "BusTingkat", "BusMini", "BusSekolah", "TrukBox"}) {
         Glb g(std::string("models/vehicles/") + v + ".glb");
         ASSERT_TRUE(g.ok);
@@ -97,7 +102,8 @@ TEST(AssetTree, PlayerVehiclesHaveEveryDrivenPart) {
                 if (g.model.nodes[static_cast<size_t>(c)].name == "Tyre")
                     for (int r : g.model.nodes[static_cast<size_t>(c)].children)
                         rims.insert(g.model.nodes[static_cast<size_t>(r)].name);
-            for (int k = 0; k < 5; ++k) EXPECT_TRUE(rims.count("Rim" + std::to_string(k))) << v << " " << w << " rim " << k;
+            for (int k = 0; k < 5; ++k)
+                EXPECT_TRUE(rims.count("Rim" + std::to_string(k))) << v << " " << w << " rim " << k;
         }
         // Every wheel pivot gets a wheel collider: four, and two more on the coach's tag axle.
         const bool tagAxle = std::string(v) == "BusAntarKota";
@@ -109,7 +115,8 @@ TEST(AssetTree, PlayerVehiclesHaveEveryDrivenPart) {
         EXPECT_LT(g.Translation("Wheel_RL").z, 0.0) << v;
         EXPECT_LT(g.Translation("Wheel_FL").x, 0.0) << v;
         for (const char* kit : {"FrontBumper", "RearBumper", "SideSkirt", "Spoiler"})
-            for (int k = 0; k < 3; ++k) EXPECT_TRUE(g.HasMesh(kit + std::to_string(k))) << v << " " << kit << k;
+            for (int k = 0; k < 3; ++k)
+                EXPECT_TRUE(g.HasMesh(kit + std::to_string(k))) << v << " " << kit << k;
         // the body takes a livery picture
         bool liveried = false;
         for (auto& mat : g.model.materials)
@@ -149,8 +156,9 @@ TEST(AssetTree, SceneryPartsNamedForTheirBehaviours) {
         {"ferry", {"RampBack", "Hull", "CarDeck"}},
         {"ferry_ramp", {"Ramp"}},
         {"crossing_barrier", {"Palang", "Bell", "Post"}},
-        {"person_1", {"Hips", "Spine", "Head", "UpperArm_L", "LowerArm_L", "UpperArm_R", "LowerArm_R", "UpperLeg_L",
-                      "LowerLeg_L", "UpperLeg_R", "LowerLeg_R"}},
+        {"person_1",
+         {"Hips", "Spine", "Head", "UpperArm_L", "LowerArm_L", "UpperArm_R", "LowerArm_R", "UpperLeg_L",
+          "LowerLeg_L", "UpperLeg_R", "LowerLeg_R"}},
         {"cyclist", {"Bicycle", "WheelFront", "WheelBack", "Hips"}},
         {"cow", {"Body", "Head", "Leg_FL", "Leg_RR", "Tail"}},
         {"goat", {"Body", "Head", "Leg_FL"}},
@@ -200,8 +208,10 @@ TEST(AssetTree, WorldModelInvariants) {
         if (r["kind"] != "highway") continue;
         EXPECT_EQ(r["lanesEachWay"], 2);
         std::vector<glm::dvec3> pts;
-        for (auto& p : r["points"]) pts.push_back({p[0].get<double>(), p[1].get<double>(), p[2].get<double>()});
-        for (size_t i = 1; i < pts.size(); ++i) ASSERT_LT(glm::length(pts[i] - pts[i - 1]), 40.0) << r["name"] << " gap at " << i;
+        for (auto& p : r["points"])
+            pts.push_back({p[0].get<double>(), p[1].get<double>(), p[2].get<double>()});
+        for (size_t i = 1; i < pts.size(); ++i)
+            ASSERT_LT(glm::length(pts[i] - pts[i - 1]), 40.0) << r["name"] << " gap at " << i;
         highways.push_back(pts);
     }
     ASSERT_FALSE(highways.empty());
@@ -214,7 +224,8 @@ TEST(AssetTree, WorldModelInvariants) {
         for (double dx : {-500.0, -1.0, 0.0, 1.0, 500.0}) {
             double x = k * width + dx;
             if (x < -500 || x > 8 * width + 500) continue;
-            bool inFerryGap = x > w["ferry"]["waterX0"].get<double>() && x < w["ferry"]["waterX1"].get<double>();
+            bool inFerryGap =
+                x > w["ferry"]["waterX0"].get<double>() && x < w["ferry"]["waterX1"].get<double>();
             if (!inFerryGap) {
                 EXPECT_TRUE(covered(x)) << "no highway at x = " << x;
             }
@@ -239,15 +250,18 @@ TEST(AssetTree, WorldModelInvariants) {
     ASSERT_GE(rail["railway"].size(), 2u);
     EXPECT_LT(rail["railway"].front()[2].get<double>(), rail["position"][2].get<double>() - 100);
     EXPECT_GT(rail["railway"].back()[2].get<double>(), rail["position"][2].get<double>() + 100);
-    EXPECT_EQ(static_cast<int>(std::ceil(rail["position"][0].get<double>() / width)), rail["chunk"].get<int>());
+    EXPECT_EQ(static_cast<int>(std::ceil(rail["position"][0].get<double>() / width)),
+              rail["chunk"].get<int>());
     EXPECT_NE(rail["chunk"], f["chunk"]);
 
     // each chunk: a fuel station, a four-way and a three-way junction; cargo in several chunks
     std::map<int, std::set<std::string>> junctionKinds;
     for (auto& j : w["junctions"]) junctionKinds[j["chunk"].get<int>()].insert(j["kind"].get<std::string>());
     std::set<int> fuel, cargo;
-    for (auto& p : w["fuelStations"]) fuel.insert(static_cast<int>(std::ceil(p["position"][0].get<double>() / width)));
-    for (auto& p : w["cargoPlaces"]) cargo.insert(static_cast<int>(std::ceil(p["position"][0].get<double>() / width)));
+    for (auto& p : w["fuelStations"])
+        fuel.insert(static_cast<int>(std::ceil(p["position"][0].get<double>() / width)));
+    for (auto& p : w["cargoPlaces"])
+        cargo.insert(static_cast<int>(std::ceil(p["position"][0].get<double>() / width)));
     for (int n = 1; n <= 8; ++n) {
         EXPECT_TRUE(junctionKinds[n].count("four-way")) << n;
         EXPECT_TRUE(junctionKinds[n].count("three-way")) << n;
@@ -263,13 +277,16 @@ TEST(AssetTree, SoundsAreShapedAndLoopsJoin) {
         double minSeconds, maxSeconds;
     };
     std::vector<Case> cases = {
-        {"engine_cab_loop", true, 1, 4},      {"engine_exterior_loop", true, 1, 4}, {"engine_start", false, 1, 4},
-        {"horn", false, 0.5, 3},              {"horn_special", false, 0.8, 4},      {"brake_release", false, 0.3, 2},
-        {"impact", false, 0.3, 2},            {"tyre_skid_loop", true, 0.5, 3},     {"wiper_loop", true, 0.5, 3},
-        {"ui_click", false, 0.01, 0.3},       {"ui_beep", false, 0.05, 0.5},        {"fuel_warning", false, 0.3, 2},
-        {"purchase", false, 0.3, 2},          {"error", false, 0.2, 1},             {"rail_bell_loop", true, 0.5, 3},
-        {"ferry_horn", false, 2, 6},          {"tyre_roll_loop", true, 2, 4},       {"wind_loop", true, 4, 8},
-        {"city_ambience_loop", true, 6, 10},  {"birds_loop", true, 6, 10},
+        {"engine_cab_loop", true, 1, 4},     {"engine_exterior_loop", true, 1, 4},
+        {"engine_start", false, 1, 4},       {"horn", false, 0.5, 3},
+        {"horn_special", false, 0.8, 4},     {"brake_release", false, 0.3, 2},
+        {"impact", false, 0.3, 2},           {"tyre_skid_loop", true, 0.5, 3},
+        {"wiper_loop", true, 0.5, 3},        {"ui_click", false, 0.01, 0.3},
+        {"ui_beep", false, 0.05, 0.5},       {"fuel_warning", false, 0.3, 2},
+        {"purchase", false, 0.3, 2},         {"error", false, 0.2, 1},
+        {"rail_bell_loop", true, 0.5, 3},    {"ferry_horn", false, 2, 6},
+        {"tyre_roll_loop", true, 2, 4},      {"wind_loop", true, 4, 8},
+        {"city_ambience_loop", true, 6, 10}, {"birds_loop", true, 6, 10},
     };
     for (auto& c : cases) {
         SF_INFO info{};
@@ -298,7 +315,8 @@ TEST(AssetTree, SoundsAreShapedAndLoopsJoin) {
             for (size_t i = 1; i < s.size(); ++i) steps.push_back(std::abs(s[i] - s[i - 1]));
             std::sort(steps.begin(), steps.end());
             float typical = steps[steps.size() * 999 / 1000];
-            EXPECT_LE(std::abs(s.back() - s.front()), typical * 1.2f + 1e-3f) << c.file << " clicks at the loop point";
+            EXPECT_LE(std::abs(s.back() - s.front()), typical * 1.2f + 1e-3f)
+                << c.file << " clicks at the loop point";
         } else {
             EXPECT_LT(std::abs(s.back()), 0.05) << c.file << " ends abruptly";
         }

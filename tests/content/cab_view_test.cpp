@@ -61,8 +61,9 @@ TEST_F(CabView, DashboardAndWheelStayBelowTheSightLineToTheRoad) {
             for (const Vector3& v : model->meshes[static_cast<size_t>(nd.mesh)]->vertices) {
                 Vector3 p = ToModel(*model, n, v) - e0;
                 if (p.z <= 0.05f) continue;  // beside or behind the eyes
-                EXPECT_LT(p.y, -slope * p.z) << model->nodes[static_cast<size_t>(n)].name << " rises into the view at "
-                                             << p.x << ", " << p.y << ", " << p.z;
+                EXPECT_LT(p.y, -slope * p.z)
+                    << model->nodes[static_cast<size_t>(n)].name << " rises into the view at " << p.x << ", "
+                    << p.y << ", " << p.z;
                 steepest = std::min(steepest, glm::degrees(std::atan2(-p.y, p.z)));
             }
         }

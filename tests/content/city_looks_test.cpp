@@ -1,12 +1,12 @@
 // Each city looks like itself: its terminal wears its own colours and its own name, a landmark of
 // its own stands near the highway, and its streets are built from its own mix of buildings.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "platform/core/log.h"
@@ -26,8 +26,8 @@ const std::string kRoot = std::string(EIGHTWAY_BINARY_DIR) + "/assets";
 struct Look {
     std::string name;
     Color roof{0, 0, 0, 0};
-    std::string landmark;             // the landmark's materials and rough size
-    std::map<std::string, int> mix;   // building kinds along the streets
+    std::string landmark;            // the landmark's materials and rough size
+    std::map<std::string, int> mix;  // building kinds along the streets
 };
 
 // Every mesh under `go`, as one box in world space.
@@ -36,8 +36,10 @@ Bounds BoundsUnder(GameObject* go) {
     bool any = false;
     for (MeshRenderer* r : go->GetComponentsInChildren<MeshRenderer>(true)) {
         Bounds rb = r->bounds();
-        if (!any) b = rb, any = true;
-        else b.Encapsulate(rb);
+        if (!any)
+            b = rb, any = true;
+        else
+            b.Encapsulate(rb);
     }
     return b;
 }
@@ -54,7 +56,8 @@ TEST_F(CityLooks, EveryCityHasItsOwnTerminalNameLandmarkAndBuildings) {
     std::vector<Vector3> highway;
     for (auto& r : w["roads"])
         if (r["kind"] == "highway")
-            for (auto& p : r["points"]) highway.push_back({p[0].get<float>(), p[1].get<float>(), p[2].get<float>()});
+            for (auto& p : r["points"])
+                highway.push_back({p[0].get<float>(), p[1].get<float>(), p[2].get<float>()});
     auto highwayZ = [&](float x) {  // the nearest centre-line point's z
         float best = 1e9f, z = 0;
         for (const Vector3& p : highway)
@@ -78,7 +81,8 @@ TEST_F(CityLooks, EveryCityHasItsOwnTerminalNameLandmarkAndBuildings) {
         auto* board = terminal->GetComponent<SignText>();
         ASSERT_NE(board, nullptr);
         EXPECT_EQ(board->text, name);
-        EXPECT_NE(board->face(), nullptr) << "the name board's material " << board->faceMaterial << " is not on the terminal";
+        EXPECT_NE(board->face(), nullptr)
+            << "the name board's material " << board->faceMaterial << " is not on the terminal";
         for (MeshRenderer* r : terminal->GetComponentsInChildren<MeshRenderer>(true))
             for (auto& m : r->sharedMaterials)
                 if (m && std::string(m->Name()).rfind("TerminalRoof", 0) == 0) look.roof = m->color();
@@ -97,7 +101,8 @@ TEST_F(CityLooks, EveryCityHasItsOwnTerminalNameLandmarkAndBuildings) {
             for (auto& m : r->sharedMaterials)
                 if (m) mats.insert(std::string(m->Name()));
         for (const std::string& m : mats) look.landmark += m + ",";
-        look.landmark += std::to_string(static_cast<int>(b.size().x)) + "x" + std::to_string(static_cast<int>(b.size().y));
+        look.landmark +=
+            std::to_string(static_cast<int>(b.size().x)) + "x" + std::to_string(static_cast<int>(b.size().y));
         if (auto* sign = mark->GetComponent<SignText>()) {
             EXPECT_EQ(sign->text, name);
             EXPECT_NE(sign->face(), nullptr);
@@ -107,7 +112,8 @@ TEST_F(CityLooks, EveryCityHasItsOwnTerminalNameLandmarkAndBuildings) {
         ASSERT_NE(root, nullptr);
         for (Transform* t : root->transform()->Children()) {
             std::string kind(t->gameObject()->Name());
-            if (kind.rfind("office_", 0) == 0 || kind.rfind("house_", 0) == 0 || kind.rfind("shop_", 0) == 0) ++look.mix[kind];
+            if (kind.rfind("office_", 0) == 0 || kind.rfind("house_", 0) == 0 || kind.rfind("shop_", 0) == 0)
+                ++look.mix[kind];
         }
         EXPECT_GE(look.mix.size(), 2u);
         looks.push_back(look);
@@ -118,7 +124,8 @@ TEST_F(CityLooks, EveryCityHasItsOwnTerminalNameLandmarkAndBuildings) {
         for (size_t j = i + 1; j < looks.size(); ++j) {
             SCOPED_TRACE(looks[i].name + " and " + looks[j].name);
             const Color &a = looks[i].roof, &b = looks[j].roof;
-            EXPECT_GT(std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b), 0.15f) << "same terminal colours";
+            EXPECT_GT(std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b), 0.15f)
+                << "same terminal colours";
             EXPECT_NE(looks[i].landmark, looks[j].landmark) << "same landmark";
             std::set<std::string> ki, kj;
             for (auto& [k, n] : looks[i].mix) ki.insert(k);

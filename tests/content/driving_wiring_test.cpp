@@ -2,13 +2,14 @@
 // them: every reference the driving code reads is set and survives the model merging in when
 // the vehicle wakes, and every HUD control calls a method that exists with the argument it takes.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <typeindex>
 
 #include "camera/camera_controller.h"
+#include "game/register_game.h"
 #include "platform/anim/animator.h"
 #include "platform/app/engine.h"
 #include "platform/audio/audio_source.h"
@@ -28,7 +29,6 @@
 #include "platform/ui/text.h"
 #include "scene/desktop_controls.h"
 #include "scene/game_manager.h"
-#include "game/register_game.h"
 #include "support/game_world.h"
 #include "support/test_world.h"
 #include "vehicle/car_input.h"
@@ -52,15 +52,14 @@ const std::string kRoot = std::string(EIGHTWAY_BINARY_DIR) + "/assets";
 
 class DrivingWiring : public test::TestWorld {
 public:
-    DrivingWiring() {
-        test::InstallHeadlessGame(*world, kRoot);
-    }
+    DrivingWiring() { test::InstallHeadlessGame(*world, kRoot); }
     static std::vector<std::string> VehicleTemplates() {
         std::ifstream f(kRoot + "/manifest.json");
         auto m = nlohmann::json::parse(f, nullptr, false);
         std::vector<std::string> out;
         for (auto& p : m["files"])
-            if (p.get<std::string>().rfind("templates/vehicles/", 0) == 0) out.push_back(p.get<std::string>());
+            if (p.get<std::string>().rfind("templates/vehicles/", 0) == 0)
+                out.push_back(p.get<std::string>());
         return out;
     }
 };
@@ -90,14 +89,14 @@ TEST_F(DrivingWiring, VehicleTemplatesWakeWithEveryPartWiredToTheirModel) {
         // lamps: the renderers the switch swaps materials on carry the model's meshes
         auto* lamp = v->GetComponent<VehicleLamp>();
         ASSERT_NE(lamp, nullptr);
-        for (MeshRenderer* r : {lamp->LampuDepan.get(), lamp->LampuBelakang.get(), lamp->LampuRetingKiri.get(),
-                                lamp->LampuRetingKanan.get()}) {
+        for (MeshRenderer* r : {lamp->LampuDepan.get(), lamp->LampuBelakang.get(),
+                                lamp->LampuRetingKiri.get(), lamp->LampuRetingKanan.get()}) {
             ASSERT_NE(r, nullptr);
             EXPECT_TRUE(Below(r, v));
             EXPECT_TRUE(HasMesh(r)) << r->gameObject()->Name() << " did not take the model's mesh";
         }
-        EXPECT_TRUE(lamp->LampuMati && lamp->LampuKuning && lamp->LampuMerah && lamp->LampuPutih && lamp->LampuStroboOn &&
-                    lamp->LampuStroboOff);
+        EXPECT_TRUE(lamp->LampuMati && lamp->LampuKuning && lamp->LampuMerah && lamp->LampuPutih &&
+                    lamp->LampuStroboOn && lamp->LampuStroboOff);
         ASSERT_TRUE(lamp->LampuNyalaDepan && lamp->LampuJauh && lamp->LampuNyalaBelakang && lamp->Reting);
         EXPECT_FALSE(lamp->LampuNyalaDepan->activeSelf()) << "beams must start off";
         // the switch turns the beams on and the lens to the lit material
@@ -111,7 +110,8 @@ TEST_F(DrivingWiring, VehicleTemplatesWakeWithEveryPartWiredToTheirModel) {
         auto* strobe = lamp->StroboLamp->gameObject()->GetComponent<StroboLamp>();
         ASSERT_NE(strobe, nullptr);
         ASSERT_FALSE(strobe->Animations.empty());
-        for (const TAnimation& a : strobe->Animations) EXPECT_TRUE(a.AnimTexture && a.FPS > 0 && a.PlayCount > 0);
+        for (const TAnimation& a : strobe->Animations)
+            EXPECT_TRUE(a.AnimTexture && a.FPS > 0 && a.PlayCount > 0);
         EXPECT_FALSE(strobe->enabled());
         lamp->TombolLampuStrobo();
         Frame();
@@ -151,7 +151,8 @@ TEST_F(DrivingWiring, VehicleTemplatesWakeWithEveryPartWiredToTheirModel) {
 
         // the model was merged, not copied beside the stand-ins: one door, one steering wheel
         int doorsNamed = 0;
-        for (Transform* t : v->GetComponentsInChildren<Transform>(true)) doorsNamed += t->gameObject()->Name() == "Pintu_Kiri";
+        for (Transform* t : v->GetComponentsInChildren<Transform>(true))
+            doorsNamed += t->gameObject()->Name() == "Pintu_Kiri";
         EXPECT_EQ(doorsNamed, 1);
 
         // wheels: each model wheel follows its collider's pose
@@ -163,9 +164,11 @@ TEST_F(DrivingWiring, VehicleTemplatesWakeWithEveryPartWiredToTheirModel) {
             Vector3 p;
             Quaternion q;
             w.wheelCollider->GetWorldPose(p, q);
-            EXPECT_LT(glm::length(p - w.wheelModel->Position()), 0.05f) << w.wheelCollider->gameObject()->Name();
+            EXPECT_LT(glm::length(p - w.wheelModel->Position()), 0.05f)
+                << w.wheelCollider->gameObject()->Name();
             bool tyre = false;
-            for (Transform* c : w.wheelModel->Children()) tyre |= c->gameObject()->Name() == "Tyre" && HasMesh(c);
+            for (Transform* c : w.wheelModel->Children())
+                tyre |= c->gameObject()->Name() == "Tyre" && HasMesh(c);
             EXPECT_TRUE(tyre) << "the wheel model has no tyre mesh";
         }
 
@@ -209,21 +212,34 @@ TEST_F(DrivingWiring, PlayHudControlsCallExistingMethodsAndTheControllerIsWired)
             ASSERT_NE(target, nullptr) << where << ": " << c.method << " has no target";
             const MethodInfo* m = MethodOf(target, c.method);
             ASSERT_NE(m, nullptr) << where << ": no method " << c.method;
-            if (c.argKind != ArgKind::None) EXPECT_EQ(m->arg, c.argKind) << where << ": " << c.method;
-            else EXPECT_EQ(m->arg, ArgKind::None) << where << ": " << c.method << " needs an argument";
+            if (c.argKind != ArgKind::None)
+                EXPECT_EQ(m->arg, c.argKind) << where << ": " << c.method;
+            else
+                EXPECT_EQ(m->arg, ArgKind::None) << where << ": " << c.method << " needs an argument";
             called.insert(c.method);
         }
     };
     for (GameObject* r : h.scene->GetRootGameObjects()) {
-        for (Button* b : r->GetComponentsInChildren<Button>(true)) check(b->onClick, std::string(b->gameObject()->Name()));
+        for (Button* b : r->GetComponentsInChildren<Button>(true))
+            check(b->onClick, std::string(b->gameObject()->Name()));
         for (EventTrigger* t : r->GetComponentsInChildren<EventTrigger>(true))
-            for (const EventTriggerEntry& e : t->triggers) check(e.callback, std::string(t->gameObject()->Name()));
+            for (const EventTriggerEntry& e : t->triggers)
+                check(e.callback, std::string(t->gameObject()->Name()));
     }
-    for (const char* m : {"VehicleAccel", "VehicleBrake", "VehicleSteer", "buttonP", "buttonR", "buttonN", "buttonD",
-                          "tombolHandbrake", "TombolLampuUtama", "TombolLampuKiri", "TombolLampuKanan", "TombolLampuHazard",
-                          "TombolLampuJauh", "TombolLampuJauhMati", "TombolLampuStrobo", "TombolHorn", "TombolSpecialHorn",
-                          "TombolWiper", "BukaPintuKiri", "BukaPintuKanan", "BukaPintuAtas", "BukaPintuBawah",
-                          "CameraSopir", "CameraFollow", "CameraOrbit", "NextCameraMode", "SembunyiKontrol", "TombolHome",
+    for (const char* m : {"VehicleAccel",      "VehicleBrake",
+                          "VehicleSteer",      "buttonP",
+                          "buttonR",           "buttonN",
+                          "buttonD",           "tombolHandbrake",
+                          "TombolLampuUtama",  "TombolLampuKiri",
+                          "TombolLampuKanan",  "TombolLampuHazard",
+                          "TombolLampuJauh",   "TombolLampuJauhMati",
+                          "TombolLampuStrobo", "TombolHorn",
+                          "TombolSpecialHorn", "TombolWiper",
+                          "BukaPintuKiri",     "BukaPintuKanan",
+                          "BukaPintuAtas",     "BukaPintuBawah",
+                          "CameraSopir",       "CameraFollow",
+                          "CameraOrbit",       "NextCameraMode",
+                          "SembunyiKontrol",   "TombolHome",
                           "TombolNextMap"})
         EXPECT_TRUE(called.count(m)) << "no HUD control calls " << m;
 
@@ -232,9 +248,9 @@ TEST_F(DrivingWiring, PlayHudControlsCallExistingMethodsAndTheControllerIsWired)
         if (auto* g = r->GetComponent<GameManager>()) gm = g;
     ASSERT_NE(gm, nullptr);
     EXPECT_TRUE(gm->Uang && gm->IndRetingKiri && gm->IndRetingKanan && gm->IndLampu && gm->IndLampuJauh &&
-                gm->PanelTopMenu && gm->PanelKontrol && gm->PanelFinish && gm->ButtonFuel && gm->ButtonPickup &&
-                gm->ButtonBukaPintu && gm->ButtonKapal && gm->ButtonPintuKapal && gm->PanelSembunyi &&
-                gm->KontrolTombol && gm->KontrolSetir && gm->cameraControl);
+                gm->PanelTopMenu && gm->PanelKontrol && gm->PanelFinish && gm->ButtonFuel &&
+                gm->ButtonPickup && gm->ButtonBukaPintu && gm->ButtonKapal && gm->ButtonPintuKapal &&
+                gm->PanelSembunyi && gm->KontrolTombol && gm->KontrolSetir && gm->cameraControl);
     EXPECT_NE(gm->GetComponent<DesktopControls>(), nullptr);
     // the wheel panel carries what the on-screen wheel needs
     auto* setir = gm->KontrolSetir->GetComponentInChildren<Setir>(true);
@@ -250,14 +266,15 @@ TEST_F(DrivingWiring, PlayHudControlsCallExistingMethodsAndTheControllerIsWired)
     }
     ASSERT_TRUE(speedo && trans);
     EXPECT_TRUE(speedo->needleRPM && speedo->needleSpeed && speedo->RPMText && speedo->GearText);
-    EXPECT_TRUE(trans->persenelengP && trans->persenelengR && trans->persenelengN && trans->persenelengD && trans->Maju &&
-                trans->Mundur && trans->Netral && trans->handBrake && trans->IndParkir && trans->warningGear &&
-                trans->warningBrake);
+    EXPECT_TRUE(trans->persenelengP && trans->persenelengR && trans->persenelengN && trans->persenelengD &&
+                trans->Maju && trans->Mundur && trans->Netral && trans->handBrake && trans->IndParkir &&
+                trans->warningGear && trans->warningBrake);
     // names scripts use stay unique
     for (const char* name : {"Home", "Continue", "PanelLoadingMap", "CanvasLoading"}) {
         int n = 0;
         for (GameObject* r : h.scene->GetRootGameObjects())
-            for (Transform* t : r->GetComponentsInChildren<Transform>(true)) n += t->gameObject()->Name() == name;
+            for (Transform* t : r->GetComponentsInChildren<Transform>(true))
+                n += t->gameObject()->Name() == name;
         EXPECT_EQ(n, 1) << name;
     }
 }

@@ -20,8 +20,8 @@
 #include "scene/kapal_walk.h"
 #include "scene/waypoint_mover.h"
 #include "support/game_world.h"
-#include "vehicle/blinker.h"
 #include "support/test_world.h"
+#include "vehicle/blinker.h"
 
 namespace ew {
 namespace {
@@ -38,7 +38,8 @@ public:
         return h.scene;
     }
     static bool HasState(Animator* a, const char* state) {
-        return a && a->controller && a->controller->layers.size() == 1 && a->controller->layers[0].Find(state) >= 0;
+        return a && a->controller && a->controller->layers.size() == 1 &&
+               a->controller->layers[0].Find(state) >= 0;
     }
 };
 
@@ -57,10 +58,12 @@ TEST_F(Built, EachFerryHasItsZonesInOrderAndAPathToTheFarRoad) {
         ASSERT_NE(ferry, nullptr) << c.name;
         Transform* t = ferry->transform();
         const char* tags[] = {"PintuKapal", "Untagged", "Kapal", "Hambatan"};
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(t->GetChild(i)->gameObject()->tag(), tags[i]) << c.name << " child " << i;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(t->GetChild(i)->gameObject()->tag(), tags[i]) << c.name << " child " << i;
         Animator* ramp = t->GetChild(1)->gameObject()->GetComponent<Animator>();
         EXPECT_TRUE(HasState(ramp, "Buka") && HasState(ramp, "Tutup")) << c.name;
-        EXPECT_NE(t->GetChild(1)->gameObject()->GetComponent<BoxCollider>(), nullptr) << "the ramp is driven on";
+        EXPECT_NE(t->GetChild(1)->gameObject()->GetComponent<BoxCollider>(), nullptr)
+            << "the ramp is driven on";
         EXPECT_NE(ferry->GetComponent<KapalWalk>(), nullptr);
         auto* mover = ferry->GetComponent<WaypointMover>();
         ASSERT_NE(mover, nullptr);
@@ -75,7 +78,8 @@ TEST_F(Built, EachFerryHasItsZonesInOrderAndAPathToTheFarRoad) {
         Vector3 a = before->transform()->Position(), b = last->transform()->Position();
         EXPECT_NEAR(a.z, b.z, 0.01f);
         EXPECT_GT((b.x - a.x) * c.dir, 10);
-        for (int i = 0; i < path->Count(); ++i) EXPECT_NEAR(path->At(i)->transform()->Position().y, t->Position().y, 0.01f);
+        for (int i = 0; i < path->Count(); ++i)
+            EXPECT_NEAR(path->At(i)->transform()->Position().y, t->Position().y, 0.01f);
         // The ramp zone lies on the quay side, behind the ramp.
         EXPECT_LT((t->GetChild(0)->Position().x - t->GetChild(1)->Position().x) * c.dir, 0) << c.name;
     }
@@ -94,7 +98,8 @@ TEST_F(Built, TheCrossingHasBarriersBellAndSensorAndTheTrainMeetsTheClosingZoneF
         EXPECT_TRUE(HasState(a, "KAclose") && HasState(a, "KAopen")) << b->Name();
         Transform* arm = b->transform()->Find("CrossingBarrier/Palang");
         ASSERT_NE(arm, nullptr) << "the animated arm";
-        EXPECT_NE(arm->gameObject()->GetComponent<MeshRenderer>(), nullptr) << "the model's arm merged into it";
+        EXPECT_NE(arm->gameObject()->GetComponent<MeshRenderer>(), nullptr)
+            << "the model's arm merged into it";
     }
     EXPECT_NE(t->GetChild(1)->gameObject()->GetComponent<AudioSource>(), nullptr) << "the bell";
     GameObject* sensor = t->GetChild(3)->gameObject();
@@ -117,7 +122,8 @@ TEST_F(Built, TheCrossingHasBarriersBellAndSensorAndTheTrainMeetsTheClosingZoneF
     auto* mover = train->GetComponent<WaypointMover>();
     ASSERT_NE(mover, nullptr);
     EXPECT_EQ(mover->loopingType, LoopingType::PingPong);
-    Vector3 start = train->transform()->Position(), target = mover->waypointsHolder->At(0)->transform()->Position();
+    Vector3 start = train->transform()->Position(),
+            target = mover->waypointsHolder->At(0)->transform()->Position();
     Vector3 close = t->GetChild(0)->Position(), openAt = open->transform()->Position();
     // Heading for its first waypoint it passes the closing zone, then the road, then the opening zone.
     EXPECT_LT(Vec3::Distance(start, close), Vec3::Distance(start, openAt));
@@ -134,19 +140,22 @@ TEST_F(Built, TheTankAndItsPanelsAreWiredAndTheContextButtonsPressTheirHandlers)
     EXPECT_FLOAT_EQ(f->kapasitas, 150);
     EXPECT_TRUE(f->audioSource && f->audioSource->clip);
     EXPECT_TRUE(f->PanelKontrol && f->PanelFuelEmpty && f->PanelFuelLimit && f->PanelFuelUnlimited);
-    EXPECT_TRUE(f->fuelTxt && f->fuelSisa && f->fuelIcon && f->fuelText && f->fuelUnlimitedIcon && f->ButtonFuelUnlimited);
+    EXPECT_TRUE(f->fuelTxt && f->fuelSisa && f->fuelIcon && f->fuelText && f->fuelUnlimitedIcon &&
+                f->ButtonFuelUnlimited);
     EXPECT_NE(f->fuelTxt->GetComponent<Blinker>(), nullptr);
     auto* limit = f->PanelFuelLimit->GetComponent<FuelLimit>();
     ASSERT_NE(limit, nullptr);
     EXPECT_EQ(limit->gameManager.get(), gm);
-    EXPECT_FALSE(f->transform()->IsChildOf(f->PanelKontrol->transform())) << "the empty tank hides the controls, not the tank";
+    EXPECT_FALSE(f->transform()->IsChildOf(f->PanelKontrol->transform()))
+        << "the empty tank hides the controls, not the tank";
     // The rewards grant unlimited fuel by name on the controller.
     SendMessage(gc, "freeUnlimitedFuel");
     EXPECT_TRUE(f->unlimited);
     struct Case {
         Ref<GameObject>* button;
         const char* method;
-    } cases[] = {{&gm->ButtonFuel, "TombolIsiBBM"}, {&gm->ButtonPintuKapal, "TombolPintuKapal"},
+    } cases[] = {{&gm->ButtonFuel, "TombolIsiBBM"},
+                 {&gm->ButtonPintuKapal, "TombolPintuKapal"},
                  {&gm->ButtonKapal, "TombolKapalMaju"}};
     for (const Case& c : cases) {
         ASSERT_TRUE(*c.button) << c.method;

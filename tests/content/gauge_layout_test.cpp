@@ -55,14 +55,15 @@ TEST_F(GaugeLayout, GearRpmAndDigitalSpeedEachHaveTheirOwnPlace) {
     std::map<std::string, Box> at;
     for (Transform* t : speedo->gameObject()->GetComponentsInChildren<Transform>(true)) {
         const std::string n(t->gameObject()->Name());
-        if (n == "Tachometer" || n == "Speedometer" || n == "GearIndicator" || n == "SpeedDigits" || n == "RPM")
+        if (n == "Tachometer" || n == "Speedometer" || n == "GearIndicator" || n == "SpeedDigits" ||
+            n == "RPM")
             at[n] = BoxOf(t);
     }
     ASSERT_EQ(at.size(), 5u);
-    const Box tacho = at["Tachometer"], speed = at["Speedometer"], gear = at["GearIndicator"], rpm = at["RPM"],
-              kmh = at["SpeedDigits"];
-    SCOPED_TRACE(testing::Message() << "tacho " << tacho << " speed " << speed << " gear " << gear << " rpm " << rpm
-                                    << " kmh " << kmh);
+    const Box tacho = at["Tachometer"], speed = at["Speedometer"], gear = at["GearIndicator"],
+              rpm = at["RPM"], kmh = at["SpeedDigits"];
+    SCOPED_TRACE(testing::Message() << "tacho " << tacho << " speed " << speed << " gear " << gear << " rpm "
+                                    << rpm << " kmh " << kmh);
     EXPECT_TRUE(gear.Inside(tacho)) << "the gear is read in the tachometer";
     EXPECT_FALSE(gear.Overlaps(speed)) << "not where km/h is read";
     EXPECT_TRUE(kmh.Inside(speed));
@@ -77,7 +78,8 @@ TEST_F(GaugeLayout, GearRpmAndDigitalSpeedEachHaveTheirOwnPlace) {
         for (float side : {-1.0f, 1.0f}) {
             Box label{dial->cx() + side * 0.22f * s - 0.05f * s, dial->cy() - 0.22f * s - 0.04f * s,
                       dial->cx() + side * 0.22f * s + 0.05f * s, dial->cy() - 0.22f * s + 0.04f * s};
-            for (const Box* b : {&gear, &rpm, &kmh}) EXPECT_FALSE(b->Overlaps(label)) << *b << " covers the label " << label;
+            for (const Box* b : {&gear, &rpm, &kmh})
+                EXPECT_FALSE(b->Overlaps(label)) << *b << " covers the label " << label;
         }
     }
     // Under the pivot, not across it: the needle's hub stays visible.

@@ -3,12 +3,12 @@
 // same CarInput the game uses. With steering
 // that eases to a speed-dependent lock the bus stays in its lane round every bend.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
@@ -40,8 +40,10 @@ public:
         GameInput::ZeroAll();
     }
     Vector3 At(float x) const {
-        auto it = std::lower_bound(highway.begin(), highway.end(), x, [](const Vector3& p, float v) { return p.x < v; });
-        if (it == highway.begin() || it == highway.end()) return it == highway.end() ? highway.back() : highway.front();
+        auto it = std::lower_bound(highway.begin(), highway.end(), x,
+                                   [](const Vector3& p, float v) { return p.x < v; });
+        if (it == highway.begin() || it == highway.end())
+            return it == highway.end() ? highway.back() : highway.front();
         const Vector3 &b = *it, &a = *(it - 1);
         return a + (b - a) * ((x - a.x) / std::max(1e-3f, b.x - a.x));
     }
@@ -100,8 +102,8 @@ TEST_F(KeyboardChunkDrive, AWholeChunkAt70OnTheKeysStaysInLane) {
         if (kmh > 60) steadyWorst = std::max(steadyWorst, std::abs(lat));
         if (trace && static_cast<int>(t * 60) % 30 == 0) {
             Vector3 d = Along(p.x);
-            std::fprintf(trace, "%.1f,%.1f,%.1f,%.2f,%.2f,%.2f,%d\n", t, p.x, kmh, std::atan2(fwd.x, fwd.z) * 57.2958f,
-                         std::atan2(d.x, d.z) * 57.2958f, lat, key);
+            std::fprintf(trace, "%.1f,%.1f,%.1f,%.2f,%.2f,%.2f,%d\n", t, p.x, kmh,
+                         std::atan2(fwd.x, fwd.z) * 57.2958f, std::atan2(d.x, d.z) * 57.2958f, lat, key);
         }
     }
     if (trace) std::fclose(trace);
@@ -113,8 +115,8 @@ TEST_F(KeyboardChunkDrive, AWholeChunkAt70OnTheKeysStaysInLane) {
     // ... and at the speed asked for, not crawling round the bends: 3.84 km at 70 km/h is 198 s.
     EXPECT_LT(t, 225.0) << "the chunk took " << t << " s";
     EXPECT_GT(presses, 5) << "the road bends: a driver who never steers proves nothing";
-    std::printf("keyboard drive: %.0f s, worst %.2f m from the lane centre (%.2f m at speed), %d presses\n", t, worst,
-                steadyWorst, presses);
+    std::printf("keyboard drive: %.0f s, worst %.2f m from the lane centre (%.2f m at speed), %d presses\n",
+                t, worst, steadyWorst, presses);
 }
 
 }  // namespace

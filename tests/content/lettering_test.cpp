@@ -4,11 +4,10 @@
 // in the game's frame, where a front face winds clockwise ((b - a) x (c - a) towards the viewer).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
-
-#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -38,7 +37,8 @@ std::map<std::string, Side> Lettering(const ew::Model& model, const std::string&
     for (size_t i = 0; i < model.nodes.size(); ++i) {  // parents come first
         const auto& n = model.nodes[i];
         glm::dmat4 local = glm::translate(glm::dmat4(1), glm::dvec3(n.position)) *
-                           glm::dmat4(glm::mat4_cast(n.rotation)) * glm::scale(glm::dmat4(1), glm::dvec3(n.scale));
+                           glm::dmat4(glm::mat4_cast(n.rotation)) *
+                           glm::scale(glm::dmat4(1), glm::dvec3(n.scale));
         world[i] = n.parent >= 0 ? world[static_cast<size_t>(n.parent)] * local : local;
         if (n.mesh < 0) continue;
         const Mesh& mesh = *model.meshes[static_cast<size_t>(n.mesh)];
@@ -59,7 +59,7 @@ std::map<std::string, Side> Lettering(const ew::Model& model, const std::string&
                 glm::dvec3 cr = glm::cross(e1, e2);
                 double area2 = glm::length(cr);
                 if (area2 < 1e-8) continue;
-                glm::dvec3 n = cr / area2;  // towards the viewer
+                glm::dvec3 n = cr / area2;          // towards the viewer
                 if (std::abs(n.y) > 0.7) continue;  // roofs and floors have no reading direction
                 // The picture's gradients across the face: g.e1 = du1, g.e2 = du2, g in the plane.
                 glm::dvec2 d1 = t[1] - t[0], d2 = t[2] - t[0];
@@ -74,7 +74,8 @@ std::map<std::string, Side> Lettering(const ew::Model& model, const std::string&
                 glm::dvec3 up(0, 1, 0);
                 glm::dvec3 right = glm::normalize(glm::cross(up, -n));
                 glm::dvec3 upOnFace = glm::normalize(up - n * glm::dot(up, n));
-                const char* side = std::abs(n.z) >= std::abs(n.x) ? (n.z > 0 ? "front" : "back") : (n.x > 0 ? "right" : "left");
+                const char* side = std::abs(n.z) >= std::abs(n.x) ? (n.z > 0 ? "front" : "back")
+                                                                  : (n.x > 0 ? "right" : "left");
                 Side& s = sides[side];
                 s.area += area2 * 0.5;
                 if (glm::dot(gu, right) < 0) s.mirrored += area2 * 0.5;
@@ -93,7 +94,8 @@ public:
 TEST_F(VehicleLettering, EveryPaintedFaceReadsLeftToRightTheRightWayUp) {
     std::vector<std::string> files;
     for (auto& e : fs::directory_iterator(kRoot + "/models/vehicles"))
-        if (e.path().extension() == ".glb") files.push_back("models/vehicles/" + e.path().filename().string());
+        if (e.path().extension() == ".glb")
+            files.push_back("models/vehicles/" + e.path().filename().string());
     std::sort(files.begin(), files.end());
     ASSERT_FALSE(files.empty());
     for (const std::string& file : files) {
@@ -104,8 +106,10 @@ TEST_F(VehicleLettering, EveryPaintedFaceReadsLeftToRightTheRightWayUp) {
         for (const char* name : {"front", "back", "left", "right"}) {
             const Side& s = sides[name];
             EXPECT_GT(s.area, 0.2) << name << ": no painted surface to judge";
-            EXPECT_LT(s.mirrored, 0.01 * s.area) << name << ": " << s.mirrored << " of " << s.area << " m2 mirrored";
-            EXPECT_LT(s.upsideDown, 0.01 * s.area) << name << ": " << s.upsideDown << " of " << s.area << " m2 upside down";
+            EXPECT_LT(s.mirrored, 0.01 * s.area)
+                << name << ": " << s.mirrored << " of " << s.area << " m2 mirrored";
+            EXPECT_LT(s.upsideDown, 0.01 * s.area)
+                << name << ": " << s.upsideDown << " of " << s.area << " m2 upside down";
         }
     }
 }
@@ -117,7 +121,8 @@ TEST_F(VehicleLettering, CityNameBoardsReadLeftToRightTheRightWayUp) {
         std::string file, material;
     };
     std::vector<Case> cases;
-    for (int c = 1; c <= 8; ++c) cases.push_back({"models/scenery/bus_terminal_" + std::to_string(c) + ".glb", "Sign_TerminalName"});
+    for (int c = 1; c <= 8; ++c)
+        cases.push_back({"models/scenery/bus_terminal_" + std::to_string(c) + ".glb", "Sign_TerminalName"});
     cases.push_back({"models/scenery/landmark_3.glb", "Sign_LandmarkName"});  // the name board landmark
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

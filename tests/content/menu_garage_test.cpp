@@ -63,7 +63,8 @@ public:
         std::set<int> out;
         for (Button* b : All<Button>(menuScene))
             for (auto& call : b->onClick.calls)
-                if (call.method == method && std::holds_alternative<int>(call.arg)) out.insert(std::get<int>(call.arg));
+                if (call.method == method && std::holds_alternative<int>(call.arg))
+                    out.insert(std::get<int>(call.arg));
         return out;
     }
     static std::set<int> Range(size_t n) {
@@ -124,7 +125,8 @@ TEST_F(MenuGarage, TheCatalogueListsThePlaySceneVehiclesWithTheirSharedMaterials
         ASSERT_NE(mats, nullptr);
         EXPECT_EQ(mats->bodyMaterial.get(), menu->vehicleMaterial[i].get());
         EXPECT_EQ(mats->rimsMaterial.get(), menu->vehicleRims[i].get());
-        EXPECT_EQ(menu->vehicleMaterial[i]->mainTexture(), static_cast<Texture*>(menu->vehicleLivery[i].get()));
+        EXPECT_EQ(menu->vehicleMaterial[i]->mainTexture(),
+                  static_cast<Texture*>(menu->vehicleLivery[i].get()));
     }
 }
 
@@ -167,11 +169,12 @@ TEST_F(MenuGarage, TabsPassEachItemIndexAndTheShopsArraysMatchTheTemplatesParts)
 TEST_F(MenuGarage, CustomTabsAndTheGarageButtonsAreWired) {
     auto* tabs = One<CustomCar>(menuScene);
     ASSERT_NE(tabs, nullptr);
-    for (auto* p : {&tabs->Livery, &tabs->FrontBumper, &tabs->RearBumper, &tabs->SideSkirt, &tabs->Spoiler, &tabs->Rims,
-                    &tabs->Camber})
+    for (auto* p : {&tabs->Livery, &tabs->FrontBumper, &tabs->RearBumper, &tabs->SideSkirt, &tabs->Spoiler,
+                    &tabs->Rims, &tabs->Camber})
         EXPECT_TRUE(*p);
-    EXPECT_TRUE(menu->Play && menu->Buy && menu->Shop && menu->warningPanel && menu->hapusConfirm && menu->LiveryShop &&
-                menu->picker && menu->vehicleNameText && menu->vehiclePriceText && menu->ownedMark);
+    EXPECT_TRUE(menu->Play && menu->Buy && menu->Shop && menu->warningPanel && menu->hapusConfirm &&
+                menu->LiveryShop && menu->picker && menu->vehicleNameText && menu->vehiclePriceText &&
+                menu->ownedMark);
     EXPECT_EQ(menu->steeringChoices.size(), 3u);
     EXPECT_EQ(menu->graphicChoices.size(), 3u);
     EXPECT_EQ(menu->trafficChoices.size(), 3u);

@@ -5,13 +5,12 @@
 #include <gtest/gtest.h>
 #include <tiny_gltf.h>
 
-#include <glm/glm.hpp>
-#include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtc/quaternion.hpp>
-
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <map>
 #include <numeric>
 #include <sstream>
@@ -49,7 +48,8 @@ std::vector<uint32_t> ReadIndices(const tinygltf::Model& m, int accessor) {
     std::vector<uint32_t> out;
     const auto& a = m.accessors[static_cast<size_t>(accessor)];
     const auto& v = m.bufferViews[static_cast<size_t>(a.bufferView)];
-    const unsigned char* p = m.buffers[static_cast<size_t>(v.buffer)].data.data() + v.byteOffset + a.byteOffset;
+    const unsigned char* p =
+        m.buffers[static_cast<size_t>(v.buffer)].data.data() + v.byteOffset + a.byteOffset;
     for (size_t i = 0; i < a.count; ++i) {
         switch (a.componentType) {
             case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: {
@@ -64,7 +64,8 @@ std::vector<uint32_t> ReadIndices(const tinygltf::Model& m, int accessor) {
                 out.push_back(x);
                 break;
             }
-            default: out.push_back(p[i]);
+            default:
+                out.push_back(p[i]);
         }
     }
     return out;
@@ -103,24 +104,29 @@ Key Weld(const glm::dvec3& p) {
 }
 
 struct Shell {
-    double volume = 0;   // signed: positive when the faces point out
-    double extent = 0;   // largest bounding-box side, to judge the volume against
+    double volume = 0;  // signed: positive when the faces point out
+    double extent = 0;  // largest bounding-box side, to judge the volume against
     size_t triangles = 0;
 };
 
 // Connected pieces whose every edge is met once in each direction (closed, consistently wound).
 std::vector<Shell> ClosedShells(const std::vector<Triangle>& tris) {
     std::map<Key, int> ids;
-    auto id = [&](const glm::dvec3& p) { return ids.emplace(Weld(p), static_cast<int>(ids.size())).first->second; };
+    auto id = [&](const glm::dvec3& p) {
+        return ids.emplace(Weld(p), static_cast<int>(ids.size())).first->second;
+    };
     std::vector<std::array<int, 3>> tv;
     for (auto& t : tris) tv.push_back({id(t.p[0]), id(t.p[1]), id(t.p[2])});
     std::vector<int> parent(ids.size());
     std::iota(parent.begin(), parent.end(), 0);
     auto find = [&](int x) {
-        while (parent[static_cast<size_t>(x)] != x) x = parent[static_cast<size_t>(x)] = parent[static_cast<size_t>(parent[static_cast<size_t>(x)])];
+        while (parent[static_cast<size_t>(x)] != x)
+            x = parent[static_cast<size_t>(x)] = parent[static_cast<size_t>(parent[static_cast<size_t>(x)])];
         return x;
     };
-    for (auto& v : tv) parent[static_cast<size_t>(find(v[1]))] = find(v[0]), parent[static_cast<size_t>(find(v[2]))] = find(v[0]);
+    for (auto& v : tv)
+        parent[static_cast<size_t>(find(v[1]))] = find(v[0]),
+        parent[static_cast<size_t>(find(v[2]))] = find(v[0]);
     std::map<int, std::map<std::pair<int, int>, int>> edges;  // per piece: directed edge balance
     std::map<int, Shell> shells;
     std::map<int, std::pair<glm::dvec3, glm::dvec3>> box;
@@ -130,15 +136,19 @@ std::vector<Shell> ClosedShells(const std::vector<Triangle>& tris) {
         int root = find(v[0]);
         for (int k = 0; k < 3; ++k) {
             int a = v[static_cast<size_t>(k)], b = v[static_cast<size_t>((k + 1) % 3)];
-            if (a < b) ++edges[root][{a, b}];
-            else --edges[root][{b, a}];
+            if (a < b)
+                ++edges[root][{a, b}];
+            else
+                --edges[root][{b, a}];
         }
         const auto& t = tris[i];
         Shell& s = shells[root];
         s.volume += glm::dot(t.p[0], glm::cross(t.p[1], t.p[2])) / 6.0;
         ++s.triangles;
         auto [it, fresh] = box.emplace(root, std::make_pair(t.p[0], t.p[0]));
-        for (auto& p : t.p) it->second.first = glm::min(it->second.first, p), it->second.second = glm::max(it->second.second, p);
+        for (auto& p : t.p)
+            it->second.first = glm::min(it->second.first, p),
+            it->second.second = glm::max(it->second.second, p);
     }
     std::vector<Shell> out;
     for (auto& [root, s] : shells) {
@@ -191,8 +201,9 @@ FaceReport CheckFile(const std::string& rel) {
         r.shells += shells.size();
         r.insideOut += inside;
         if (against || inside)
-            out << "\n  " << node.name << ": " << against << " of " << tris.size() << " triangles wound against their normals, "
-                << inside << " of " << shells.size() << " closed shells inside out";
+            out << "\n  " << node.name << ": " << against << " of " << tris.size()
+                << " triangles wound against their normals, " << inside << " of " << shells.size()
+                << " closed shells inside out";
     }
     r.detail = out.str();
     return r;
@@ -201,7 +212,8 @@ FaceReport CheckFile(const std::string& rel) {
 std::vector<std::string> ModelFiles(const std::string& group) {
     std::vector<std::string> files;
     for (auto& e : fs::directory_iterator(kRoot + "/models/" + group))
-        if (e.path().extension() == ".glb") files.push_back("models/" + group + "/" + e.path().filename().string());
+        if (e.path().extension() == ".glb")
+            files.push_back("models/" + group + "/" + e.path().filename().string());
     std::sort(files.begin(), files.end());
     return files;
 }
@@ -266,7 +278,8 @@ std::vector<Face> LoadedFaces(const ew::Model& model) {
     for (size_t i = 0; i < model.nodes.size(); ++i) {  // parents come first
         const auto& n = model.nodes[i];
         glm::dmat4 local = glm::translate(glm::dmat4(1), glm::dvec3(n.position)) *
-                           glm::dmat4(glm::mat4_cast(n.rotation)) * glm::scale(glm::dmat4(1), glm::dvec3(n.scale));
+                           glm::dmat4(glm::mat4_cast(n.rotation)) *
+                           glm::scale(glm::dmat4(1), glm::dvec3(n.scale));
         world[i] = n.parent >= 0 ? world[static_cast<size_t>(n.parent)] * local : local;
         if (n.mesh < 0) continue;
         const Mesh& mesh = *model.meshes[static_cast<size_t>(n.mesh)];
@@ -275,7 +288,8 @@ std::vector<Face> LoadedFaces(const ew::Model& model) {
             for (size_t k = 0; k + 2 < idx.size(); k += 3) {
                 Face f;
                 for (int c = 0; c < 3; ++c)
-                    f.p[c] = glm::dvec3(world[i] * glm::dvec4(glm::dvec3(mesh.vertices[idx[k + static_cast<size_t>(c)]]), 1));
+                    f.p[c] = glm::dvec3(
+                        world[i] * glm::dvec4(glm::dvec3(mesh.vertices[idx[k + static_cast<size_t>(c)]]), 1));
                 f.lo = glm::min(f.p[0], glm::min(f.p[1], f.p[2]));
                 f.hi = glm::max(f.p[0], glm::max(f.p[1], f.p[2]));
                 faces.push_back(f);
@@ -303,7 +317,8 @@ TEST_F(LoadedModelFaces, VehiclesShowTheirFrontsFromAboveAndTheSides) {
             const char* name;
             glm::dvec3 dir;
         };
-        for (const View& view : {View{"above", {0, -1, 0}}, View{"the left", {1, 0, 0}}, View{"the right", {-1, 0, 0}}}) {
+        for (const View& view :
+             {View{"above", {0, -1, 0}}, View{"the left", {1, 0, 0}}, View{"the right", {-1, 0, 0}}}) {
             int front = 0, back = 0;
             const int n = 16;
             for (int a = 0; a < n; ++a)
@@ -312,15 +327,16 @@ TEST_F(LoadedModelFaces, VehiclesShowTheirFrontsFromAboveAndTheSides) {
                     double s = (a + 0.5) / n, t = (b + 0.5) / (3 * n);
                     double z = lo.z + (hi.z - lo.z) * t;
                     glm::dvec3 o = view.dir.y != 0 ? glm::dvec3(lo.x + (hi.x - lo.x) * s, hi.y + 1, z)
-                                                   : glm::dvec3(view.dir.x > 0 ? lo.x - 1 : hi.x + 1, lo.y + (hi.y - lo.y) * s, z);
+                                                   : glm::dvec3(view.dir.x > 0 ? lo.x - 1 : hi.x + 1,
+                                                                lo.y + (hi.y - lo.y) * s, z);
                     const int hit = FirstHit(faces, o, view.dir);
                     if (hit > 0) ++front;
                     if (hit < 0) ++back;
                 }
             EXPECT_GT(front, 100) << file << " seen from " << view.name << ": too little surface to judge";
             // a sliver of open trim may show its back; a whole side or the roof may not
-            EXPECT_LE(back, front / 50) << file << " seen from " << view.name << ": " << back << " of " << front + back
-                                        << " sight lines meet a back face first";
+            EXPECT_LE(back, front / 50) << file << " seen from " << view.name << ": " << back << " of "
+                                        << front + back << " sight lines meet a back face first";
         }
     }
 }

@@ -1,31 +1,31 @@
 // The scenes and templates the content builder writes: they load with nothing unknown or
 // missing, carry the wiring the game code reads, and put things where the world model says.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
+#include "frontend/map_manager.h"
+#include "frontend/menu_manager.h"
+#include "game/register_game.h"
 #include "platform/app/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
 #include "platform/data/asset.h"
 #include "platform/data/player_prefs.h"
-#include "platform/render/model.h"
-#include "platform/render/mesh_renderer.h"
 #include "platform/data/scene_manager.h"
 #include "platform/data/template_library.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/model.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
-#include "frontend/map_manager.h"
-#include "frontend/menu_manager.h"
 #include "scene/city_manager.h"
 #include "scene/deep_water.h"
 #include "scene/game_manager.h"
-#include "game/register_game.h"
 #include "scene/scene_loader.h"
 #include "scene/spawn_manager.h"
 #include "support/game_world.h"
@@ -47,11 +47,13 @@ struct Highway {
         auto w = nlohmann::json::parse(f, nullptr, false);
         for (auto& r : w["roads"])
             if (r["kind"] == "highway")
-                for (auto& p : r["points"]) pts.push_back({p[0].get<float>(), p[1].get<float>(), p[2].get<float>()});
+                for (auto& p : r["points"])
+                    pts.push_back({p[0].get<float>(), p[1].get<float>(), p[2].get<float>()});
         std::sort(pts.begin(), pts.end(), [](auto& a, auto& b) { return a.x < b.x; });
     }
     Vector3 At(float x) const {
-        auto it = std::lower_bound(pts.begin(), pts.end(), x, [](const Vector3& p, float v) { return p.x < v; });
+        auto it =
+            std::lower_bound(pts.begin(), pts.end(), x, [](const Vector3& p, float v) { return p.x < v; });
         if (it == pts.begin() || it == pts.end()) return it == pts.end() ? pts.back() : pts.front();
         const Vector3& b = *it;
         const Vector3& a = *(it - 1);
@@ -62,17 +64,14 @@ struct Highway {
 
 class SceneFiles : public test::TestWorld {
 public:
-    SceneFiles() {
-        test::InstallHeadlessGame(*world, kRoot);
-    }
+    SceneFiles() { test::InstallHeadlessGame(*world, kRoot); }
     // Loads a scene additively at once; fails the test on any error or warning while loading.
     Scene* Load(const std::string& name) {
         log.Clear();
         SceneHandle h = SceneManager::LoadScene(name, LoadSceneMode::Additive);
         EXPECT_TRUE(h.isLoaded) << name;
         Frame();
-        for (auto& l : log.Lines())
-            EXPECT_NE(l.level, LogLevel::Error) << name << ": " << l.text;
+        for (auto& l : log.Lines()) EXPECT_NE(l.level, LogLevel::Error) << name << ": " << l.text;
         return h.scene;
     }
     static std::vector<std::string> Manifest(const std::string& prefix) {
@@ -147,7 +146,8 @@ TEST_F(SceneFiles, ChunkDataSensorsAndEntryPointsLeadIntoTheRightLane) {
         ASSERT_NE(data, nullptr) << name;
         ASSERT_GE(data->transform()->ChildCount(), 6);
         const char* kids[] = {"Crane", "Teleport1", "Teleport2", "Teleport3", "Teleport4", "CinematicParent"};
-        for (int i = 0; i < 6; ++i) EXPECT_EQ(data->transform()->GetChild(i)->gameObject()->Name(), kids[i]) << name;
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(data->transform()->GetChild(i)->gameObject()->Name(), kids[i]) << name;
         EXPECT_GE(data->transform()->GetChild(5)->ChildCount(), 1);
         // The stop with its passengers is the game scene's, placed at the origin; a chunk's own
         // stop zone would overlap it there and take the board button from it.
@@ -231,7 +231,8 @@ TEST_F(SceneFiles, PlaySceneWiresTheControllerAndTheBusStandsAtTheFirstStop) {
         EXPECT_EQ(static_cast<int>(std::ceil(s->Position().x / kWidth)), c) << "Spawn" << c;
     }
     ASSERT_TRUE(gm->Origin && gm->Destination && gm->screenFade && gm->loadingBar && gm->PanelLoadingMap &&
-                gm->CanvasLoading && gm->finishObject && gm->PenumpangKiri && gm->PenumpangKanan && gm->cameraControl);
+                gm->CanvasLoading && gm->finishObject && gm->PenumpangKiri && gm->PenumpangKanan &&
+                gm->cameraControl);
     EXPECT_EQ(gm->Origin->text, "Alpha");
     EXPECT_TRUE(SceneManager::GetSceneByName("Terrain 1").isLoaded);
     EXPECT_TRUE(gm->Esquina);
@@ -257,7 +258,8 @@ TEST_F(SceneFiles, MenuRoutePanelBindsEveryCityButton) {
     ASSERT_EQ(maps.size(), 1u);
     MapManager* mm = maps[0];
     EXPECT_TRUE(mm->menuManager);
-    ASSERT_TRUE(mm->Kota8 && mm->KotaDestination8 && mm->Destination8 && mm->PanelOrigin && mm->PanelDestination);
+    ASSERT_TRUE(mm->Kota8 && mm->KotaDestination8 && mm->Destination8 && mm->PanelOrigin &&
+                mm->PanelDestination);
     // First run: the wallet's reset clears the store when the menu starts; the city names are
     // written when the route panel opens from the menu's button, so the game scene sees them.
     EXPECT_FALSE(mm->isActiveAndEnabled());
@@ -315,7 +317,9 @@ TEST_F(SceneFiles, RoadMeshesLieOnTheHighwayAcrossTheWholeChunk) {
 TEST_F(SceneFiles, ParkedCarsStandInTheParkingLanesFacingTheirTraffic) {
     std::ifstream f(kRoot + "/world/world.json");
     auto w = nlohmann::json::parse(f, nullptr, false);
-    auto v3 = [](const nlohmann::json& a) { return Vector3(a[0].get<float>(), a[1].get<float>(), a[2].get<float>()); };
+    auto v3 = [](const nlohmann::json& a) {
+        return Vector3(a[0].get<float>(), a[1].get<float>(), a[2].get<float>());
+    };
     for (int n : {1, 5}) {
         Scene* s = Load("Terrain " + std::to_string(n));
         ASSERT_NE(s, nullptr);
@@ -335,7 +339,8 @@ TEST_F(SceneFiles, ParkedCarsStandInTheParkingLanesFacingTheirTraffic) {
         std::vector<Footprint> seen;
         for (int i = 0; i < group->transform()->ChildCount(); ++i) {
             GameObject* car = group->transform()->GetChild(i)->gameObject();
-            SCOPED_TRACE(std::string(car->Name()) + " #" + std::to_string(i) + " in chunk " + std::to_string(n));
+            SCOPED_TRACE(std::string(car->Name()) + " #" + std::to_string(i) + " in chunk " +
+                         std::to_string(n));
             auto* box = car->GetComponent<BoxCollider>();
             ASSERT_NE(box, nullptr);
             EXPECT_FALSE(box->isTrigger);
@@ -358,13 +363,15 @@ TEST_F(SceneFiles, ParkedCarsStandInTheParkingLanesFacingTheirTraffic) {
             }
             ASSERT_GE(found, 0) << "not beside any street";
             {  // the bay before a shelter on this side stays clear (8 m either way of it)
-                Vector3 a = v3(sides[found]["from"]), d = glm::normalize(v3(sides[found]["to"]) - a), r(d.z, 0, -d.x);
+                Vector3 a = v3(sides[found]["from"]), d = glm::normalize(v3(sides[found]["to"]) - a),
+                        r(d.z, 0, -d.x);
                 float sd = sides[found]["side"].get<float>();
                 for (GameObject* shelter : shelters) {
                     Vector3 q = shelter->transform()->Position() - a;
                     float u = glm::dot(q, r) * sd;
                     if (u < 7 || u > 12) continue;
-                    EXPECT_GE(std::abs(glm::dot(q, d) - along), 8.0f + box->size.z * 0.5f - 0.05f) << "parked in a bus bay";
+                    EXPECT_GE(std::abs(glm::dot(q, d) - along), 8.0f + box->size.z * 0.5f - 0.05f)
+                        << "parked in a bus bay";
                 }
             }
             float half = box->size.z * 0.5f;
@@ -378,7 +385,6 @@ TEST_F(SceneFiles, ParkedCarsStandInTheParkingLanesFacingTheirTraffic) {
         Frame();
     }
 }
-
 
 // Guardrails line the highway outside its lanes and run along it; the barrier at the world's
 // end spans the whole road.
@@ -427,13 +433,15 @@ TEST_F(SceneFiles, TheGroundsEdgesStopAVehicleAndTheFerryWaterIsMarkedDeep) {
         float startX, dir;  // along the highway, +1 east
     } cases[] = {{1, 4400, 1}, {4, 16400, 1}, {2, 4000 - 400, -1}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "chunk " << c.chunk << " heading " << (c.dir > 0 ? "east" : "west"));
+        SCOPED_TRACE(testing::Message()
+                     << "chunk " << c.chunk << " heading " << (c.dir > 0 ? "east" : "west"));
         Scene* s = Load("Terrain " + std::to_string(c.chunk));
         ASSERT_NE(s, nullptr);
         const float edge = c.dir > 0 ? c.chunk * kWidth + 500 : (c.chunk - 1) * kWidth - 500;
         Vector3 a = hw.At(c.startX), b = hw.At(c.startX + 5 * c.dir);
         Vector3 p = a + Vector3(0, 0.3f, 0);
-        GameObject* bus = CreateDemoVehicle(DemoVehicle::CityBus, p, Quat::LookRotation(Vector3(b.x - a.x, 0, b.z - a.z)));
+        GameObject* bus =
+            CreateDemoVehicle(DemoVehicle::CityBus, p, Quat::LookRotation(Vector3(b.x - a.x, 0, b.z - a.z)));
         auto* vc = bus->GetComponent<VehicleController>();
         float furthest = p.x;
         for (int i = 0; i < 40 * 60; ++i) {
@@ -474,7 +482,8 @@ TEST_F(SceneFiles, TheFerryRampObjectIsTheModelsRamp) {
     EXPECT_EQ(kapal->transform()->GetChild(0)->gameObject()->tag(), "PintuKapal");
     Transform* ramp = kapal->transform()->GetChild(1);
     EXPECT_EQ(ramp->gameObject()->Name(), "Ramp");
-    EXPECT_FALSE(ramp->gameObject()->GetComponentsInChildren<MeshRenderer>(true).empty()) << "turning the ramp object moves no mesh";
+    EXPECT_FALSE(ramp->gameObject()->GetComponentsInChildren<MeshRenderer>(true).empty())
+        << "turning the ramp object moves no mesh";
     // the ramp lies between its hinge and the ramp zone, on the quay side
     Vector3 zone = kapal->transform()->GetChild(0)->Position();
     EXPECT_LT(glm::distance(ramp->Position(), zone), 12.0f);

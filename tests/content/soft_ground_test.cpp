@@ -1,10 +1,10 @@
 // Off the road a bus rolls on soft ground: the built chunks' terrain gives less grip and more
 // rolling resistance, the roads stay hard, and a coasting bus loses speed faster in the grass.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
@@ -30,13 +30,17 @@ public:
         highway = test::HighwayPoints(kRoot);
     }
     Vector3 At(float x) const {
-        auto it = std::lower_bound(highway.begin(), highway.end(), x, [](const Vector3& p, float v) { return p.x < v; });
-        if (it == highway.begin() || it == highway.end()) return it == highway.end() ? highway.back() : highway.front();
+        auto it = std::lower_bound(highway.begin(), highway.end(), x,
+                                   [](const Vector3& p, float v) { return p.x < v; });
+        if (it == highway.begin() || it == highway.end())
+            return it == highway.end() ? highway.back() : highway.front();
         const Vector3 &b = *it, &a = *(it - 1);
         return a + (b - a) * ((x - a.x) / std::max(1e-3f, b.x - a.x));
     }
     // What lies under (x, z), from high above.
-    bool Down(float x, float z, RaycastHit& hit) { return Physics::Raycast({x, 2000, z}, {0, -1, 0}, hit, 4000); }
+    bool Down(float x, float z, RaycastHit& hit) {
+        return Physics::Raycast({x, 2000, z}, {0, -1, 0}, hit, 4000);
+    }
 
     struct Coast {
         float lossPerMetre = 0;  // J per kg per metre, the height change taken out

@@ -1,5 +1,7 @@
 // The waiting people are dressed for their stop: every copy of the one stop template picks
 // shirts by the city it stands in, no two alike in a queue, and leaves the other copies alone.
+#include "world/stop_crowd.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,7 +16,6 @@
 #include "platform/render/mesh_renderer.h"
 #include "support/game_world.h"
 #include "support/test_world.h"
-#include "world/stop_crowd.h"
 
 namespace ew {
 namespace {
@@ -22,7 +23,9 @@ namespace {
 const std::string kRoot = std::string(EIGHTWAY_BINARY_DIR) + "/assets";
 
 using Rgb = std::tuple<int, int, int>;
-Rgb Key(const Color& c) { return {std::lround(c.r * 100), std::lround(c.g * 100), std::lround(c.b * 100)}; }
+Rgb Key(const Color& c) {
+    return {std::lround(c.r * 100), std::lround(c.g * 100), std::lround(c.b * 100)};
+}
 
 // Each waiting person's shirt and trousers, in queue order.
 std::vector<std::pair<Rgb, Rgb>> Clothes(GameObject* stop) {
@@ -53,8 +56,10 @@ TEST_F(StopCrowdContent, EachCitysStopDressesItsQueueDifferently) {
         float x;  // where the copy stands
         int city;
     };
-    const Case cases[] = {{"templates/penumpang_kiri.json", 2080, 1}, {"templates/penumpang_kiri.json", 14080, 4},
-                          {"templates/penumpang_kanan.json", 14080, 4}, {"templates/penumpang_kanan.json", 30080, 8}};
+    const Case cases[] = {{"templates/penumpang_kiri.json", 2080, 1},
+                          {"templates/penumpang_kiri.json", 14080, 4},
+                          {"templates/penumpang_kanan.json", 14080, 4},
+                          {"templates/penumpang_kanan.json", 30080, 8}};
     std::vector<std::vector<std::pair<Rgb, Rgb>>> seen;
     std::vector<GameObject*> stops;
     for (const Case& c : cases) {
@@ -68,8 +73,10 @@ TEST_F(StopCrowdContent, EachCitysStopDressesItsQueueDifferently) {
         ASSERT_EQ(clothes.size(), 10u);
         std::set<Rgb> shirts;
         for (size_t i = 0; i < clothes.size(); ++i) {
-            EXPECT_EQ(clothes[i].first, Key(StopCrowd::ShirtFor(c.city, static_cast<int>(i)))) << "person " << i;
-            EXPECT_EQ(clothes[i].second, Key(StopCrowd::TrousersFor(c.city, static_cast<int>(i)))) << "person " << i;
+            EXPECT_EQ(clothes[i].first, Key(StopCrowd::ShirtFor(c.city, static_cast<int>(i))))
+                << "person " << i;
+            EXPECT_EQ(clothes[i].second, Key(StopCrowd::TrousersFor(c.city, static_cast<int>(i))))
+                << "person " << i;
             shirts.insert(clothes[i].first);
         }
         EXPECT_EQ(shirts.size(), 10u) << "two in the queue wear the same shirt";
@@ -77,7 +84,8 @@ TEST_F(StopCrowdContent, EachCitysStopDressesItsQueueDifferently) {
         stops.push_back(stop);
     }
     // dressing a later copy leaves the earlier ones (and the shared model materials) alone
-    for (size_t i = 0; i < stops.size(); ++i) EXPECT_EQ(Clothes(stops[i]), seen[i]) << "stop " << i << " was redressed";
+    for (size_t i = 0; i < stops.size(); ++i)
+        EXPECT_EQ(Clothes(stops[i]), seen[i]) << "stop " << i << " was redressed";
     EXPECT_NE(seen[0], seen[1]) << "cities 1 and 4 dress alike";
     EXPECT_NE(seen[2], seen[3]) << "cities 4 and 8 dress alike";
     EXPECT_EQ(seen[1], seen[2]) << "the same city dresses either side's queue the same";

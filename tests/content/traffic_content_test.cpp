@@ -1,17 +1,17 @@
 // The traffic content of the built scenes: the car templates as the driver needs them, a bus
 // template in a random livery, the pools and density groups of "Play", and the junction sets.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include <fmt/format.h>
-
 #include "navigation/graphway.h"
-#include "scene/game_manager.h"
-#include "platform/physics/rigidbody.h"
 #include "platform/data/scene_manager.h"
 #include "platform/data/template_library.h"
 #include "platform/physics/box_collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/wheel_collider.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/texture.h"
+#include "scene/game_manager.h"
 #include "support/game_world.h"
 #include "support/test_world.h"
 #include "traffic/car_controller.h"
@@ -23,7 +23,6 @@
 #include "traffic/traffic_light_manager.h"
 #include "traffic/traffic_manager.h"
 #include "traffic/wheel_set.h"
-#include "platform/physics/wheel_collider.h"
 
 namespace ew::test {
 namespace {
@@ -85,7 +84,8 @@ TEST_F(TrafficContent, PlayHasPoolsDensityGroupsTheGraphAndTheGps) {
     for (int i = 0; i < 3; ++i) {
         ASSERT_NE(groups[i], nullptr);
         counts[i] = static_cast<int>(groups[i]->GetComponentsInChildren<TrafficManager>(true).size());
-        for (TrafficManager* tm : groups[i]->GetComponentsInChildren<TrafficManager>(true)) EXPECT_GE(tm->pathPoint.size(), 2u);
+        for (TrafficManager* tm : groups[i]->GetComponentsInChildren<TrafficManager>(true))
+            EXPECT_GE(tm->pathPoint.size(), 2u);
     }
     EXPECT_EQ(counts[0], 2) << "Light: the two highways";
     EXPECT_EQ(counts[1], 2 + 8) << "Normal: and the main streets";
@@ -101,7 +101,8 @@ TEST_F(TrafficContent, EveryChunkHasBothJunctionSetsWithLampsAndStopLines) {
         ASSERT_TRUE(SceneManager::LoadScene(name).isLoaded);
         std::vector<TrafficLightManager*> managers;
         for (GameObject* g : World::Get().FindScene(name)->GetRootGameObjects())
-            for (TrafficLightManager* m : g->GetComponentsInChildren<TrafficLightManager>(true)) managers.push_back(m);
+            for (TrafficLightManager* m : g->GetComponentsInChildren<TrafficLightManager>(true))
+                managers.push_back(m);
         ASSERT_EQ(managers.size(), 1u);
         for (GameObject* set : {managers[0]->PerempatanKiri.get(), managers[0]->PerempatanKanan.get()}) {
             ASSERT_NE(set, nullptr);
@@ -109,7 +110,8 @@ TEST_F(TrafficContent, EveryChunkHasBothJunctionSetsWithLampsAndStopLines) {
             auto threes = set->GetComponentsInChildren<Pertigaan>(true);
             ASSERT_EQ(fours.size(), 1u);
             ASSERT_EQ(threes.size(), 1u);
-            for (GameObject* red : {fours[0]->Merah1.get(), fours[0]->Merah4.get(), threes[0]->Merah3.get()}) {
+            for (GameObject* red :
+                 {fours[0]->Merah1.get(), fours[0]->Merah4.get(), threes[0]->Merah3.get()}) {
                 ASSERT_NE(red, nullptr);
                 bool stop = false;
                 for (BoxCollider* b : red->GetComponentsInChildren<BoxCollider>(true))

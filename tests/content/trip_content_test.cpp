@@ -2,8 +2,8 @@
 // vehicle a boarding that seats all ten passengers on the seats of the vehicle's own model.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <set>
 
@@ -145,7 +145,10 @@ TEST_P(Boarding, EveryPassengerSitsOnASeatOfTheVehicle) {
 
     // The cushions' top faces in the vehicle's frame: the seat mesh's vertices at cushion height,
     // half a metre above the floor (the corners of each cushion).
-    const float floorY = bus->InverseTransformPoint(floor->TransformPoint(floor->GetComponent<MeshFilter>()->mesh()->bounds().max())).y;
+    const float floorY =
+        bus->InverseTransformPoint(
+               floor->TransformPoint(floor->GetComponent<MeshFilter>()->mesh()->bounds().max()))
+            .y;
     std::vector<Vector3> corners;
     for (const Vector3& mv : seatsMesh->GetComponent<MeshFilter>()->mesh()->vertices) {
         Vector3 v = bus->InverseTransformPoint(seatsMesh->TransformPoint(mv));
@@ -176,7 +179,8 @@ TEST_P(Boarding, EveryPassengerSitsOnASeatOfTheVehicle) {
         int quadrants = 0;
         for (const Vector3& v : corners) {
             const float dx = v.x - at.x, dz = v.z - at.z;
-            if (std::abs(dx) < 0.3f && std::abs(dz) < 0.3f) quadrants |= 1 << ((dx > 0 ? 1 : 0) + (dz > 0 ? 2 : 0));
+            if (std::abs(dx) < 0.3f && std::abs(dz) < 0.3f)
+                quadrants |= 1 << ((dx > 0 ? 1 : 0) + (dz > 0 ? 2 : 0));
         }
         const bool onCushion = quadrants == 15;
         EXPECT_TRUE(onCushion) << p->Name() << " is not on a seat at " << at.x << ", " << at.z;
@@ -209,7 +213,8 @@ TEST_F(TripContent, TheTripButtonsAndPanelsSitInTheirPlacesAt1280x720) {
         go->GetComponent<RectTransform>()->GetWorldCorners(e);
         auto px = [&](float x) { return (x - c[0].x) / w * 1280; };
         auto py = [&](float y) { return (c[2].y - y) / h * 720; };
-        return std::array<float, 4>{px(e[0].x), py(e[1].y), px(e[2].x), py(e[0].y)};  // left, top, right, bottom
+        return std::array<float, 4>{px(e[0].x), py(e[1].y), px(e[2].x),
+                                    py(e[0].y)};  // left, top, right, bottom
     };
     struct Slot {
         GameObject* go;
@@ -219,12 +224,13 @@ TEST_F(TripContent, TheTripButtonsAndPanelsSitInTheirPlacesAt1280x720) {
     ASSERT_TRUE(gm->ButtonBukaPintu && gm->ButtonPickup && teleport);
     // Everything on screen at once, laid out: the controller would hide what is out of reach.
     gm->SetEnabled(false);
-    for (GameObject* g : {gm->ButtonBukaPintu.get(), gm->ButtonPickup.get(), gm->PanelFinish.get(), gm->Shop.get(),
-                          gm->WarningConnection.get()})
+    for (GameObject* g : {gm->ButtonBukaPintu.get(), gm->ButtonPickup.get(), gm->PanelFinish.get(),
+                          gm->Shop.get(), gm->WarningConnection.get()})
         g->SetActive(true);
     Frames(2);
-    for (const Slot& s : {Slot{gm->ButtonBukaPintu.get(), 900, 175, 1040, 245}, Slot{gm->ButtonPickup.get(), 900, 175, 1040, 245},
-                          Slot{teleport, 140, 0, 250, 72}}) {
+    for (const Slot& s :
+         {Slot{gm->ButtonBukaPintu.get(), 900, 175, 1040, 245},
+          Slot{gm->ButtonPickup.get(), 900, 175, 1040, 245}, Slot{teleport, 140, 0, 250, 72}}) {
         auto b = box(s.go);
         SCOPED_TRACE(std::string(s.go->Name()));
         EXPECT_GE(b[0], s.left - 0.5f);

@@ -2,10 +2,10 @@
 // lifts them upright: measured on the loaded models with the rotation the wiper's animation
 // gives at the top of its stroke.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/math.h"
 #include "platform/render/mesh.h"
@@ -36,7 +36,8 @@ public:
 };
 
 TEST_F(WiperPark, ArmsLieLowAtRestAndStandUpAtTheTopOfTheStroke) {
-    const float stroke[2] = {StrokeDegrees("anims/wiper_left.controller"), StrokeDegrees("anims/wiper_right.controller")};
+    const float stroke[2] = {StrokeDegrees("anims/wiper_left.controller"),
+                             StrokeDegrees("anims/wiper_right.controller")};
     ASSERT_NE(stroke[0], 0);
     ASSERT_NE(stroke[1], 0);
     int checked = 0;

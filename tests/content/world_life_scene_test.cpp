@@ -2,10 +2,10 @@
 // every animated part and state they name exists, the flags have their frames; "Play" has its
 // day cycle, map camera and look buttons; every bus has two mirrored cameras on its mirrors.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "camera/cam_invert.h"
 #include "camera/camera_minimap.h"
@@ -62,7 +62,9 @@ public:
     WorldLifeScenes() { test::InstallHeadlessGame(*world, kRoot); }
     int AnimatorWarnings() const {
         int n = 0;
-        for (auto& l : log.Lines()) n += l.text.find("Animator on") != std::string::npos || l.text.find("no animation names") != std::string::npos;
+        for (auto& l : log.Lines())
+            n += l.text.find("Animator on") != std::string::npos ||
+                 l.text.find("no animation names") != std::string::npos;
         return n;
     }
 };
@@ -74,7 +76,8 @@ TEST_F(WorldLifeScenes, ChunkPeopleWalkTheSidewalksAndEveryPartAndStateTheyNameE
         SceneHandle h = SceneManager::LoadScene(name, LoadSceneMode::Additive);
         ASSERT_TRUE(h.isLoaded) << name;
         Seconds(8, 1.0 / 30);
-        EXPECT_EQ(AnimatorWarnings(), 0) << name << ": " << (log.Lines().empty() ? "" : log.Lines().back().text);
+        EXPECT_EQ(AnimatorWarnings(), 0)
+            << name << ": " << (log.Lines().empty() ? "" : log.Lines().back().text);
         GameObject* life = GameObject::Find("Life");
         ASSERT_NE(life, nullptr) << name;
 
@@ -91,19 +94,22 @@ TEST_F(WorldLifeScenes, ChunkPeopleWalkTheSidewalksAndEveryPartAndStateTheyNameE
                 for (const Side& s : sides) {
                     float across, along;
                     Offsets(s, p, across, along);
-                    onWalk |= along >= -0.01f && along <= 1.01f && across > 7.0f && across < 11.5f && std::abs(p.y - s.from.y - 0.15f) < 0.05f;
+                    onWalk |= along >= -0.01f && along <= 1.01f && across > 7.0f && across < 11.5f &&
+                              std::abs(p.y - s.from.y - 0.15f) < 0.05f;
                 }
                 EXPECT_TRUE(onWalk) << name << ": waypoint off the sidewalk at " << p.x << ", " << p.z;
             }
             walking += w->GetComponentInChildren<Animator>()->GetCurrentAnimatorStateInfo(0).IsName("walk");
         }
-        EXPECT_GT(walking, static_cast<int>(walkers.size()) / 3) << name << ": most pedestrians are on their way";
+        EXPECT_GT(walking, static_cast<int>(walkers.size()) / 3)
+            << name << ": most pedestrians are on their way";
 
         for (IdleAnimator* i : life->GetComponentsInChildren<IdleAnimator>()) {
             auto* a = i->GetComponentInChildren<Animator>();
             ASSERT_NE(a, nullptr);
             ASSERT_FALSE(i->animNames.empty());
-            for (const std::string& s : i->animNames) EXPECT_GE(a->controller->layers[0].Find(s), 0) << name << ": " << s;
+            for (const std::string& s : i->animNames)
+                EXPECT_GE(a->controller->layers[0].Find(s), 0) << name << ": " << s;
         }
         auto grazers = life->GetComponentsInChildren<SapiWalk>();
         EXPECT_EQ(grazers.size(), 9u) << name << ": two cows and a goat in each of three herds";

@@ -26,7 +26,8 @@ TEST_F(BodyKit, ACopyShowsTheStoredSelectionOfItsOwnVehicle) {
         SCOPED_TRACE(c.car);
         if (c.storedBumper >= 0) PlayerPrefs::SetInt(std::to_string(c.car) + "FrontBumperID", c.storedBumper);
         if (c.storedRims >= 0) PlayerPrefs::SetInt(std::to_string(c.car) + "RimsID", c.storedRims);
-        GameObject* copy = world->Instantiate(templates[static_cast<size_t>(c.car)], Vector3(0, 0, 0), Quat::identity);
+        GameObject* copy =
+            world->Instantiate(templates[static_cast<size_t>(c.car)], Vector3(0, 0, 0), Quat::identity);
         world->ActivateScene(copy->scene());
         Frame();
         EXPECT_EQ(copy->GetComponent<T_FrontBumper>()->ShownItem(), c.bumper);
@@ -60,8 +61,10 @@ struct PurchaseCase {
 };
 
 TEST_F(BodyKit, APurchasePaysOwnsSelectsAndUnlocksOrNothingAtAll) {
-    const PurchaseCase cases[] = {{"exactly the price", 1500, true}, {"one above", 1501, true},
-                                  {"one below", 1499, false}, {"nothing", 0, false}};
+    const PurchaseCase cases[] = {{"exactly the price", 1500, true},
+                                  {"one above", 1501, true},
+                                  {"one below", 1499, false},
+                                  {"nothing", 0, false}};
     Open();
     for (const PurchaseCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -115,7 +118,8 @@ TEST_F(BodyKit, LocksFollowTheVehicleOnShowWhenTheTabOpensAgain) {
     PlayerPrefs::SetInt("FirstRun", 3);
     PlayerPrefs::SetInt("1FrontBumper2", 3);
     Open();
-    EXPECT_EQ(Active(shop->FrontBumperLocks), (std::vector<bool>{true, true, true}));  // vehicle 0 owns none here
+    EXPECT_EQ(Active(shop->FrontBumperLocks),
+              (std::vector<bool>{true, true, true}));  // vehicle 0 owns none here
     menu->NextCar();
     bumpers->gameObject()->SetActive(false);
     bumpers->gameObject()->SetActive(true);
@@ -134,8 +138,8 @@ TEST_F(BodyKit, TheShopReadsMoneyEarnedElsewhereBeforeItTestsAndPays) {
 }
 
 TEST_F(BodyKit, MoneyTextUsesGroupsFromFiftyOne) {
-    const std::pair<int, const char*> cases[] = {{3000, "3,000 $"}, {51, "51 $"}, {50, "50 $"}, {0, "0 $"},
-                                                 {-20, "-20 $"}, {1234567, "1,234,567 $"}};
+    const std::pair<int, const char*> cases[] = {{3000, "3,000 $"}, {51, "51 $"},   {50, "50 $"},
+                                                 {0, "0 $"},        {-20, "-20 $"}, {1234567, "1,234,567 $"}};
     for (auto [amount, text] : cases) EXPECT_EQ(T_Money::MoneyText(amount), text) << amount;
 }
 

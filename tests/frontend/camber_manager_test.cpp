@@ -1,8 +1,9 @@
 // The camber and body-height panel: stored values come up on the sliders and the showroom
 // vehicle, the sliders act live, SAVE stores them for the vehicle on show.
+#include "frontend/camber_manager.h"
+
 #include <gtest/gtest.h>
 
-#include "frontend/camber_manager.h"
 #include "garage_fixture.h"
 #include "platform/ui/slider.h"
 
@@ -51,8 +52,8 @@ TEST_F(Camber, SavingStoresFrontAndRearMirroredOnTheRightWheels) {
     EXPECT_NEAR(Roll("WheelRR"), 2, 1e-3f);
     EXPECT_NEAR(Shown()->transform()->Find("Body")->LocalPosition().y, 0.1f, 1e-5f);
     panel->SaveCamber();
-    const std::pair<const char*, float> keys[] = {{"CamberFL1", 3}, {"CamberFR1", -3}, {"CamberRL1", -2},
-                                                  {"CamberRR1", 2}, {"AirSus1", 0.1f}};
+    const std::pair<const char*, float> keys[] = {
+        {"CamberFL1", 3}, {"CamberFR1", -3}, {"CamberRL1", -2}, {"CamberRR1", 2}, {"AirSus1", 0.1f}};
     for (auto [key, value] : keys) EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat(key, 99), value) << key;
     EXPECT_FALSE(PlayerPrefs::HasKey("CamberFL0"));
 }

@@ -1,8 +1,9 @@
 // The showroom camera: drag to orbit within the elevation limits, pinch and wheel zoom, turning
 // by itself, and touches that start on a menu control.
+#include "frontend/camera_menu.h"
+
 #include <gtest/gtest.h>
 
-#include "frontend/camera_menu.h"
 #include "platform/core/transform.h"
 #include "platform/input/input.h"
 #include "platform/ui/canvas.h"

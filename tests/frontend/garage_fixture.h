@@ -32,7 +32,8 @@
 namespace ew::test {
 
 // A PNG of one colour; false when it could not be written.
-inline bool WritePng(const std::string& path, int w, int h, unsigned char r, unsigned char g, unsigned char b) {
+inline bool WritePng(const std::string& path, int w, int h, unsigned char r, unsigned char g,
+                     unsigned char b) {
     std::vector<unsigned char> px(static_cast<size_t>(w) * h * 4);
     for (size_t i = 0; i < px.size(); i += 4) px[i] = r, px[i + 1] = g, px[i + 2] = b, px[i + 3] = 255;
     return stbi_write_png(path.c_str(), w, h, 4, px.data(), w * 4) != 0;
@@ -56,8 +57,9 @@ public:
     void SetUp() override {
         std::filesystem::create_directories(assets / "Resources" / "Livery");
         for (int n : {0, 3, 7})
-            ASSERT_TRUE(WritePng((assets / "Resources" / "Livery" / ("Livery-" + std::to_string(n) + ".png")).string(), 8,
-                                 4, static_cast<unsigned char>(n * 30), 40, 90));
+            ASSERT_TRUE(WritePng(
+                (assets / "Resources" / "Livery" / ("Livery-" + std::to_string(n) + ".png")).string(), 8, 4,
+                static_cast<unsigned char>(n * 30), 40, 90));
         InstallHeadlessGame(*world, assets.string());
         for (int i = 0; i < kVehicles; ++i) templates.push_back(Template(i));
         scene = world->CreateScene("Menu", false);
@@ -100,7 +102,8 @@ public:
             shop->FrontBumperLocks.emplace_back(new GameObject("Lock " + std::to_string(i), scene));
             shop->FrontBumperPriceTexts.emplace_back((new GameObject("P", scene))->AddComponent<Text>());
         }
-        for (int i = 0; i < 5; ++i) shop->RimsLocks.emplace_back(new GameObject("Rim lock " + std::to_string(i), scene));
+        for (int i = 0; i < 5; ++i)
+            shop->RimsLocks.emplace_back(new GameObject("Rim lock " + std::to_string(i), scene));
         bumpers = (new GameObject("Front tab", scene))->AddComponent<T_FrontBumperSelection>();
         bumpers->tShop = shop;
         rims = (new GameObject("Rims tab", scene))->AddComponent<T_RingSelection>();
@@ -127,11 +130,13 @@ public:
         root->AddComponent<VehicleView>()->carID = carID;
         auto* fb = root->AddComponent<T_FrontBumper>();
         fb->carID = carID;
-        for (int k = 0; k < 3; ++k) fb->FrontBumpers.emplace_back(Child(root, "FrontBumper" + std::to_string(k)));
+        for (int k = 0; k < 3; ++k)
+            fb->FrontBumpers.emplace_back(Child(root, "FrontBumper" + std::to_string(k)));
         auto* rings = root->AddComponent<T_Rings>();
         rings->carID = carID;
         for (int k = 0; k < 5; ++k)
-            for (const char* w : {"FL", "FR"}) rings->Set(k)->emplace_back(Child(root, std::string("Rim") + w + std::to_string(k)));
+            for (const char* w : {"FL", "FR"})
+                rings->Set(k)->emplace_back(Child(root, std::string("Rim") + w + std::to_string(k)));
         auto* camber = root->AddComponent<VehicleCamber>();
         camber->WheelFL = Child(root, "WheelFL")->transform();
         camber->WheelFR = Child(root, "WheelFR")->transform();
@@ -142,9 +147,11 @@ public:
         body->SetName("Body " + std::to_string(carID));
         auto tex = std::make_unique<Texture2D>(4, 4);
         tex->SetName("Default " + std::to_string(carID));
-        defaults.push_back(static_cast<Texture2D*>(Assets::Add("test/default" + std::to_string(carID), std::move(tex))));
+        defaults.push_back(
+            static_cast<Texture2D*>(Assets::Add("test/default" + std::to_string(carID), std::move(tex))));
         body->SetMainTexture(defaults.back());
-        bodies.push_back(static_cast<Material*>(Assets::Add("test/body" + std::to_string(carID), std::move(body))));
+        bodies.push_back(
+            static_cast<Material*>(Assets::Add("test/body" + std::to_string(carID), std::move(body))));
         rimMats.push_back(static_cast<Material*>(
             Assets::Add("test/rims" + std::to_string(carID), std::make_unique<Material>())));
         auto* mats = root->AddComponent<VehicleMaterials>();

@@ -30,7 +30,8 @@ system_clock::time_point At(int day, int h, int m, int s = 0) {
 
 class Gifts : public test::TestWorld {
 public:
-    std::filesystem::path assets = std::filesystem::temp_directory_path() / ("ew_gifts_" + std::to_string(::getpid()));
+    std::filesystem::path assets =
+        std::filesystem::temp_directory_path() / ("ew_gifts_" + std::to_string(::getpid()));
     Scene* scene = nullptr;
     MenuManager* menu = nullptr;
     Text* clockText = nullptr;
@@ -51,8 +52,10 @@ public:
     }
     void TearDown() override {
         MenuManager::clock = nullptr;
-        if (oldTz.empty()) unsetenv("TZ");
-        else setenv("TZ", oldTz.c_str(), 1);
+        if (oldTz.empty())
+            unsetenv("TZ");
+        else
+            setenv("TZ", oldTz.c_str(), 1);
         tzset();
         std::filesystem::remove_all(assets);
     }
@@ -115,7 +118,8 @@ TEST_F(Gifts, TwoPressesTheCountdownAndTheRefill) {
     now = At(24, 10, 29, 59);  // 1799 s after the start
     Frame();
     EXPECT_EQ(menu->counter, 2);
-    for (const char* key : {"TargetTime", "TargetDay", "counter"}) EXPECT_FALSE(PlayerPrefs::HasKey(key)) << key;
+    for (const char* key : {"TargetTime", "TargetDay", "counter"})
+        EXPECT_FALSE(PlayerPrefs::HasKey(key)) << key;
     Frame();
     EXPECT_TRUE(menu->giftButton->activeSelf());
     EXPECT_FALSE(menu->tampilJam->activeSelf());
@@ -166,7 +170,7 @@ TEST_F(Gifts, KeysStoredWithoutADayAreReadAsTheNearestEnd) {
     };
     const Case cases[] = {
         {10 * 3600 + 20 * 60, At(24, 10, 0), "19:59"},
-        {15 * 60, At(24, 23, 50), "24:59"},  // ends after midnight
+        {15 * 60, At(24, 23, 50), "24:59"},            // ends after midnight
         {22 * 3600 + 30 * 60, At(25, 8, 0), nullptr},  // an earlier day's
     };
     for (const Case& c : cases) {
@@ -176,8 +180,10 @@ TEST_F(Gifts, KeysStoredWithoutADayAreReadAsTheNearestEnd) {
         PlayerPrefs::DeleteKey("TargetDay");
         now = c.look;
         StartMenu();
-        if (c.clock) EXPECT_EQ(clockText->text, c.clock);
-        else EXPECT_EQ(menu->counter, 2);
+        if (c.clock)
+            EXPECT_EQ(clockText->text, c.clock);
+        else
+            EXPECT_EQ(menu->counter, 2);
     }
 }
 
@@ -210,9 +216,9 @@ TEST_F(Gifts, ARewardForMoneyIsExactly1000WhateverTheNetworkReports) {
         bool liveryLeft;  // RewardedLivery still set afterwards
     };
     const Case cases[] = {
-        {10, true, false, 1000, false},   {1000, true, false, 1000, false}, {5000, true, false, 1000, false},
-        {-1, true, false, 1000, false},   {0, true, false, 1000, false},    {10, true, true, 1000, true},
-        {10, false, false, 0, false},     {10, false, true, 0, false},
+        {10, true, false, 1000, false}, {1000, true, false, 1000, false}, {5000, true, false, 1000, false},
+        {-1, true, false, 1000, false}, {0, true, false, 1000, false},    {10, true, true, 1000, true},
+        {10, false, false, 0, false},   {10, false, true, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reported);

@@ -29,7 +29,8 @@ using namespace std::chrono_literals;
 
 class Launch : public test::TestWorld {
 public:
-    std::filesystem::path assets = std::filesystem::temp_directory_path() / ("ew_launch_" + std::to_string(::getpid()));
+    std::filesystem::path assets =
+        std::filesystem::temp_directory_path() / ("ew_launch_" + std::to_string(::getpid()));
     Scene* scene = nullptr;
 
     void SetUp() override {
@@ -74,11 +75,11 @@ TEST(ConsentAnswer, OnlyAFieldThatSaysFalseIsOutsideTheArea) {
         {R"({"is_request_in_eea_or_unknown":false,"x":1})", false},
         {"{\"is_request_in_eea_or_unknown\":\n\t false}", false},  // any white space
         {R"({"is_request_in_eea_or_unknown":true})", true},        // straight after the colon
-        {R"({"vendors": []})", true},                               // no field
-        {R"({"is_request_in_eea_or_unknown":)", true},              // ends after the colon
-        {R"({"is_request_in_eea_or_unknown":   )", true},           // only white space after it
-        {R"({"is_request_in_eea_or_unknown": "false"})", true},     // a text, not false
-        {R"({"is_request_in_eea_or_unknown" : false})", true},      // not the 30 characters
+        {R"({"vendors": []})", true},                              // no field
+        {R"({"is_request_in_eea_or_unknown":)", true},             // ends after the colon
+        {R"({"is_request_in_eea_or_unknown":   )", true},          // only white space after it
+        {R"({"is_request_in_eea_or_unknown": "false"})", true},    // a text, not false
+        {R"({"is_request_in_eea_or_unknown" : false})", true},     // not the 30 characters
         {R"({"is_request_in_eea_or_unknown": FALSE})", true},
         {"", true},
     };
@@ -107,7 +108,7 @@ TEST_F(Launch, TheConsentQueryAgainstALocalServer) {
         {server.Url("/out"), false, false},
         {server.Url("/in"), true, false},
         {server.Url("/none"), true, false},
-        {server.Url("/cut"), true, false},  // the answer ends after the colon
+        {server.Url("/cut"), true, false},    // the answer ends after the colon
         {server.Url("/broken"), true, true},  // an error status, whatever its text says
         {"http://127.0.0.1:" + std::to_string(refusedPort) + "/getconfig/pubvendors", true, true},
         {server.Url("/silent"), true, true},  // read and never answered
@@ -119,7 +120,8 @@ TEST_F(Launch, TheConsentQueryAgainstALocalServer) {
         QueryAt(c.url);
         const auto t0 = std::chrono::steady_clock::now();
         EXPECT_EQ(GDPR::IsEEA(), c.eea);
-        EXPECT_LT(std::chrono::steady_clock::now() - t0, 2s) << "the time-out of the settings bounds the wait";
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, 2s)
+            << "the time-out of the settings bounds the wait";
         EXPECT_EQ(log.Contains(LogLevel::Warning, "Consent query"), c.logged);
     }
 }

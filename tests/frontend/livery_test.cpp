@@ -134,8 +134,9 @@ TEST_F(Livery, AStoredPictureThatIsGoneLeavesTheDefaultLookAndTheMenuRuns) {
     bodies[0]->SetMainTexture(nullptr);
     Open();
     EXPECT_EQ(BodyTexture(0), defaults[0]);
-    EXPECT_EQ(PlayerPrefs::GetString("Gambar0"), (assets / "moved-away.png").string());  // stored data is kept
-    EXPECT_EQ(log.Count("moved-away.png"), 1);  // one line says which picture failed
+    EXPECT_EQ(PlayerPrefs::GetString("Gambar0"),
+              (assets / "moved-away.png").string());  // stored data is kept
+    EXPECT_EQ(log.Count("moved-away.png"), 1);        // one line says which picture failed
     Frames(3);
     EXPECT_NE(Shown(), nullptr);
 }

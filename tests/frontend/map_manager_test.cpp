@@ -1,18 +1,19 @@
 // Route selection: origin, then destination, then the game scene.
+#include "frontend/map_manager.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "frontend/map_manager.h"
 #include "frontend/menu_manager.h"
+#include "game/register_game.h"
 #include "platform/app/engine.h"
 #include "platform/data/player_prefs.h"
 #include "platform/data/scene_manager.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
-#include "game/register_game.h"
 #include "support/game_world.h"
 #include "support/test_world.h"
 
@@ -46,7 +47,7 @@ public:
         map->PanelOrigin = new GameObject("PanelOrigin", s);
         map->PanelDestination = new GameObject("PanelDestination", s);
         map->PanelDestination->SetActive(false);
-        std::string* names[] = {&map->Satu, &map->Dua, &map->Tiga, &map->Empat,
+        std::string* names[] = {&map->Satu, &map->Dua,  &map->Tiga,  &map->Empat,
                                 &map->Lima, &map->Enam, &map->Tujuh, &map->Delapan};
         Ref<Text>* oc[] = {&map->Kota1, &map->Kota2, &map->Kota3, &map->Kota4,
                            &map->Kota5, &map->Kota6, &map->Kota7, &map->Kota8};

@@ -66,7 +66,9 @@ TEST_F(MenuKeys, RequestsHeldWhenTheDriveWasLeftAreAtRest) {
     EXPECT_EQ(GameInput::handbrakeAmount, 0);
 }
 
-TEST_F(MenuKeys, TheOptionIsOffUnlessAsked) { EXPECT_FALSE(DeveloperOptions::enabled); }
+TEST_F(MenuKeys, TheOptionIsOffUnlessAsked) {
+    EXPECT_FALSE(DeveloperOptions::enabled);
+}
 
 }  // namespace
 }  // namespace ew

@@ -1,10 +1,11 @@
 // The model loader on any bytes, as .glb when they start like one, else as .gltf text; a model
 // it accepts is built into a template.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <unistd.h>
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"

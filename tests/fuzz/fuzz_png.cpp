@@ -10,7 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ew::LogCapture quiet(true);
     if (auto img = ew::PngDecoder::Decode(data, size, "fuzz.png")) {
-        if (img->rgba.size() != static_cast<size_t>(img->width) * static_cast<size_t>(img->height) * 4) __builtin_trap();
+        if (img->rgba.size() != static_cast<size_t>(img->width) * static_cast<size_t>(img->height) * 4)
+            __builtin_trap();
     }
     ew::Texture2D texture(1, 1);
     texture.LoadImage(data, size);

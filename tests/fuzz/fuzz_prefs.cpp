@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     ew::PlayerPrefsSettings fast;
-    fast.synchronous = "OFF";  // the same reading and checking, without waiting for the disk
+    fast.synchronous = "OFF";                  // the same reading and checking, without waiting for the disk
     if (!ew::PlayerPrefs::Open(file, fast)) {  // a writable folder always gives a store
         for (const ew::LogLine& l : quiet.Lines()) fprintf(stderr, "%s\n", l.text.c_str());
         __builtin_trap();

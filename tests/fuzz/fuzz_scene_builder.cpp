@@ -1,10 +1,11 @@
 // A parsed scene document built into a scene of a fresh world, with every platform component
 // type known and one component holding a field of each kind the files can set.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
-#include <unistd.h>
 
 #include "platform/core/log.h"
 #include "platform/core/reflect.h"
@@ -56,13 +57,26 @@ public:
     EventBinding onClick;
     void Hit(int) {}
     static void Reflect(TypeBuilder<Everything>& t) {
-        t.Field("b", &Everything::b).Field("i", &Everything::i).Field("f", &Everything::f).Field("s", &Everything::s)
-            .Field("v2", &Everything::v2).Field("v3", &Everything::v3).Field("q", &Everything::q)
-            .Field("c", &Everything::c).Field("side", &Everything::side).Field("ints", &Everything::ints)
-            .Field("points", &Everything::points).Field("part", &Everything::part).Field("parts", &Everything::parts)
-            .Field("other", &Everything::other).Field("peer", &Everything::peer).Field("where", &Everything::where)
-            .Field("texture", &Everything::texture).Field("materials", &Everything::materials)
-            .Field("onClick", &Everything::onClick).Method("Hit", &Everything::Hit);
+        t.Field("b", &Everything::b)
+            .Field("i", &Everything::i)
+            .Field("f", &Everything::f)
+            .Field("s", &Everything::s)
+            .Field("v2", &Everything::v2)
+            .Field("v3", &Everything::v3)
+            .Field("q", &Everything::q)
+            .Field("c", &Everything::c)
+            .Field("side", &Everything::side)
+            .Field("ints", &Everything::ints)
+            .Field("points", &Everything::points)
+            .Field("part", &Everything::part)
+            .Field("parts", &Everything::parts)
+            .Field("other", &Everything::other)
+            .Field("peer", &Everything::peer)
+            .Field("where", &Everything::where)
+            .Field("texture", &Everything::texture)
+            .Field("materials", &Everything::materials)
+            .Field("onClick", &Everything::onClick)
+            .Method("Hit", &Everything::Hit);
     }
 };
 
@@ -79,7 +93,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     TypeRegistry::Register<Part>("Part");
     TypeRegistry::Register<Everything>("Everything");
     // Templates and assets named by path are looked for in an empty folder, except two made here.
-    static std::string root = (std::filesystem::temp_directory_path() / ("ew-fuzz-" + std::to_string(getpid()))).string();
+    static std::string root =
+        (std::filesystem::temp_directory_path() / ("ew-fuzz-" + std::to_string(getpid()))).string();
     std::filesystem::create_directories(root);
     Assets::SetRoot(root);
     Assets::Add("textures/a.png", std::make_unique<Texture2D>(2, 2));
@@ -91,7 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace ew;
     LogCapture quiet(true);
     std::string error;
-    auto doc = SceneDocument::Parse(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.scene.json", &error);
+    auto doc = SceneDocument::Parse(std::string_view(reinterpret_cast<const char*>(data), size),
+                                    "fuzz.scene.json", &error);
     if (!doc) return 0;
     World world;
     Scene* scene = world.CreateScene("Fuzz", false);

@@ -1,15 +1,17 @@
 // The music player over a folder of MP3 files made by the test with sox and lame: the list,
 // next and previous at both ends, the labels at start, the advance (held by a pause), files
 // that cannot be played, and the file browser's settings for music and video.
+#include "media/mp3_manager.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "../platform/audio/audio_test_support.h"
 #include "media/browser_mp3.h"
 #include "media/browser_video.h"
-#include "media/mp3_manager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/time.h"
 #include "platform/data/player_prefs.h"
@@ -18,7 +20,6 @@
 #include "platform/services/files/file_browser.h"
 #include "platform/services/files/file_browser_dialog.h"
 #include "platform/ui/text.h"
-#include "../platform/audio/audio_test_support.h"
 #include "support/game_world.h"
 #include "support/test_world.h"
 
@@ -30,15 +31,17 @@ namespace fs = std::filesystem;
 // One MP3 of a tone `seconds` long; empty path when sox or lame are missing.
 fs::path MakeMp3(const fs::path& file, float seconds) {
     const fs::path wav = file.parent_path() / (file.filename().string() + ".wav");
-    if (!test::RunTool({"sox", "-n", "-r", "44100", "-c", "1", wav.string(), "synth", std::to_string(seconds), "sine",
-                        "440"}))
+    if (!test::RunTool({"sox", "-n", "-r", "44100", "-c", "1", wav.string(), "synth", std::to_string(seconds),
+                        "sine", "440"}))
         return {};
     const bool ok = test::RunTool({"lame", "--quiet", "-b", "64", wav.string(), file.string()});
     fs::remove(wav);
     return ok ? file : fs::path{};
 }
 
-void WriteText(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
+void WriteText(const fs::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+}
 
 class Music : public test::TestWorld {
 public:
@@ -286,8 +289,10 @@ TEST(FileBrowserSettings, TheLastToStartSetsTheFiltersAndBothLinksStay) {
     };
     for (Case c : {Case{true, "Video"}, Case{false, "Music"}}) {
         FileBrowser::ResetSettings();
-        if (c.videoLast) BrowserMP3::Apply(), BrowserVideo::Apply();
-        else BrowserVideo::Apply(), BrowserMP3::Apply();
+        if (c.videoLast)
+            BrowserMP3::Apply(), BrowserVideo::Apply();
+        else
+            BrowserVideo::Apply(), BrowserMP3::Apply();
         const auto& filters = FileBrowser::Filters();
         ASSERT_EQ(filters.size(), 2u);
         EXPECT_EQ(filters[0].name, FileBrowser::kAllFilesName);

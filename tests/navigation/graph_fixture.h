@@ -8,8 +8,8 @@
 #include "navigation/graphway.h"
 #include "navigation/graphway_connection.h"
 #include "navigation/graphway_node.h"
-#include "navigation/register_navigation.h"
 #include "navigation/graphway_reference.h"
+#include "navigation/register_navigation.h"
 #include "support/test_world.h"
 
 namespace ew::test {

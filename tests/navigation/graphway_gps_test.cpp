@@ -1,13 +1,13 @@
 // The GPS line: its points from the vehicle along the route to the destination, the choice of
 // destination, the bounded request queue and a lost route.
-#include <gtest/gtest.h>
+#include "navigation/graphway_gps.h"
 
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include "navigation/gps_distance_label.h"
 #include "navigation/graphway.h"
 #include "navigation/graphway_connection.h"
-#include "navigation/graphway_gps.h"
 #include "navigation/graphway_node.h"
 #include "platform/data/player_prefs.h"
 #include "platform/render/line_renderer.h"
@@ -42,8 +42,10 @@ public:
             n->transform()->SetPosition(nodes[i]);
             n->AddComponent<GraphwayNode>()->SetNodeID(static_cast<int>(i));
             if (i + 1 < nodes.size())
-                Make("Conn", connRoot)->AddComponent<GraphwayConnection>()->SetConnectionData(
-                    static_cast<int>(i), static_cast<int>(i + 1), GraphwayConnectionTypes::Bidirectional);
+                Make("Conn", connRoot)
+                    ->AddComponent<GraphwayConnection>()
+                    ->SetConnectionData(static_cast<int>(i), static_cast<int>(i + 1),
+                                        GraphwayConnectionTypes::Bidirectional);
         }
         graph = root->AddComponent<Graphway>();
         graph->pathfindFrameLimit = frameLimit;
@@ -77,7 +79,8 @@ TEST_F(Gps, VehicleAndDestinationAtOneNodeDrawThreePoints) {
     auto line = Line(gps);
     ASSERT_EQ(line.size(), 3u);
     ExpectAt(line[0], player->transform()->Position());
-    ExpectAt(line[1], spawns[1]->transform()->Position());  // the route's second waypoint: the requested target
+    ExpectAt(line[1],
+             spawns[1]->transform()->Position());  // the route's second waypoint: the requested target
     ExpectAt(line[2], spawns[1]->transform()->Position());
 }
 
@@ -95,7 +98,8 @@ TEST_F(Gps, TheLineStartsAtTheVehicleAndRunsAlongTheRoute) {
     for (int i = 1; i <= 4; ++i) ExpectAt(line[static_cast<size_t>(i)], {i * 500.0f, 0, 0});
     ExpectAt(line[5], spawns[2]->transform()->Position());
     ExpectAt(line[6], spawns[2]->transform()->Position());
-    EXPECT_NEAR(gps->routeLength(), Vec3::Distance(line[0], line[1]) + 1500 + Vec3::Distance(line[4], line[5]), 0.01f);
+    EXPECT_NEAR(gps->routeLength(),
+                Vec3::Distance(line[0], line[1]) + 1500 + Vec3::Distance(line[4], line[5]), 0.01f);
     // The vehicle moves on: the line's start follows it in the same frame.
     player->transform()->SetPosition({300, 0, 1});
     Frame();
@@ -131,7 +135,7 @@ TEST_F(Gps, OnlyOneRequestWaitsWhileASlowSearchRunsAndTheLineKeepsUp) {
     Player({-20, 0, 2});
     std::vector<Vector3> nodes;
     for (int i = 0; i < 300; ++i) nodes.push_back({i * 20.0f, 0, 0});
-    Graph(nodes, 5);  // a search from one end to the other takes about 60 frames
+    Graph(nodes, 5);                     // a search from one end to the other takes about 60 frames
     GraphwayGPS* gps = MakeGps("Enam");  // x 5000
     size_t most = 0;
     for (int f = 0; f < 400; ++f) {
@@ -160,7 +164,9 @@ TEST_F(Gps, ALostRouteIsLoggedAndTheLastOneStays) {
         n->transform()->SetPosition(at[i]);
         n->AddComponent<GraphwayNode>()->SetNodeID(i);
     }
-    Make("Conn", connRoot)->AddComponent<GraphwayConnection>()->SetConnectionData(0, 1, GraphwayConnectionTypes::Bidirectional);
+    Make("Conn", connRoot)
+        ->AddComponent<GraphwayConnection>()
+        ->SetConnectionData(0, 1, GraphwayConnectionTypes::Bidirectional);
     graph = root->AddComponent<Graphway>();
     root->SetActive(true);
     GraphwayGPS* gps = MakeGps("Dua");
@@ -182,8 +188,9 @@ TEST(GpsDistanceText, TensOfMetresThenTenthsOfAKilometre) {
         float m;
         const char* text;
     };
-    for (const Case& c : {Case{0, "0 m"}, Case{4.9f, "0 m"}, Case{856, "860 m"}, Case{994, "990 m"}, Case{995, "1.0 km"},
-                          Case{4054.3f, "4.1 km"}, Case{12449, "12.4 km"}, Case{-3, "0 m"}})
+    for (const Case& c :
+         {Case{0, "0 m"}, Case{4.9f, "0 m"}, Case{856, "860 m"}, Case{994, "990 m"}, Case{995, "1.0 km"},
+          Case{4054.3f, "4.1 km"}, Case{12449, "12.4 km"}, Case{-3, "0 m"}})
         EXPECT_EQ(GpsDistanceLabel::Format(c.m), c.text) << c.m;
 }
 

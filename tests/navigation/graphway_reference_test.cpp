@@ -27,7 +27,8 @@ RandomGraph MakeRandomGraph(std::mt19937& rng) {
     std::uniform_int_distribution<int> coord(0, grid), id(-1, n + n / 5), pct(0, 99), type(0, 2);
     for (int i = 0; i < n; ++i) {
         float y = flat ? 0.0f : static_cast<float>(coord(rng) % 3);
-        g.nodes.push_back({id(rng), Vector3(static_cast<float>(coord(rng)), y, static_cast<float>(coord(rng)))});
+        g.nodes.push_back(
+            {id(rng), Vector3(static_cast<float>(coord(rng)), y, static_cast<float>(coord(rng)))});
     }
     int m = n == 0 ? 0 : std::uniform_int_distribution<int>(0, n * 3)(rng);
     for (int i = 0; i < m; ++i) g.connections.push_back({id(rng), id(rng), pct(rng) < 15, type(rng)});
@@ -61,7 +62,7 @@ TEST_F(GraphwayVersusList, SameRoutesAndDeliveryFramesOnRandomGraphs) {
             q.origin = RandomPoint(rng);
             // Some requests start and end at node positions exactly.
             q.target = (!rg.nodes.empty() && rng() % 3 == 0) ? rg.nodes[rng() % rg.nodes.size()].position
-                                                              : RandomPoint(rng);
+                                                             : RandomPoint(rng);
             q.expected = reference::FindPath(ref, q.origin, q.target, limit);
             q.answer = Ask(q.origin, q.target);
         }
@@ -79,7 +80,8 @@ TEST_F(GraphwayVersusList, SameRoutesAndDeliveryFramesOnRandomGraphs) {
 
         for (size_t i = 0; i < queries.size(); ++i) {
             const Query& q = queries[i];
-            SCOPED_TRACE(testing::Message() << "graph " << graphIndex << " query " << i << " limit " << limit);
+            SCOPED_TRACE(testing::Message()
+                         << "graph " << graphIndex << " query " << i << " limit " << limit);
             ASSERT_EQ(q.answer->calls, 1);
             EXPECT_EQ(q.answer->frame, expectedFrames[i]);
             ASSERT_EQ(q.answer->found, q.expected.found);

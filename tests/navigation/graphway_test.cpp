@@ -37,7 +37,8 @@ TEST_F(GraphwayTest, RouteRunsFromStartNodeToTargetNodeThenTheRequestedPoint) {
     auto a = Ask(Vector3(-3, 0, 0), Vector3(31, 0, 2));
     Frame();
     ASSERT_TRUE(a->found);
-    EXPECT_EQ(a->path, (V{Vector3(0, 0, 0), Vector3(10, 0, 0), Vector3(20, 0, 0), Vector3(30, 0, 0), Vector3(31, 0, 2)}));
+    EXPECT_EQ(a->path, (V{Vector3(0, 0, 0), Vector3(10, 0, 0), Vector3(20, 0, 0), Vector3(30, 0, 0),
+                          Vector3(31, 0, 2)}));
 }
 
 TEST_F(GraphwayTest, EdgeDirectionsAndDisabledEdges) {
@@ -49,15 +50,14 @@ TEST_F(GraphwayTest, EdgeDirectionsAndDisabledEdges) {
         bool aToB, bToA;
     };
     const Case cases[] = {
-        {"both ways", 0, false, true, true},
-        {"A to B only", 1, false, true, false},
-        {"B to A only", 2, false, false, true},
-        {"disabled both ways", 0, true, false, false},
+        {"both ways", 0, false, true, true},         {"A to B only", 1, false, true, false},
+        {"B to A only", 2, false, false, true},      {"disabled both ways", 0, true, false, false},
         {"disabled one way", 1, true, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Graphway* gw = MakeGraph({{1, Vector3(0, 0, 0)}, {2, Vector3(10, 0, 0)}}, {{1, 2, c.disabled, c.type}});
+        Graphway* gw =
+            MakeGraph({{1, Vector3(0, 0, 0)}, {2, Vector3(10, 0, 0)}}, {{1, 2, c.disabled, c.type}});
         auto ab = Ask(Vector3(0, 0, 0), Vector3(10, 0, 0));
         auto ba = Ask(Vector3(10, 0, 0), Vector3(0, 0, 0));
         Frames(3);
@@ -175,7 +175,8 @@ TEST_F(GraphwayTest, MissingDataIsReportedAndAnsweredWithNone) {
 }
 
 TEST_F(GraphwayTest, ConnectionToMissingNodeIsSkippedWithAWarning) {
-    Graphway* gw = MakeGraph({{0, Vector3(0, 0, 0)}, {1, Vector3(10, 0, 0)}}, {{0, 9, false, 0}, {0, 1, false, 0}});
+    Graphway* gw =
+        MakeGraph({{0, Vector3(0, 0, 0)}, {1, Vector3(10, 0, 0)}}, {{0, 9, false, 0}, {0, 1, false, 0}});
     auto a = Ask(Vector3(0, 0, 0), Vector3(10, 0, 0));
     Frame();
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "names missing node 9"));

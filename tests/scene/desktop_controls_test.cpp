@@ -1,4 +1,6 @@
 // Keyboard play feeds the same requests, wheel and HUD buttons as touch.
+#include "scene/desktop_controls.h"
+
 #include <map>
 #include <string>
 
@@ -7,7 +9,6 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/shader.h"
-#include "scene/desktop_controls.h"
 #include "platform/ui/image.h"
 #include "scene/fuel_system.h"
 #include "scene/waypoint_mover.h"
@@ -93,13 +94,15 @@ TEST_F(Keys, SteeringKeysRequestADirectionAndLeaveTheButtonsAlone) {
         bool press;
         float request;
     } steps[] = {
-        {KeyCode::D, true, 1},          {KeyCode::A, true, 0},   // both: they cancel
+        {KeyCode::D, true, 1},          {KeyCode::A, true, 0},  // both: they cancel
         {KeyCode::D, false, -1},        {KeyCode::A, false, 0},
         {KeyCode::RightArrow, true, 1}, {KeyCode::RightArrow, false, 0},
     };
     for (const Step& s : steps) {
-        if (s.press) Input::PressKey(s.key);
-        else Input::ReleaseKey(s.key);
+        if (s.press)
+            Input::PressKey(s.key);
+        else
+            Input::ReleaseKey(s.key);
         Frame();
         EXPECT_EQ(KeyboardSteer::request, s.request);
     }
@@ -113,8 +116,11 @@ TEST_F(Keys, GearAndParkingBrakeKeysWorkTheSelector) {
         KeyCode key;
         const char* label;
         bool park;
-    } cases[] = {{KeyCode::Alpha5, "P", true}, {KeyCode::Alpha6, "R", false}, {KeyCode::Alpha7, "N", false},
-                 {KeyCode::Alpha8, "D", false}, {KeyCode::Alpha5, "P", true}};
+    } cases[] = {{KeyCode::Alpha5, "P", true},
+                 {KeyCode::Alpha6, "R", false},
+                 {KeyCode::Alpha7, "N", false},
+                 {KeyCode::Alpha8, "D", false},
+                 {KeyCode::Alpha5, "P", true}};
     std::map<std::string, GameObject*> labels;
     for (const char* n : {"P", "R", "N", "D"}) {
         labels[n] = new GameObject(std::string("Gear") + n, world->templateScene());

@@ -17,7 +17,8 @@ constexpr const char* kRamp = R"({ "defaultState": "Tutup", "states": [
 class Ferry : public test::GameScene {
 public:
     std::unique_ptr<AnimatorController> rampController = AnimatorController::Parse(kRamp, "ramp");
-    GameObject *ferry = nullptr, *rampZone = nullptr, *ramp = nullptr, *deckZone = nullptr, *closing = nullptr;
+    GameObject *ferry = nullptr, *rampZone = nullptr, *ramp = nullptr, *deckZone = nullptr,
+               *closing = nullptr;
     WaypointMover* mover = nullptr;
     KapalManager* watcher = nullptr;
 

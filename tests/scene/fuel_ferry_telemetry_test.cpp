@@ -1,6 +1,7 @@
 // The telemetry's fuel, ferry and crossing values follow the game's state.
-#include "game_scene_fixture.h"
 #include "scene/fuel_ferry_telemetry.h"
+
+#include "game_scene_fixture.h"
 #include "scene/fuel_system.h"
 #include "scene/ka_manager.h"
 #include "scene/kapal_manager.h"

@@ -68,7 +68,8 @@ TEST_F(Station, TheZoneShowsTheButtonAndThePriceIsTheMissingFuelRoundedUp) {
         EXPECT_EQ(Keuangan::currency, c.after);
         EXPECT_EQ(shop->activeSelf(), !c.paid);
         EXPECT_NEAR(fuel->current, c.paid ? 150.0f : c.fuelLeft, 0.01f);
-        EXPECT_FLOAT_EQ(zone->transform()->Position().y, c.paid ? -9.0f : 1.0f) << "the marker moves 10 down when used";
+        EXPECT_FLOAT_EQ(zone->transform()->Position().y, c.paid ? -9.0f : 1.0f)
+            << "the marker moves 10 down when used";
     }
     // The moved zone no longer touches the vehicle: the button goes.
     Frames(5);

@@ -34,8 +34,8 @@ public:
     std::unique_ptr<AudioClip> warningClip = AudioClip::Create("warning", samples, 1, 44100);
     FuelSystem* fuel = nullptr;
     VehicleAudio* audio = nullptr;
-    GameObject *kontrol = nullptr, *empty = nullptr, *limit = nullptr, *figures = nullptr, *unlimitedIcon = nullptr,
-               *unlimitedButton = nullptr;
+    GameObject *kontrol = nullptr, *empty = nullptr, *limit = nullptr, *figures = nullptr,
+               *unlimitedIcon = nullptr, *unlimitedButton = nullptr;
     Text* label = nullptr;
     Blinker* blinker = nullptr;
 
@@ -86,11 +86,11 @@ TEST(FuelRate, FollowsTheTableIncludingItsBoundaries) {
     struct Case {
         float r, rate;
     } cases[] = {
-        {0, 0},          // engine at rest
-        {1, 0.07f},      {1998, 0.07f},  // 999 rpm
-        {2000, 0},       // exactly on the boundary: none
-        {2002, 0.15f},   // 1001 rpm
-        {3999, 0.15f},   {4000, 0}, {4001, 0.4f}, {12000, 0.4f},
+        {0, 0},                        // engine at rest
+        {1, 0.07f},    {1998, 0.07f},  // 999 rpm
+        {2000, 0},                     // exactly on the boundary: none
+        {2002, 0.15f},                 // 1001 rpm
+        {3999, 0.15f}, {4000, 0},     {4001, 0.4f}, {12000, 0.4f},
     };
     for (const Case& c : cases) EXPECT_FLOAT_EQ(FuelSystem::ConsumptionRate(c.r), c.rate) << "R = " << c.r;
 }
@@ -161,13 +161,10 @@ TEST_F(Fuel, EachFuelLimitPromptShowsOncePerDriveEvenAfterRefuelling) {
         bool shown;
         bool satu, dua;
     } steps[] = {
-        {140.5f, false, false, false},
-        {140.0f, true, true, false},   // the first prompt at 140
-        {150.0f, false, true, false},  // refuelled and closed: not again at 140
-        {139.0f, false, true, false},
-        {20.0f, true, true, true},     // the second prompt at 20
-        {150.0f, false, true, true},
-        {19.0f, false, true, true},
+        {140.5f, false, false, false}, {140.0f, true, true, false},  // the first prompt at 140
+        {150.0f, false, true, false},                                // refuelled and closed: not again at 140
+        {139.0f, false, true, false},  {20.0f, true, true, true},    // the second prompt at 20
+        {150.0f, false, true, true},   {19.0f, false, true, true},
     };
     for (const Step& s : steps) {
         limit->SetActive(false);

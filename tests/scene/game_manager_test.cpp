@@ -221,7 +221,8 @@ TEST_F(GameScene, EntryTableOffsetsByTrafficSide) {
             Vector3 p = Player()->transform()->Position();
             EXPECT_NEAR(p.x, expected.x, 1e-3f);
             EXPECT_NEAR(p.z, expected.z, 1e-3f);
-            EXPECT_NEAR(Quat::Angle(Player()->transform()->Rotation(), tp[c.teleport - 1]->Rotation()), 0, 0.1f);
+            EXPECT_NEAR(Quat::Angle(Player()->transform()->Rotation(), tp[c.teleport - 1]->Rotation()), 0,
+                        0.1f);
         }
     }
 }

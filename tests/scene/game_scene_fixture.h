@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "game/register_game.h"
 #include "platform/app/engine.h"
 #include "platform/data/player_prefs.h"
 #include "platform/data/scene_manager.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "scene/game_manager.h"
-#include "game/register_game.h"
 #include "scene/spawn_manager.h"
 #include "support/game_world.h"
 #include "support/test_world.h"
@@ -80,7 +80,7 @@ public:
         gm = controller->AddComponent<GameManager>();
         gm->lajurTraffic = side;
         Ref<Transform>* slots[] = {&gm->Spawn1, &gm->Spawn2, &gm->Spawn3, &gm->Spawn4,
-                                         &gm->Spawn5, &gm->Spawn6, &gm->Spawn7, &gm->Spawn8};
+                                   &gm->Spawn5, &gm->Spawn6, &gm->Spawn7, &gm->Spawn8};
         for (int i = 0; i < 8; ++i) {
             auto* s = new GameObject("Spawn" + std::to_string(i + 1), play);
             s->transform()->SetPosition({spawnX[i], 1, 0});

@@ -1,4 +1,6 @@
 // The wallet and the key table.
+#include "scene/keuangan.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -7,7 +9,6 @@
 
 #include "platform/core/log.h"
 #include "platform/data/player_prefs.h"
-#include "scene/keuangan.h"
 #include "scene/player_prefs_keys.h"
 
 namespace ew {
@@ -18,7 +19,9 @@ public:
     LogCapture log{true};
     std::string file;
     void SetUp() override {
-        file = (std::filesystem::temp_directory_path() / ("ew-wallet-" + std::to_string(getpid()) + ".sqlite3")).string();
+        file =
+            (std::filesystem::temp_directory_path() / ("ew-wallet-" + std::to_string(getpid()) + ".sqlite3"))
+                .string();
         std::filesystem::remove(file);
         ASSERT_TRUE(PlayerPrefs::Open(file));
         Keuangan::currency = 0;

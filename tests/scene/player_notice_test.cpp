@@ -1,9 +1,10 @@
 // The message banner: shown for its time, a newer message replaces an older one, and an
 // advertisement that stops game time does not use the time up.
+#include "scene/player_notice.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/core/time.h"
-#include "scene/player_notice.h"
 #include "support/game_world.h"
 #include "support/test_world.h"
 
@@ -40,7 +41,8 @@ TEST_F(Notice, ANewMessageReplacesTheOneOnShowWithItsOwnTime) {
     Seconds(0.6);
     EXPECT_EQ(PlayerNotice::Current(), "");
     int banners = 0;
-    for (GameObject* g : world->dontDestroyScene()->GetRootGameObjects()) banners += g->Name() == "Player Notice";
+    for (GameObject* g : world->dontDestroyScene()->GetRootGameObjects())
+        banners += g->Name() == "Player Notice";
     EXPECT_EQ(banners, 1);
 }
 

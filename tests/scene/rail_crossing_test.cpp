@@ -24,7 +24,8 @@ public:
     std::unique_ptr<AnimatorController> barrier = AnimatorController::Parse(kBarrier, "barrier");
     std::vector<float> bellSamples = std::vector<float>(4410, 0.2f);
     std::unique_ptr<AudioClip> bell = AudioClip::Create("bell", bellSamples, 1, 44100);
-    GameObject *crossing = nullptr, *palang1 = nullptr, *palang2 = nullptr, *sensor = nullptr, *train = nullptr;
+    GameObject *crossing = nullptr, *palang1 = nullptr, *palang2 = nullptr, *sensor = nullptr,
+               *train = nullptr;
     KAManager* ka = nullptr;
     WaypointMover* mover = nullptr;
 
@@ -131,14 +132,13 @@ TEST_F(Crossing, LeavingAZoneSetsTheDirection) {
         bool maju;
         bool closed;
     } steps[] = {
-        {-60, true, true},   // in the closing zone, going forward: closed
-        {0, true, true},     // left it: forward
-        {60, true, false},   // the opening zone opens
-        {150, false, false}, // left it: backward
-        {60, false, true},   // backward, the opening zone closes
-        {0, false, true},
-        {-60, false, false}, // and the closing zone opens
-        {-150, true, false}, // left it: forward again
+        {-60, true, true},                         // in the closing zone, going forward: closed
+        {0, true, true},                           // left it: forward
+        {60, true, false},                         // the opening zone opens
+        {150, false, false},                       // left it: backward
+        {60, false, true},                         // backward, the opening zone closes
+        {0, false, true},    {-60, false, false},  // and the closing zone opens
+        {-150, true, false},                       // left it: forward again
     };
     for (const Step& s : steps) {
         train->transform()->SetPosition({s.x, 0, 0});

@@ -1,11 +1,12 @@
 // Telemetry lines: one per second of game time, with the player's speed and the money.
+#include "scene/telemetry.h"
+
 #include <filesystem>
 #include <fstream>
 
 #include "game_scene_fixture.h"
 #include "platform/app/run_app.h"
 #include "scene/keuangan.h"
-#include "scene/telemetry.h"
 
 namespace ew {
 namespace {

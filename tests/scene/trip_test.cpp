@@ -28,7 +28,9 @@ class FuelProbe : public Behaviour {
 public:
     int grants = 0;
     void freeUnlimitedFuel() { ++grants; }
-    static void Reflect(TypeBuilder<FuelProbe>& t) { t.Method("freeUnlimitedFuel", &FuelProbe::freeUnlimitedFuel); }
+    static void Reflect(TypeBuilder<FuelProbe>& t) {
+        t.Method("freeUnlimitedFuel", &FuelProbe::freeUnlimitedFuel);
+    }
 };
 
 class Trip : public test::GameScene {
@@ -47,9 +49,11 @@ public:
 
     // A game scene on route origin -> destination, with a stop of `passengers` at the origin and a
     // bus that carries the seat paths, the watchers, a load slot and doors.
-    void Start(int origin, int destination, int passengers = kSeats, LajurTraffic side = LajurTraffic::LajurKiri) {
+    void Start(int origin, int destination, int passengers = kSeats,
+               LajurTraffic side = LajurTraffic::LajurKiri) {
         WriteChunk(1);
-        std::ofstream(assets / "scenes" / "Menu.scene.json") << R"({"format": "eightway-scene", "version": 1, "objects": []})";
+        std::ofstream(assets / "scenes" / "Menu.scene.json")
+            << R"({"format": "eightway-scene", "version": 1, "objects": []})";
         PlayerPrefs::SetInt("OriginID", origin);
         PlayerPrefs::SetInt("DestinationID", destination);
         PlayerPrefs::SetInt("Currency", 1000);
@@ -81,15 +85,18 @@ public:
         auto* slot = new GameObject("Load Slot", world->templateScene());
         slot->transform()->SetParent(bus->transform(), false);
         slot->transform()->SetLocalPosition({0, 3.2f, 0});
-        (new GameObject("Placeholder", world->templateScene()))->transform()->SetParent(slot->transform(), false);
+        (new GameObject("Placeholder", world->templateScene()))
+            ->transform()
+            ->SetParent(slot->transform(), false);
         bus->AddComponent<PickupManager>()->pickupPoint = slot->transform();
         // Ten seat paths: from beside the bus through its left side to a seat of its own.
         seatPaths = new GameObject("Seat Paths", world->templateScene());
         seatPaths->transform()->SetParent(bus->transform(), false);
         seatPaths->SetTag("Waypoint");
         auto* wm = seatPaths->AddComponent<WaypointManager>();
-        Ref<WaypointsHolder>* slots[] = {&wm->waypoint1, &wm->waypoint2, &wm->waypoint3, &wm->waypoint4, &wm->waypoint5,
-                                         &wm->waypoint6, &wm->waypoint7, &wm->waypoint8, &wm->waypoint9, &wm->waypoint10};
+        Ref<WaypointsHolder>* slots[] = {&wm->waypoint1, &wm->waypoint2, &wm->waypoint3, &wm->waypoint4,
+                                         &wm->waypoint5, &wm->waypoint6, &wm->waypoint7, &wm->waypoint8,
+                                         &wm->waypoint9, &wm->waypoint10};
         for (int i = 0; i < kSeats; ++i) {
             auto* path = new GameObject(fmt::format("Seat {}", i + 1), world->templateScene());
             path->transform()->SetParent(seatPaths->transform(), false);
@@ -133,7 +140,9 @@ public:
         FixedStep();
         Frame();
     }
-    static Vector3 SeatOf(int i) { return {i % 2 ? 0.6f : -0.6f, 0.5f, 3.0f - 0.9f * static_cast<float>(i / 2)}; }
+    static Vector3 SeatOf(int i) {
+        return {i % 2 ? 0.6f : -0.6f, 0.5f, 3.0f - 0.9f * static_cast<float>(i / 2)};
+    }
     std::vector<GameObject*> Passengers() {
         std::vector<GameObject*> out;
         for (auto& p : Player()->GetComponent<PenumpangManager>()->daftarPenumpang) out.push_back(p.get());
@@ -335,7 +344,8 @@ TEST_F(Trip, BoardingSwitchesEveryFollowerOnInOneFrameAndEachReachesItsOwnSeat) 
     gm->AngkutPenumpang();
     for (GameObject* p : people) EXPECT_TRUE(p->GetComponent<WaypointMover>()->enabled()) << p->Name();
     EXPECT_FLOAT_EQ(pm->Tanda->transform()->Position().y, zoneY - 10);
-    EXPECT_TRUE(Player()->GetComponent<VehicleDoors>()->rotateKiri) << "the kerb-side door for traffic keeping left";
+    EXPECT_TRUE(Player()->GetComponent<VehicleDoors>()->rotateKiri)
+        << "the kerb-side door for traffic keeping left";
     EXPECT_FALSE(Player()->GetComponent<VehicleDoors>()->rotateKanan);
     FixedStep();
     Frame();
@@ -429,7 +439,8 @@ TEST_F(Trip, AtTheFinishTheBusComesToAHaltAndStays) {
     bus->AddComponent<SpawnManager>();
     auto* sel = new GameObject("Transmisi", play);
     auto* tr = sel->AddComponent<Transmisi>();
-    for (auto [field, name] : {std::pair{&tr->Maju, "Maju"}, std::pair{&tr->Mundur, "Mundur"}, std::pair{&tr->Netral, "Netral"}}) {
+    for (auto [field, name] :
+         {std::pair{&tr->Maju, "Maju"}, std::pair{&tr->Mundur, "Mundur"}, std::pair{&tr->Netral, "Netral"}}) {
         auto* g = new GameObject(name, play);
         g->transform()->SetParent(sel->transform(), false);
         *field = g;
@@ -454,7 +465,8 @@ TEST_F(Trip, AtTheFinishTheBusComesToAHaltAndStays) {
     EXPECT_TRUE(gm->PanelFinish->activeSelf());
     Seconds(8);
     EXPECT_LT(std::abs(vc->speed()) * 3.6f, 0.5f);
-    EXPECT_LT(Vec3::Distance(bus->transform()->Position(), at), 40) << "stopped near the finish, not rolling on";
+    EXPECT_LT(Vec3::Distance(bus->transform()->Position(), at), 40)
+        << "stopped near the finish, not rolling on";
     const Vector3 stopped = bus->transform()->Position();
     Seconds(5);
     EXPECT_LT(Vec3::Distance(bus->transform()->Position(), stopped), 0.2f) << "and it stays";

@@ -1,12 +1,13 @@
 // Putting a vehicle that left the world back on the road: through the ground, off every piece
 // of ground, into deep water; where it goes, at rest, free of charge, with a word to the player.
+#include "scene/vehicle_recovery.h"
+
 #include "game_scene_fixture.h"
 #include "platform/render/terrain.h"
 #include "platform/render/terrain_data.h"
 #include "scene/deep_water.h"
 #include "scene/keuangan.h"
 #include "scene/player_notice.h"
-#include "scene/vehicle_recovery.h"
 
 namespace ew {
 namespace {

@@ -58,7 +58,8 @@ public:
 
     // A walker that is set up when switched on; `configure` runs before that.
     template <class F>
-    WaypointMover* Walker(WaypointsHolder* path, const Vector3& at, F configure, std::string_view name = "Walker") {
+    WaypointMover* Walker(WaypointsHolder* path, const Vector3& at, F configure,
+                          std::string_view name = "Walker") {
         GameObject* g = Make(name);
         g->transform()->SetPosition(at);
         g->SetActive(false);

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/physics/rigidbody.h"
-#include "scene/waypoint_manager.h"
 #include "scene/waypoint_fixture.h"
+#include "scene/waypoint_manager.h"
 
 namespace ew::test {
 namespace {
@@ -31,7 +31,8 @@ TEST_F(WaypointMoverTest, EndOfPathByLoopingType) {
         auto* path = Path({Vector3(0, 0, 0), Vector3(10, 0, 0), Vector3(20, 0, 0)});
         auto* m = Walker(path, Vector3(0, 0, 0), [&](WaypointMover* w) { w->loopingType = c.type; });
         Run(9.5);
-        S got(recorder->calls.begin(), recorder->calls.begin() + std::min(recorder->calls.size(), c.arrivals.size()));
+        S got(recorder->calls.begin(),
+              recorder->calls.begin() + std::min(recorder->calls.size(), c.arrivals.size()));
         EXPECT_EQ(got, c.arrivals);
         if (c.type == LoopingType::Once) {
             EXPECT_EQ(recorder->calls.size(), 3u);
@@ -158,10 +159,13 @@ TEST_F(WaypointMoverTest, PassengerTakesThePathOfItsSeat) {
     for (Case c : {Case{3, true}, Case{4, false}, Case{11, false}, Case{0, false}}) {
         SCOPED_TRACE(c.seat);
         log.Clear();
-        auto* m = Walker(nullptr, Vector3(0, 0, 0), [&](WaypointMover* w) {
-            w->penumpang = true;
-            w->tempatDuduk = c.seat;
-        }, "Passenger");
+        auto* m = Walker(
+            nullptr, Vector3(0, 0, 0),
+            [&](WaypointMover* w) {
+                w->penumpang = true;
+                w->tempatDuduk = c.seat;
+            },
+            "Passenger");
         EXPECT_EQ(m->waypointsHolder.get(), c.gotPath ? seat3 : nullptr);
         EXPECT_EQ(log.Contains(LogLevel::Warning, "No WaypointsHolder attached to Passenger"), !c.gotPath);
         world->DestroyImmediate(m->gameObject());
@@ -190,9 +194,9 @@ TEST_F(WaypointMoverTest, FollowingTypes) {
         float minAngleAfterOneFrame, maxAngleAfterOneFrame;  // between forward and the way to the target
     };
     const Case cases[] = {
-        {FollowingType::Simple, 89.9f, 90.1f},       // never turns
-        {FollowingType::Facing, 0.0f, 0.5f},         // turns at once
-        {FollowingType::SmoothFacing, 80.0f, 89.0f}, // turns by 0.02 x 3 of the way
+        {FollowingType::Simple, 89.9f, 90.1f},        // never turns
+        {FollowingType::Facing, 0.0f, 0.5f},          // turns at once
+        {FollowingType::SmoothFacing, 80.0f, 89.0f},  // turns by 0.02 x 3 of the way
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.type));

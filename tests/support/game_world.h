@@ -3,10 +3,10 @@
 // preference store in memory, the silent audio output, and scene loads that repeat exactly.
 #include <string>
 
+#include "game/register_game.h"
 #include "platform/app/engine.h"
 #include "platform/core/world.h"
 #include "platform/data/scene_manager.h"
-#include "game/register_game.h"
 
 namespace ew::test {
 

@@ -17,7 +17,8 @@ inline std::vector<Vector3> HighwayPoints(const std::string& assetRoot) {
     if (w.is_discarded()) return highway;
     for (auto& r : w["roads"])
         if (r["kind"] == "highway")
-            for (auto& p : r["points"]) highway.push_back({p[0].get<float>(), p[1].get<float>(), p[2].get<float>()});
+            for (auto& p : r["points"])
+                highway.push_back({p[0].get<float>(), p[1].get<float>(), p[2].get<float>()});
     std::sort(highway.begin(), highway.end(), [](auto& a, auto& b) { return a.x < b.x; });
     return highway;
 }

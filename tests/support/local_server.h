@@ -39,7 +39,9 @@ public:
         if (thread_.joinable()) thread_.join();
         close(fd_);
     }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port) + path;
+    }
 
 private:
     bool WaitReadable(int fd) {
@@ -66,8 +68,9 @@ private:
                 auto it = routes.find(path);
                 int status = it == routes.end() ? 404 : it->second.first;
                 std::string body = it == routes.end() ? "not here" : it->second.second;
-                std::string head = "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Length: " +
-                                   std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
+                std::string head = "HTTP/1.1 " + std::to_string(status) +
+                                   " X\r\nContent-Length: " + std::to_string(body.size()) +
+                                   "\r\nConnection: close\r\n\r\n";
                 std::string all = head + body;
                 (void)!write(c, all.data(), all.size());
             }

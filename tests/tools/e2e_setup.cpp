@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (!std::strcmp(argv[i], "--prefs") && i + 1 < argc) prefs = argv[++i];
     if (prefs.empty() || !ew::PlayerPrefs::Open(prefs)) {
-        std::fprintf(stderr, "usage: eightway-e2e-setup --prefs FILE [--int KEY VALUE]... [--png PATH W H]\n");
+        std::fprintf(stderr,
+                     "usage: eightway-e2e-setup --prefs FILE [--int KEY VALUE]... [--png PATH W H]\n");
         return 2;
     }
     for (int i = 1; i < argc; ++i) {

@@ -1,8 +1,7 @@
 // The traffic driver: its speed command, steering, look-ahead, path updates and the reasons it
 // gives a car back; with real physics, stopping behind a red light and a stopped car.
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 
@@ -104,8 +103,8 @@ TEST_F(TrafficDriver, SteeringTurnsTheFrontWheelsTowardsTheTargetAtMostTwentyDeg
         float steer;
     };
     const float t10 = std::tan(10 * Mathf::Deg2Rad);
-    const Case cases[] = {{{10, 0, 0}, 0},      {{10, 0, -10 * t10}, 10}, {{10, 0, 10 * t10}, -10},
-                          {{0, 0, -10}, 20},    {{0, 0, 10}, -20},        {{-10, 0, -1}, 20}};
+    const Case cases[] = {{{10, 0, 0}, 0},   {{10, 0, -10 * t10}, 10}, {{10, 0, 10 * t10}, -10},
+                          {{0, 0, -10}, 20}, {{0, 0, 10}, -20},        {{-10, 0, -1}, 20}};
     auto* mp = ai->GetComponent<MovePath>();
     for (const Case& c : cases) {
         mp->finishPos = ai->transform()->Position() + c.offset;
@@ -125,15 +124,15 @@ TEST_F(TrafficDriver, LookAheadStopsForRedLightsAndSlowerOrNearVehicles) {
     auto* body = ai->GetComponent<Rigidbody>();
     struct Case {
         const char* tag;
-        float gap;    // m from the ray origin to the obstacle's near face
-        float theirs; // m/s
+        float gap;     // m from the ray origin to the obstacle's near face
+        float theirs;  // m/s
         float ours;
         bool stop;
     };
     const Case cases[] = {
-        {nullptr, 0, 0, 10, false},      {"LampuMerah", 12, 0, 10, true}, {"Car", 4, 20, 10, true},
-        {"Car", 10, 20, 10, false},      {"Car", 10, 5, 10, true},        {"Player", 10, 5, 10, true},
-        {"Player", 10, 15, 10, false},   {"Untagged", 8, 0, 10, false},   {"Car", 14, 0, 10, true},
+        {nullptr, 0, 0, 10, false},    {"LampuMerah", 12, 0, 10, true}, {"Car", 4, 20, 10, true},
+        {"Car", 10, 20, 10, false},    {"Car", 10, 5, 10, true},        {"Player", 10, 5, 10, true},
+        {"Player", 10, 15, 10, false}, {"Untagged", 8, 0, 10, false},   {"Car", 14, 0, 10, true},
         {"Car", 16, 0, 10, false},
     };
     for (const Case& c : cases) {
@@ -181,8 +180,9 @@ TEST_F(TrafficDriver, PathUpdatesAdvanceAndWrapOnALoop) {
         bool parked;
     };
     // n = 25 markers: the last marker's column is 25.
-    const Case cases[] = {{false, true, 10, 12, false}, {false, false, 10, 9, false}, {true, true, 24, 0, false},
-                          {false, true, 24, 25, true},  {true, false, 1, 0, false},  {false, false, 1, 0, false}};
+    const Case cases[] = {{false, true, 10, 12, false}, {false, false, 10, 9, false},
+                          {true, true, 24, 0, false},   {false, true, 24, 25, true},
+                          {true, false, 1, 0, false},   {false, false, 1, 0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(fmt::format("{} {} {}", c.loop, c.forward, c.column));
         TearDownRoad();

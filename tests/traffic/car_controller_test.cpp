@@ -1,4 +1,6 @@
 // The traffic car motor and its wheel set, as the traffic driver uses them.
+#include "traffic/car_controller.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/core/game_object.h"
@@ -8,7 +10,6 @@
 #include "platform/physics/wheel_collider.h"
 #include "support/test_car.h"
 #include "support/test_world.h"
-#include "traffic/car_controller.h"
 #include "traffic/wheel_set.h"
 
 namespace ew::test {
@@ -73,7 +74,8 @@ TEST_F(TrafficMotor, SteeringSetsTheFrontWheelsAndTheDriverCanOverrideThem) {
     CarController* car = Car({0, 0.05f, 0});
     car->Move(0, 0, 0, 0.5f);
     for (WheelCollider* w : car->GetComponent<WheelSet>()->WheelColliders())
-        EXPECT_FLOAT_EQ(w->steerAngle, w->transform()->LocalPosition().z > 0 ? 0.5f * car->maxSteerAngle : 0.0f);
+        EXPECT_FLOAT_EQ(w->steerAngle,
+                        w->transform()->LocalPosition().z > 0 ? 0.5f * car->maxSteerAngle : 0.0f);
     // The driver writes the front wheels' angle each physics step; the car turns that way.
     Seconds(0.5, 0.02);
     for (int i = 0; i < 200; ++i) {

@@ -1,8 +1,9 @@
 // The traffic car's horn: once when something is close ahead, then quiet for 2 to 5 seconds.
+#include "traffic/horn_sensor.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/audio/audio_source.h"
-#include "traffic/horn_sensor.h"
 #include "traffic_fixture.h"
 
 namespace ew::test {

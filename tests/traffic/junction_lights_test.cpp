@@ -39,8 +39,8 @@ TEST_F(JunctionLights, FourWayCycleTable) {
         float t;
         int green;
     };
-    const Case cases[] = {{0, 1},  {9.99f, 1}, {10, 0},  {10.5f, 0}, {12.99f, 0}, {13, 2},    {22.99f, 2},
-                          {23, 0}, {26, 3},    {35.9f, 3}, {36, 0}, {38.99f, 0}, {39, 4}, {48.99f, 4}};
+    const Case cases[] = {{0, 1},  {9.99f, 1}, {10, 0},    {10.5f, 0}, {12.99f, 0}, {13, 2}, {22.99f, 2},
+                          {23, 0}, {26, 3},    {35.9f, 3}, {36, 0},    {38.99f, 0}, {39, 4}, {48.99f, 4}};
     for (const Case& c : cases) EXPECT_EQ(Perempatan::GreenAt(c.t), c.green) << c.t;
 }
 
@@ -49,7 +49,8 @@ TEST_F(JunctionLights, ThreeWayCycleTable) {
         float t;
         int green;
     };
-    const Case cases[] = {{0, 1}, {9.99f, 1}, {10, 0}, {12.99f, 0}, {13, 2}, {22.99f, 2}, {23, 0}, {26, 3}, {35.99f, 3}};
+    const Case cases[] = {{0, 1},      {9.99f, 1}, {10, 0}, {12.99f, 0}, {13, 2},
+                          {22.99f, 2}, {23, 0},    {26, 3}, {35.99f, 3}};
     for (const Case& c : cases) EXPECT_EQ(Pertigaan::GreenAt(c.t), c.green) << c.t;
 }
 

@@ -58,11 +58,12 @@ TEST_F(Pools, LabelsAreMatchedWithoutCaseAndTheEarlierPoolKeepsADuplicate) {
     GameObject* a = Template("A");
     GameObject* b = Template("B");
     auto* m = Registry({Pool("Car1", 3, a), Pool("", 2, b), Pool("CAR1", 2, b)});
-    EXPECT_TRUE(log.Contains(LogLevel::Warning,
-                             "[RecyclerManager] Empty label detected, please specify a label for your Pools"));
-    EXPECT_TRUE(log.Contains(LogLevel::Warning,
-                             "[RecyclerManager] Duplicated label detected (CAR1). Please provide diferent label names "
-                             "in your pools, duplicated pool will be ignored."));
+    EXPECT_TRUE(log.Contains(
+        LogLevel::Warning, "[RecyclerManager] Empty label detected, please specify a label for your Pools"));
+    EXPECT_TRUE(log.Contains(
+        LogLevel::Warning,
+        "[RecyclerManager] Duplicated label detected (CAR1). Please provide diferent label names "
+        "in your pools, duplicated pool will be ignored."));
     for (const char* label : {"car1", "CAR1", "Car1"}) {
         SCOPED_TRACE(label);
         EXPECT_EQ(m->LabetoPoolid(label), 0);
@@ -77,7 +78,8 @@ TEST_F(Pools, LabelsAreMatchedWithoutCaseAndTheEarlierPoolKeepsADuplicate) {
 TEST_F(Pools, UnregisteredLabelIsAnErrorAndYieldsNothing) {
     Registry({Pool("Car1", 2, Template("Car"))});
     EXPECT_EQ(RecyclerManager::Spawn("Car9", Vec3::zero, Quat::identity), nullptr);
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "Trying to get a Pool with label: 'car9' That doesn't exists!"));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Error, "Trying to get a Pool with label: 'car9' That doesn't exists!"));
 }
 
 TEST_F(Pools, TwoRequestsInOneFrameTakeTheParkedOneThenANewOne) {

@@ -1,14 +1,14 @@
 // A random built-in livery on a vehicle's material before its first frame.
-#include <gtest/gtest.h>
+#include "traffic/random_texture_ai.h"
 
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <set>
 
 #include "platform/data/asset.h"
 #include "platform/render/material.h"
 #include "platform/render/texture2d.h"
-#include "traffic/random_texture_ai.h"
 #include "traffic_fixture.h"
 
 namespace ew::test {

@@ -1,7 +1,6 @@
 // The lane grid, the lane directions and the spawner's passes of a traffic road.
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 
@@ -35,11 +34,13 @@ TEST_F(TrafficRoad, LanePositionsForOneTwoAndFourLanes) {
         ASSERT_EQ(tm->getPointsTotal(0), 5);
         for (int lane = 0; lane < c.ways; ++lane)
             for (int i = 0; i < 3; ++i)
-                ExpectNear(tm->getNextPoint(lane, i + 1), markers[static_cast<size_t>(i)] + Vector3(0, 0, c.z[static_cast<size_t>(lane)]),
+                ExpectNear(tm->getNextPoint(lane, i + 1),
+                           markers[static_cast<size_t>(i)] + Vector3(0, 0, c.z[static_cast<size_t>(lane)]),
                            "beside its marker");
         for (int lane = 0; lane < c.ways; ++lane) {
             ExpectNear(tm->getNextPoint(lane, 0), tm->getNextPoint(lane, 1), "column 0 copies column 1");
-            ExpectNear(tm->getNextPoint(lane, 4), tm->getNextPoint(lane, 3), "the last column copies the last marker's");
+            ExpectNear(tm->getNextPoint(lane, 4), tm->getNextPoint(lane, 3),
+                       "the last column copies the last marker's");
             ExpectNear(tm->getStartPoint(lane), tm->getNextPoint(lane, 1), "the start is the first marker's");
         }
     }
@@ -102,7 +103,8 @@ TEST_F(TrafficRoad, SpawnedCarsDriveTheirLanesWayAndFaceIt) {
             const bool leftLane = car->transform()->Position().z > 0;
             EXPECT_EQ(mp->w, leftLane ? 0 : 1);
             EXPECT_EQ(mp->forward, tm->LaneForward(mp->w));
-            EXPECT_NEAR(car->transform()->Forward().x, mp->forward ? 1.0f : -1.0f, 1e-4f) << "faces along its lane";
+            EXPECT_NEAR(car->transform()->Forward().x, mp->forward ? 1.0f : -1.0f, 1e-4f)
+                << "faces along its lane";
             EXPECT_FLOAT_EQ(car->GetComponent<CarAIController>()->moveSpeed, 26.0f);
         }
         // Keep left: eastbound on the +z side; keep right: eastbound on the -z side.
@@ -124,16 +126,19 @@ TEST_F(TrafficRoad, PassesUseTheirDistanceRangesExclusively) {
         float distance;
         bool fill, ring;
     };
-    const Case cases[] = {{100, true, false}, {349.9f, true, false}, {350, false, false}, {350.1f, false, true},
-                          {449.9f, false, true}, {450, false, false}, {500, false, false}};
+    const Case cases[] = {{100, true, false},    {349.9f, true, false}, {350, false, false},
+                          {350.1f, false, true}, {449.9f, false, true}, {450, false, false},
+                          {500, false, false}};
     for (const Case& c : cases) {
         for (bool ring : {false, true}) {
             SCOPED_TRACE(fmt::format("{} {}", c.distance, ring ? "ring" : "fill"));
             // The spot under test is the first marker (column 1); two more far away make a road.
             TrafficManager* tm = Road({{c.distance, 0, 0}, {0, 0, 2000}, {0, 0, 2500}}, 1);
             tm->player = player;
-            if (ring) tm->SpawnTraffic();
-            else tm->SpawnAwal();
+            if (ring)
+                tm->SpawnTraffic();
+            else
+                tm->SpawnAwal();
             auto cars = LiveCars();
             EXPECT_EQ(cars.size(), (ring ? c.ring : c.fill) ? 1u : 0u);
             for (GameObject* car : cars) VETRA::ObjectPoolingExtentions::Recycle(car);

@@ -1,5 +1,7 @@
 // Driver input: ramp rates per physics step, the control mode read every step, and the inputs
 // reaching the vehicle dynamics.
+#include "vehicle/car_input.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -13,7 +15,6 @@
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics_world.h"
 #include "support/test_world.h"
-#include "vehicle/car_input.h"
 #include "vehicle/game_input.h"
 #include "vehicle/setir.h"
 #include "vehicle/vehicle_controller.h"
@@ -65,8 +66,10 @@ TEST_F(DriverInput, EachInputRampsAtItsOwnRateAndStopsExactlyAtTheRequest) {
         {"throttle 0 to -1 (reverse)", &CarInput::Accell, &GameInput::accelAmount, 0, -1, 20},
         {"throttle 1 to 0 (released)", &CarInput::Accell, &GameInput::accelAmount, 1, 0, 20},
         {"brake 0 to 1", &CarInput::Brake, &GameInput::brakeAmount, 0, 1, 5},
-        {"handbrake 0 to 1 (last step stops at 1)", &CarInput::Handbrake, &GameInput::handbrakeAmount, 0, 1, 3},
-        {"handbrake 0 to 0.3 (less than one step)", &CarInput::Handbrake, &GameInput::handbrakeAmount, 0, 0.3f, 1},
+        {"handbrake 0 to 1 (last step stops at 1)", &CarInput::Handbrake, &GameInput::handbrakeAmount, 0, 1,
+         3},
+        {"handbrake 0 to 0.3 (less than one step)", &CarInput::Handbrake, &GameInput::handbrakeAmount, 0,
+         0.3f, 1},
     };
     PlayerPrefs::SetString("Setir", "Tombol");
     for (const Case& c : cases) {
@@ -79,7 +82,8 @@ TEST_F(DriverInput, EachInputRampsAtItsOwnRateAndStopsExactlyAtTheRequest) {
         for (int step = 1; step <= c.steps + 5; ++step) {
             FixedStep();
             float v = input->*c.field;
-            EXPECT_LE(std::abs(v - c.from), std::abs(c.to - c.from) + 1e-7f) << "passed the request at step " << step;
+            EXPECT_LE(std::abs(v - c.from), std::abs(c.to - c.from) + 1e-7f)
+                << "passed the request at step " << step;
             if (reached < 0 && v == c.to) reached = step;
         }
         EXPECT_EQ(reached, c.steps);
@@ -113,20 +117,22 @@ TEST_F(DriverInput, ControlModeChoosesTheSteeringSource) {
         float steerAfterOneStep;
     };
     const Case cases[] = {
-        {std::nullopt, 0.5f},      // absent: the on-screen wheel, unramped
-        {"", 0.5f},                // empty word: the wheel
-        {"Setir", 0.5f},           // the wheel
-        {"tombol", 0.5f},          // any other word, case included: the wheel
-        {"Tombol", 0.1f},          // buttons: toward steerAmount, 0.1 per step
-        {"Tilt", 0.1f},            // tilt: toward the tilt, 0.1 per step
+        {std::nullopt, 0.5f},  // absent: the on-screen wheel, unramped
+        {"", 0.5f},            // empty word: the wheel
+        {"Setir", 0.5f},       // the wheel
+        {"tombol", 0.5f},      // any other word, case included: the wheel
+        {"Tombol", 0.1f},      // buttons: toward steerAmount, 0.1 per step
+        {"Tilt", 0.1f},        // tilt: toward the tilt, 0.1 per step
     };
     Input::SetTilt({0.35f, 0, -0.94f});
     GameInput::steerAmount = 1;
     Setir::wheelAngle = 250;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode ? "\"" + *c.mode + "\"" : "absent");
-        if (c.mode) PlayerPrefs::SetString("Setir", *c.mode);
-        else PlayerPrefs::DeleteKey("Setir");
+        if (c.mode)
+            PlayerPrefs::SetString("Setir", *c.mode);
+        else
+            PlayerPrefs::DeleteKey("Setir");
         input->Steer = 0;
         FixedStep();
         EXPECT_FLOAT_EQ(input->Steer, c.steerAfterOneStep);

@@ -1,5 +1,7 @@
 // The digital speed: whole km/h from the gauges' speed, backwards as positive, and the text
 // rewritten only when the number changes.
+#include "vehicle/digital_speed.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "support/test_world.h"
-#include "vehicle/digital_speed.h"
 #include "vehicle/speedo_meter.h"
 
 namespace ew::test {
@@ -41,8 +42,8 @@ TEST_F(Digits, ShowsWholeKilometresPerHour) {
     struct Case {
         float kmh;
         const char* shown;
-    } cases[] = {{0, "0"},        {0.4f, "0"},    {0.6f, "1"},   {46.4f, "46"}, {46.5f, "47"}, {99.7f, "100"},
-                 {-12.3f, "12"}, {NAN, "0"},      {INFINITY, "0"}, {5000, "999"}, {30, "30"}};
+    } cases[] = {{0, "0"},       {0.4f, "0"}, {0.6f, "1"},     {46.4f, "46"}, {46.5f, "47"}, {99.7f, "100"},
+                 {-12.3f, "12"}, {NAN, "0"},  {INFINITY, "0"}, {5000, "999"}, {30, "30"}};
     for (const Case& c : cases) EXPECT_EQ(Show(c.kmh), c.shown) << c.kmh;
 }
 

@@ -1,10 +1,11 @@
 // The engine clip follows the camera view: the cab recording in the driver view, the exterior
 // one in the chase, orbit and cinematic views; set once per change and never starting the sound.
+#include "vehicle/engine_sound.h"
+
 #include <gtest/gtest.h>
 
 #include "camera/camera_controller.h"
 #include "platform/audio/audio_test_support.h"
-#include "vehicle/engine_sound.h"
 #include "vehicle/register_vehicle_systems.h"
 
 namespace ew::test {
@@ -36,7 +37,7 @@ TEST_F(EngineClip, FollowsTheCameraModeOncePerChange) {
         AudioClip* clip;
         int view;
     } steps[] = {
-        {M::Follow, outside.get(), 1}, {M::Driver, cab.get(), 3},     {M::Orbit, outside.get(), 2},
+        {M::Follow, outside.get(), 1},    {M::Driver, cab.get(), 3}, {M::Orbit, outside.get(), 2},
         {M::Cinematic, outside.get(), 4}, {M::Driver, cab.get(), 3}, {M::Follow, outside.get(), 1},
     };
     for (const Step& s : steps) {

@@ -1,5 +1,7 @@
 // Keyboard steering: a held key winds toward a lock that shrinks with speed, a released key
 // comes back to centre, and the touch modes are left as they were.
+#include "vehicle/keyboard_steer.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,7 +16,6 @@
 #include "support/test_world.h"
 #include "vehicle/car_input.h"
 #include "vehicle/game_input.h"
-#include "vehicle/keyboard_steer.h"
 #include "vehicle/setir.h"
 #include "vehicle/vehicle_controller.h"
 
@@ -26,7 +27,8 @@ TEST(KeyboardSteerLogic, LockFallsWithSpeedAndNeverBelowItsFloor) {
     struct Case {
         float kmh, lo, hi;
     } cases[] = {
-        {0, 1, 1}, {10, 1, 1}, {-10, 1, 1}, {25, 1, 1}, {40, 0.35f, 0.45f}, {80, 0.1f, 0.12f}, {200, 0.1f, 0.1f},
+        {0, 1, 1},          {10, 1, 1},        {-10, 1, 1},       {25, 1, 1},
+        {40, 0.35f, 0.45f}, {80, 0.1f, 0.12f}, {200, 0.1f, 0.1f},
     };
     float last = 2;
     for (const Case& c : cases) {

@@ -1,6 +1,8 @@
 // The sounds of the road measured from the mix: tyres and wind grow with speed (silent at
 // rest), the tyres roar more on soft ground, the city is heard near a city and the birds away
 // from it, and the cab view turns all of them down.
+#include "vehicle/road_sounds.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,7 +15,6 @@
 #include "platform/physics/rigidbody.h"
 #include "vehicle/city_ambience_zone.h"
 #include "vehicle/register_vehicle_systems.h"
-#include "vehicle/road_sounds.h"
 
 namespace ew::test {
 namespace {
@@ -100,7 +101,8 @@ TEST_F(RoadMix, TyresAndWindFollowSpeedFromSilenceAtRest) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        double l0 = Level(c.source, 0) / full, l30 = Level(c.source, 30) / full, l70 = Level(c.source, 70) / full;
+        double l0 = Level(c.source, 0) / full, l30 = Level(c.source, 30) / full,
+               l70 = Level(c.source, 70) / full;
         EXPECT_NEAR(l0, c.at0, 0.01);
         EXPECT_NEAR(l30, c.at30, 0.03);
         EXPECT_NEAR(l70, c.at70, 0.03);

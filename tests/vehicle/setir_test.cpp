@@ -1,6 +1,8 @@
 // The on-screen steering wheel driven by real pointer events: turning by touch angle on both
 // halves, the dead zone, the clamp, the hold that ends with the drag, the return to centre and
 // the steer value it hands to CarInput.
+#include "vehicle/setir.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,7 +13,6 @@
 #include "platform/ui/event_trigger.h"
 #include "platform/ui/image.h"
 #include "platform/ui/ui_fixture.h"
-#include "vehicle/setir.h"
 
 namespace ew::test {
 namespace {
@@ -139,11 +140,7 @@ TEST_F(Wheel, ReleasedWheelReturnsAFixedStepPerFrame) {
         std::vector<float> frames;  // angle after each frame
     };
     const Case cases[] = {
-        {7.5f, {0}},
-        {25, {15, 5, 0}},
-        {-25, {-15, -5, 0}},
-        {10, {0}},
-        {0, {0}},
+        {7.5f, {0}}, {25, {15, 5, 0}}, {-25, {-15, -5, 0}}, {10, {0}}, {0, {0}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.start);
@@ -213,12 +210,10 @@ TEST_F(Wheel, SteerInputIsTheAngleOverFullLockRoundedHalfToEven) {
         float input;
     };
     const Case cases[] = {
-        {250, 0.5f}, {-500, -1}, {500, 1}, {0, 0},
-        {6.25f, 0.012f},   // 0.0125: tie, down to even
-        {6.75f, 0.014f},   // 0.0135: tie, up to even
-        {6.3f, 0.013f},    // 0.0126
-        {-6.25f, -0.012f},
-        {0.2f, 0},         // 0.0004
+        {250, 0.5f},       {-500, -1}, {500, 1}, {0, 0}, {6.25f, 0.012f},  // 0.0125: tie, down to even
+        {6.75f, 0.014f},                                                   // 0.0135: tie, up to even
+        {6.3f, 0.013f},                                                    // 0.0126
+        {-6.25f, -0.012f}, {0.2f, 0},                                      // 0.0004
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.angle);

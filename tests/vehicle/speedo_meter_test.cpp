@@ -1,5 +1,7 @@
 // The gauges: tachometer smoothing toward its target angle, the unsmoothed speed needle, the
 // gear and rpm labels; and a headless drive in D and in reverse that the gauges follow.
+#include "vehicle/speedo_meter.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/core/text_format.h"
@@ -9,7 +11,6 @@
 #include "support/test_world.h"
 #include "vehicle/car_input.h"
 #include "vehicle/register_vehicle_systems.h"
-#include "vehicle/speedo_meter.h"
 #include "vehicle/transmisi.h"
 
 namespace ew::test {

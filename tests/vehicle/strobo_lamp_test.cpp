@@ -1,13 +1,14 @@
 // The strobe: frames walked in order, ping-pong and random over a sprite sheet, one colour per
 // pass, animations following one another until one cannot play, on the bar's own material;
 // and ControlStrobo running it exactly while the strobe material is on the bar.
+#include "vehicle/strobo_lamp.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/render/texture2d.h"
 #include "support/test_world.h"
 #include "vehicle/control_strobo.h"
 #include "vehicle/register_vehicle_systems.h"
-#include "vehicle/strobo_lamp.h"
 #include "vehicle/vehicle_lamp.h"
 
 namespace ew::test {
@@ -80,13 +81,19 @@ TEST_F(Strobe, OrderThenPingPongThenStopsAtAnAnimationWithoutFps) {
         float u, v, sx, sy;
     } want[] = {
         // 2 x 2 in order: rows from the top of the sheet
-        {&sheet1, Color::green(), 0, 0.5f, 0.5f, 0.5f},  {&sheet1, Color::green(), 0.5f, 0.5f, 0.5f, 0.5f},
-        {&sheet1, Color::green(), 0, 0, 0.5f, 0.5f},     {&sheet1, Color::green(), 0.5f, 0, 0.5f, 0.5f},
-        {&sheet1, Color::red(), 0, 0.5f, 0.5f, 0.5f},    {&sheet1, Color::red(), 0.5f, 0.5f, 0.5f, 0.5f},
-        {&sheet1, Color::red(), 0, 0, 0.5f, 0.5f},       {&sheet1, Color::red(), 0.5f, 0, 0.5f, 0.5f},
+        {&sheet1, Color::green(), 0, 0.5f, 0.5f, 0.5f},
+        {&sheet1, Color::green(), 0.5f, 0.5f, 0.5f, 0.5f},
+        {&sheet1, Color::green(), 0, 0, 0.5f, 0.5f},
+        {&sheet1, Color::green(), 0.5f, 0, 0.5f, 0.5f},
+        {&sheet1, Color::red(), 0, 0.5f, 0.5f, 0.5f},
+        {&sheet1, Color::red(), 0.5f, 0.5f, 0.5f, 0.5f},
+        {&sheet1, Color::red(), 0, 0, 0.5f, 0.5f},
+        {&sheet1, Color::red(), 0.5f, 0, 0.5f, 0.5f},
         // 2 x 1 ping-pong: forwards, then backwards
-        {&sheet2, Color::green(), 0, 0, 0.5f, 1},        {&sheet2, Color::green(), 0.5f, 0, 0.5f, 1},
-        {&sheet2, Color::red(), 0.5f, 0, 0.5f, 1},       {&sheet2, Color::red(), 0, 0, 0.5f, 1},
+        {&sheet2, Color::green(), 0, 0, 0.5f, 1},
+        {&sheet2, Color::green(), 0.5f, 0, 0.5f, 1},
+        {&sheet2, Color::red(), 0.5f, 0, 0.5f, 1},
+        {&sheet2, Color::red(), 0, 0, 0.5f, 1},
     };
     // The first frame is set as the strobe becomes active, before any frame runs.
     ASSERT_EQ(s.size(), std::size(want));
@@ -110,7 +117,8 @@ TEST_F(Strobe, OrderThenPingPongThenStopsAtAnAnimationWithoutFps) {
 }
 
 TEST_F(Strobe, PassColoursThenMagentaAndTheCycleWraps) {
-    MakeBar({Anim(&sheet1, TOrder::Order, 8, 1, 1, 20), Anim(&sheet2, TOrder::Order, 1, 1, 1, 20)}, off.get());
+    MakeBar({Anim(&sheet1, TOrder::Order, 8, 1, 1, 20), Anim(&sheet2, TOrder::Order, 1, 1, 1, 20)},
+            off.get());
     std::vector<Snap> s = Record(0.55);
     const Color magenta(1, 0, 1, 1), cyan(0, 1, 1, 1);
     const Color want[] = {Color::green(), Color::red(), Color::blue(), Color::yellow(), cyan,

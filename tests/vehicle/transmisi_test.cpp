@@ -1,5 +1,7 @@
 // The gear selector: which pedal set shows in P, R, N and D, the label tints, the warnings, and
 // the handbrake value held every frame (0.8 in P, 1 with the parking brake, nothing otherwise).
+#include "vehicle/transmisi.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/physics/box_collider.h"
@@ -7,7 +9,6 @@
 #include "platform/ui/rect_transform.h"
 #include "support/test_world.h"
 #include "vehicle/register_vehicle_systems.h"
-#include "vehicle/transmisi.h"
 
 namespace ew::test {
 namespace {
@@ -76,7 +77,8 @@ TEST_F(TransmisiTest, EachPositionShowsItsPedalsTintsItsLabelAndSetsTheWarning) 
         EXPECT_EQ(tr->RemStatus, r.remStatus);
         EXPECT_EQ(tr->warningGear->activeSelf(), !r.warningHidden);
         for (int k = 0; k < 4; ++k)
-            EXPECT_EQ(TintOf(labels[k]), k == i ? Color(0, 148 / 255.0f, 1, 1) : Color::white()) << "label " << k;
+            EXPECT_EQ(TintOf(labels[k]), k == i ? Color(0, 148 / 255.0f, 1, 1) : Color::white())
+                << "label " << k;
     }
 }
 
@@ -129,8 +131,8 @@ TEST_F(TransmisiTest, ParkingBrakeTintsAndWarnings) {
 }
 
 TEST_F(TransmisiTest, BoundByNameLikeTheHudButtons) {
-    for (const char* m : {"buttonP", "buttonR", "buttonN", "buttonD", "tombolHandbrake", "tombolWarningHandbrake",
-                          "showWarningGear"})
+    for (const char* m : {"buttonP", "buttonR", "buttonN", "buttonD", "tombolHandbrake",
+                          "tombolWarningHandbrake", "showWarningGear"})
         EXPECT_TRUE(TypeRegistry::Call(tr, m)) << m;
     EXPECT_TRUE(tr->Maju->activeSelf()) << "the last press was D";
 }

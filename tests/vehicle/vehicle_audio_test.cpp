@@ -1,5 +1,7 @@
 // The simulated gearbox (gear and target engine speed over a range of wheel speeds, smoothing,
 // shifts), the engine and skid loops, and the one-shot sounds at their volumes.
+#include "vehicle/vehicle_audio.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/audio/audio_source.h"
@@ -7,7 +9,6 @@
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics_world.h"
 #include "vehicle/register_vehicle_systems.h"
-#include "vehicle/vehicle_audio.h"
 
 namespace ew::test {
 namespace {
@@ -185,8 +186,8 @@ TEST_F(VehicleAudioTest, SkidFollowsSlipOnHardGroundOnly) {
         GroundKind ground;
         float ratio;  // settled sum over four wheels
     } cases[] = {
-        {0, GroundKind::Hard, 0},     {2, GroundKind::Hard, 0},   {4.5f, GroundKind::Hard, 2},
-        {7, GroundKind::Hard, 4},     {20, GroundKind::Hard, 4},  {7, GroundKind::Soft, 0},
+        {0, GroundKind::Hard, 0}, {2, GroundKind::Hard, 0},  {4.5f, GroundKind::Hard, 2},
+        {7, GroundKind::Hard, 4}, {20, GroundKind::Hard, 4}, {7, GroundKind::Soft, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "slip " << c.slip);
@@ -273,16 +274,20 @@ TEST_F(VehicleAudioMix, OneShotsPlayAtTheirVolumes) {
         {"horn", [&] { va->DoHorn(); }, 0.8},
         {"brake release", [&] { va->DoBrake(); }, 0.8},
         {"special horn", [&] { va->DoSpecial(); }, 0.8},
-        {"impact at 25 m/s", [&] {
+        {"impact at 25 m/s",
+         [&] {
              Collision c;
              c.relativeVelocity = {0, 0, -25};
              vc->OnCollisionEnter(c);
-         }, 0.5},
-        {"impact at 10 m/s", [&] {
+         },
+         0.5},
+        {"impact at 10 m/s",
+         [&] {
              Collision c;
              c.relativeVelocity = {6, 8, 0};
              vc->OnCollisionEnter(c);
-         }, 0.2},
+         },
+         0.2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

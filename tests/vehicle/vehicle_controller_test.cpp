@@ -1,5 +1,7 @@
 // The player's vehicle dynamics on flat and sloped ground: acceleration, top speed, braking,
 // turning, resting, holding on a slope, reversing, and what it reports back.
+#include "vehicle/vehicle_controller.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/core/game_object.h"
@@ -10,7 +12,6 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
 #include "support/test_world.h"
-#include "vehicle/vehicle_controller.h"
 
 namespace ew::test {
 namespace {
@@ -117,18 +118,22 @@ TEST_F(Driving, TurnsLeftAndRightThroughAJunctionWithoutSliding) {
         bus->throttleInput = 0.15f;
         float yaw0 = bus->transform()->EulerAngles().y;
         float maxSlip = 0;
-        double turned = RunUntil([&] {
-            // The driver's input ramps the wheel over a second, as the HUD input does.
-            bus->steerInput = Mathf::MoveTowards(bus->steerInput, steer, 0.02f);
-            for (auto& s : bus->wheelState()) maxSlip = std::max(maxSlip, s.combinedTireSlip);
-            return std::fabs(Mathf::DeltaAngle(yaw0, bus->transform()->EulerAngles().y)) >= 90;
-        }, 20);
+        double turned = RunUntil(
+            [&] {
+                // The driver's input ramps the wheel over a second, as the HUD input does.
+                bus->steerInput = Mathf::MoveTowards(bus->steerInput, steer, 0.02f);
+                for (auto& s : bus->wheelState()) maxSlip = std::max(maxSlip, s.combinedTireSlip);
+                return std::fabs(Mathf::DeltaAngle(yaw0, bus->transform()->EulerAngles().y)) >= 90;
+            },
+            20);
         ASSERT_GT(turned, 0) << "turned through 90 degrees";
         float dyaw = Mathf::DeltaAngle(yaw0, bus->transform()->EulerAngles().y);
         EXPECT_EQ(dyaw > 0, steer > 0) << "positive steer turns right";
         EXPECT_LT(maxSlip, 2.0f) << "below the skid sound's threshold";
         EXPECT_EQ(bus->steerAngle() > 0, steer > 0);
-        EXPECT_LT(Quat::Angle(Quat::Euler(0, bus->transform()->EulerAngles().y, 0), bus->transform()->Rotation()), 5.0f)
+        EXPECT_LT(
+            Quat::Angle(Quat::Euler(0, bus->transform()->EulerAngles().y, 0), bus->transform()->Rotation()),
+            5.0f)
             << "stays upright";
         Object::DestroyImmediate(bus->gameObject());
     }
@@ -164,7 +169,8 @@ TEST_F(Driving, RestsWithoutCreepingAndHandbrakeHoldsOnATenPercentSlope) {
         Object::DestroyImmediate(bus->gameObject());
     }
     // Without the handbrake it rolls down.
-    VehicleController* bus = Vehicle(DemoVehicle::CityBus, {100, 10.6f - 3.0f, -30}, Quat::Euler(-angle, 0, 0));
+    VehicleController* bus =
+        Vehicle(DemoVehicle::CityBus, {100, 10.6f - 3.0f, -30}, Quat::Euler(-angle, 0, 0));
     Seconds(5, 0.02);
     EXPECT_LT(bus->speed(), -1.0f);
 }
@@ -189,7 +195,8 @@ TEST_F(Driving, InputsAreClampedAtTheStartOfEachStep) {
         float throttle, brake, handbrake;
         float expThrottle, expBrake, expHandbrake;
     };
-    for (Case c : {Case{3, -1, 7, 1, 0, 1}, Case{-2, 2, -0.5f, -1, 1, 0}, Case{NAN, 0.5f, 0.5f, 0, 0.5f, 0.5f}}) {
+    for (Case c :
+         {Case{3, -1, 7, 1, 0, 1}, Case{-2, 2, -0.5f, -1, 1, 0}, Case{NAN, 0.5f, 0.5f, 0, 0.5f, 0.5f}}) {
         bus->throttleInput = c.throttle, bus->brakeInput = c.brake, bus->handbrakeInput = c.handbrake;
         FixedStep();
         EXPECT_EQ(bus->throttleInput, c.expThrottle);

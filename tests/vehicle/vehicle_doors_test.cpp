@@ -1,12 +1,13 @@
 // Doors, engine cover and luggage door: the turn per request on each part's own axes, the
 // normalised interpolation at 2 × frame time, reversing mid-swing, and double presses.
+#include "vehicle/vehicle_doors.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "platform/core/game_object.h"
 #include "support/test_world.h"
-#include "vehicle/vehicle_doors.h"
 
 namespace ew::test {
 namespace {
@@ -75,7 +76,8 @@ TEST_F(Doors, EachPartOpensAndClosesByItsTurnAboutItsOwnAxis) {
     doors->BukaPintuAtas();
     doors->BukaPintuBawah();
     Frames(60, 0.1);
-    for (const Case& c : cases) EXPECT_LT(Off(c.part, c.closed, c.openDeg, c.axis), 0.05f) << c.what << " open";
+    for (const Case& c : cases)
+        EXPECT_LT(Off(c.part, c.closed, c.openDeg, c.axis), 0.05f) << c.what << " open";
     EXPECT_FALSE(doors->kiri);
     EXPECT_FALSE(doors->kanan);
     EXPECT_FALSE(doors->atas);
@@ -97,7 +99,8 @@ TEST_F(Doors, TheLeftDoorSwingsTowardItsTargetAtTwiceFrameTime) {
         int frame;
         double dt;
     };
-    const Row rows[] = {{1, 1.0 / 60}, {2, 1.0 / 60}, {10, 1.0 / 60}, {30, 1.0 / 60}, {60, 1.0 / 60}, {61, 0.25}};
+    const Row rows[] = {{1, 1.0 / 60},  {2, 1.0 / 60},  {10, 1.0 / 60},
+                        {30, 1.0 / 60}, {60, 1.0 / 60}, {61, 0.25}};
     double remaining = 75;
     int done = 0;
     for (const Row& r : rows) {
@@ -133,7 +136,8 @@ TEST_F(Doors, PressingAgainMidSwingReversesFromWhereItIs) {
     }
     Frames(60, 0.1);
     EXPECT_LT(Quat::Angle(kiri->LocalRotation(), closed), 0.05f);
-    EXPECT_LT(Quat::Angle(double2->LocalRotation(), Quat::Euler(0, -20, 0)), 0.05f) << "the leaves came back too";
+    EXPECT_LT(Quat::Angle(double2->LocalRotation(), Quat::Euler(0, -20, 0)), 0.05f)
+        << "the leaves came back too";
 }
 
 TEST_F(Doors, TwoPressesInOneFrameLeaveTheDoorWhereItWas) {

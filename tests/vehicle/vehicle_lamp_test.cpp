@@ -1,6 +1,8 @@
 // The lamps: the indicator state machine, the head, brake, reverse and high-beam pairs with the
 // main lamps on and off, the strobe swap, the HUD icons following the headlamp switch, and the
 // model preparation that wires the lamp fields from part names.
+#include "vehicle/vehicle_lamp.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/physics/register_physics.h"
@@ -9,7 +11,6 @@
 #include "vehicle/color_img.h"
 #include "vehicle/lamp_generate.h"
 #include "vehicle/register_vehicle_systems.h"
-#include "vehicle/vehicle_lamp.h"
 
 namespace ew::test {
 namespace {
@@ -70,7 +71,8 @@ TEST_F(Lamps, WakingHidesTheLightObjectsAndKeepsTheModelMaterials) {
         EXPECT_FALSE(g->activeSelf()) << g->Name();
     EXPECT_EQ(Of(lamp->LampuDepan), "Model");
     EXPECT_EQ(Of(lamp->LampuRetingKiri), "Model");
-    EXPECT_FALSE(lamp->LampuOn || lamp->isShowing || lamp->isKiri || lamp->isKanan || lamp->isHazard || lamp->isStrobo);
+    EXPECT_FALSE(lamp->LampuOn || lamp->isShowing || lamp->isKiri || lamp->isKanan || lamp->isHazard ||
+                 lamp->isStrobo);
 }
 
 TEST_F(Lamps, IndicatorStateMachine) {
@@ -127,21 +129,63 @@ TEST_F(Lamps, BrakeReverseAndHighBeamReturnToWhatTheMainLampsSay) {
     } rows[] = {
         {"main on", true, {}, "Putih", "Merah", "Merah", true, true, false},
         {"main on, brake pressed", true, {"TombolLampuRem"}, "Putih", "Merah", "Merah", true, true, false},
-        {"main on, brake released", true, {"TombolLampuRem", "TombolLampuRemMati"}, "Putih",
-         "Merah", "Merah", true, true, false},
+        {"main on, brake released",
+         true,
+         {"TombolLampuRem", "TombolLampuRemMati"},
+         "Putih",
+         "Merah",
+         "Merah",
+         true,
+         true,
+         false},
         {"main off, brake pressed", false, {"TombolLampuRem"}, "Model", "Merah", "Merah", true, false, false},
-        {"main off, brake released", false, {"TombolLampuRem", "TombolLampuRemMati"}, "Model",
-         "Mati", "Mati", false, false, false},
+        {"main off, brake released",
+         false,
+         {"TombolLampuRem", "TombolLampuRemMati"},
+         "Model",
+         "Mati",
+         "Mati",
+         false,
+         false,
+         false},
         {"main off, high beam", false, {"TombolLampuJauh"}, "Putih", "Model", "Model", false, false, true},
-        {"main off, high beam released", false, {"TombolLampuJauh", "TombolLampuJauhMati"},
-         "Mati", "Model", "Model", false, false, false},
-        {"main on, high beam released", true, {"TombolLampuJauh", "TombolLampuJauhMati"},
-         "Putih", "Merah", "Merah", true, true, false},
+        {"main off, high beam released",
+         false,
+         {"TombolLampuJauh", "TombolLampuJauhMati"},
+         "Mati",
+         "Model",
+         "Model",
+         false,
+         false,
+         false},
+        {"main on, high beam released",
+         true,
+         {"TombolLampuJauh", "TombolLampuJauhMati"},
+         "Putih",
+         "Merah",
+         "Merah",
+         true,
+         true,
+         false},
         {"main on, reversing", true, {"TombolLampuMundur"}, "Putih", "Putih", "Merah", true, true, false},
-        {"main on, reverse ended", true, {"TombolLampuMundur", "TombolLampuMundurMati"},
-         "Putih", "Merah", "Merah", true, true, false},
-        {"main off, reverse ended", false, {"TombolLampuMundur", "TombolLampuMundurMati"},
-         "Model", "Mati", "Model", false, false, false},
+        {"main on, reverse ended",
+         true,
+         {"TombolLampuMundur", "TombolLampuMundurMati"},
+         "Putih",
+         "Merah",
+         "Merah",
+         true,
+         true,
+         false},
+        {"main off, reverse ended",
+         false,
+         {"TombolLampuMundur", "TombolLampuMundurMati"},
+         "Model",
+         "Mati",
+         "Model",
+         false,
+         false,
+         false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);

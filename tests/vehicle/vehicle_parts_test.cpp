@@ -115,10 +115,20 @@ TEST_F(Camber, StoredValuesOfTheVehiclesOwnIndexAreAppliedWhenItWakes) {
         float fl, fr, rl, rr, height;
     };
     const Case cases[] = {
-        {"front camber and raised body", {{"CamberFL3", 3}, {"CamberFR3", -3}, {"AirSus3", 0.2f}}, 3, -3, 0, 0, 0.2f},
+        {"front camber and raised body",
+         {{"CamberFL3", 3}, {"CamberFR3", -3}, {"AirSus3", 0.2f}},
+         3,
+         -3,
+         0,
+         0,
+         0.2f},
         {"all four and lowered body",
          {{"CamberFL3", 1}, {"CamberFR3", 2}, {"CamberRL3", -4}, {"CamberRR3", 5}, {"AirSus3", -0.1f}},
-         1, 2, -4, 5, -0.1f},
+         1,
+         2,
+         -4,
+         5,
+         -0.1f},
         {"nothing stored", {}, 0, 0, 0, 0, 0},
         {"another vehicle's keys", {{"CamberFL4", 7}, {"AirSus4", 0.3f}, {"CamberFL", 9}}, 0, 0, 0, 0, 0},
     };
@@ -148,7 +158,8 @@ TEST_F(Camber, StoredValuesOfTheVehiclesOwnIndexAreAppliedWhenItWakes) {
         EXPECT_EQ(camber->carID, 3);
         const float expected[] = {c.fl, c.fr, c.rl, c.rr};
         for (int i = 0; i < 4; ++i)
-            EXPECT_LT(Quat::Angle(wheels[i]->LocalRotation(), Quat::AngleAxis(expected[i], Vec3::forward)), 1e-3f)
+            EXPECT_LT(Quat::Angle(wheels[i]->LocalRotation(), Quat::AngleAxis(expected[i], Vec3::forward)),
+                      1e-3f)
                 << names[i];
         EXPECT_FLOAT_EQ(camber->CamberFL, c.fl);
         EXPECT_EQ(body->LocalPosition(), Vector3(0, c.height, 0));
@@ -166,7 +177,8 @@ TEST_F(Camber, MissingObjectsAreSkippedAndAMissingViewIsReported) {
     camber->WheelFL = fl;
     bus->SetActive(true);
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "no VehicleView"));
-    EXPECT_LT(Quat::Angle(fl->LocalRotation(), Quat::AngleAxis(2, Vec3::forward)), 1e-3f) << "its own carID is used";
+    EXPECT_LT(Quat::Angle(fl->LocalRotation(), Quat::AngleAxis(2, Vec3::forward)), 1e-3f)
+        << "its own carID is used";
 }
 
 // ---------------------------------------------------------------- view

@@ -1,9 +1,10 @@
 // Placing models: a missing model is said once per scene, not once per copy.
+#include "world/model_instance.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/core/scene.h"
 #include "support/test_world.h"
-#include "world/model_instance.h"
 #include "world/register_world.h"
 
 namespace ew {

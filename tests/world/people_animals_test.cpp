@@ -127,13 +127,21 @@ TEST_F(Life, IdleAnimatorWithoutNamesSaysSoOnceAndStandsStill) {
 }
 
 TEST_F(Life, PathWalkersPlayTheirMovingAndRestingStatesByTheirFollower) {
-    struct C { const char* kind; const char* moving; const char* resting; };
-    for (C c : {C{"CharacterWalk", "walk", "idle1"}, C{"SapiWalk", "walk", "eat"}, C{"BicycleRun", "Take 001", "idle1"}}) {
+    struct C {
+        const char* kind;
+        const char* moving;
+        const char* resting;
+    };
+    for (C c : {C{"CharacterWalk", "walk", "idle1"}, C{"SapiWalk", "walk", "eat"},
+                C{"BicycleRun", "Take 001", "idle1"}}) {
         GameObject* g = Creature(c.kind);
         Walker(g, 3);
-        if (std::string(c.kind) == "CharacterWalk") g->AddComponent<CharacterWalk>();
-        else if (std::string(c.kind) == "SapiWalk") g->AddComponent<SapiWalk>();
-        else g->AddComponent<BicycleRun>();
+        if (std::string(c.kind) == "CharacterWalk")
+            g->AddComponent<CharacterWalk>();
+        else if (std::string(c.kind) == "SapiWalk")
+            g->AddComponent<SapiWalk>();
+        else
+            g->AddComponent<BicycleRun>();
         Seconds(1.0, 0.02);
         EXPECT_EQ(State(g), c.moving) << c.kind << " on the way";
         Seconds(2.0, 0.02);  // at waypoint 1 (4 m at 2 m/s), waiting 3 s

@@ -91,9 +91,12 @@ public:
 };
 
 TEST(FlagFrames, WholePartOfThePositionWithEverythingBelowOneShowingFrameZero) {
-    struct C { float pos; int count, frame; };
-    for (C c : {C{-0.99f, 10, 0}, C{-0.01f, 10, 0}, C{0.0f, 10, 0}, C{0.99f, 10, 0}, C{1.0f, 10, 1}, C{5.5f, 10, 5},
-                C{9.99f, 10, 9}, C{10.0f, 10, 9}, C{3.0f, 0, 0}})
+    struct C {
+        float pos;
+        int count, frame;
+    };
+    for (C c : {C{-0.99f, 10, 0}, C{-0.01f, 10, 0}, C{0.0f, 10, 0}, C{0.99f, 10, 0}, C{1.0f, 10, 1},
+                C{5.5f, 10, 5}, C{9.99f, 10, 9}, C{10.0f, 10, 9}, C{3.0f, 0, 0}})
         EXPECT_EQ(FlagAnimatedMesh::FrameIndex(c.pos, c.count), c.frame) << c.pos << " of " << c.count;
 }
 
@@ -102,7 +105,10 @@ TEST_F(Scenery, NextFrameMovesBySpeedTimesFrameTimeAndWrapsPastTheLastFrame) {
     Frame();
     f->currentSpeed = 30;
     f->delta = 0.05f;  // 1.5 frames a frame
-    struct C { float from, to; bool loopEnd; };
+    struct C {
+        float from, to;
+        bool loopEnd;
+    };
     // 10 < p <= 11 becomes 10 - p (shown as frame 0); above 11 it restarts at 0.
     for (C c : {C{0, 1.5f, false}, C{7.0f, 8.5f, false}, C{8.4f, 9.9f, false}, C{9.0f, -0.5f, true},
                 C{8.5f, 0.0f, true}, C{9.5f, -1.0f, true}, C{9.6f, 0.0f, true}, C{-0.5f, 1.0f, false}}) {
@@ -203,19 +209,28 @@ public:
         d->currentTime = start;
         return d;
     }
-    Color CloudColor() const { return cloud->GetComponent<MeshRenderer>()->material()->GetColor("_CloudColor"); }
+    Color CloudColor() const {
+        return cloud->GetComponent<MeshRenderer>()->material()->GetColor("_CloudColor");
+    }
 };
 
 TEST(DayPhases, BandsAreOpenAtBothEnds) {
     using P = DayAndNightControl::Phase;
-    struct C { float t; P p; };
-    for (C c : {C{0.0f, P::None}, C{0.1f, P::Night}, C{0.2f, P::None}, C{0.2001f, P::Morning}, C{0.2499f, P::Morning},
-                C{0.25f, P::None}, C{0.5f, P::Noon}, C{0.75f, P::None}, C{0.77f, P::Afternoon}, C{0.8f, P::None},
-                C{0.9f, P::Evening}, C{0.95f, P::None}, C{0.97f, P::LateNight}, C{1.0f, P::None}})
+    struct C {
+        float t;
+        P p;
+    };
+    for (C c : {C{0.0f, P::None}, C{0.1f, P::Night}, C{0.2f, P::None}, C{0.2001f, P::Morning},
+                C{0.2499f, P::Morning}, C{0.25f, P::None}, C{0.5f, P::Noon}, C{0.75f, P::None},
+                C{0.77f, P::Afternoon}, C{0.8f, P::None}, C{0.9f, P::Evening}, C{0.95f, P::None},
+                C{0.97f, P::LateNight}, C{1.0f, P::None}})
         EXPECT_EQ(DayAndNightControl::PhaseOf(c.t), c.p) << c.t;
-    struct I { P p; float intensity; };
-    for (I c : {I{P::Night, 0.5f}, I{P::Morning, 0.9f}, I{P::Noon, 1.3f}, I{P::Afternoon, 1.0f}, I{P::Evening, 0.8f},
-                I{P::LateNight, 0.5f}})
+    struct I {
+        P p;
+        float intensity;
+    };
+    for (I c : {I{P::Night, 0.5f}, I{P::Morning, 0.9f}, I{P::Noon, 1.3f}, I{P::Afternoon, 1.0f},
+                I{P::Evening, 0.8f}, I{P::LateNight, 0.5f}})
         EXPECT_FLOAT_EQ(DayAndNightControl::SunIntensity(c.p), c.intensity);
 }
 
@@ -223,7 +238,12 @@ TEST_F(DayNight, PhaseSetsAmbientIntensityAndOwnCloudColour) {
     DayAndNightControl* d = Cycle(60, 0.5f);
     d->noon = {0.1f, 0.2f, 0.3f, 1};
     d->night = {0.01f, 0.02f, 0.03f, 1};
-    struct C { float t; float intensity; Color ambient; Color cloud; };
+    struct C {
+        float t;
+        float intensity;
+        Color ambient;
+        Color cloud;
+    };
     const Color grey132(132 / 255.0f, 132 / 255.0f, 132 / 255.0f, 50 / 255.0f);
     const Color grey173(173 / 255.0f, 173 / 255.0f, 173 / 255.0f, 50 / 255.0f);
     for (C c : {C{0.5f, 1.3f, d->noon, Color::white()}, C{0.22f, 0.9f, d->morning, grey132},
@@ -255,8 +275,12 @@ TEST_F(DayNight, OnABoundaryNothingChangesThatFrame) {
 TEST_F(DayNight, SunTurnsOncePerCycle) {
     DayAndNightControl* d = Cycle(60, 0);
     // pitch t x 360 - 90: pointing up at midnight, down the horizon at 0.25 and 0.75, down at noon
-    struct C { float t; float forwardY; };
-    for (C c : {C{0.0f, 1}, C{0.125f, 0.7071f}, C{0.25f, 0}, C{0.5f, -1}, C{0.625f, -0.7071f}, C{0.75f, 0}, C{0.875f, 0.7071f}}) {
+    struct C {
+        float t;
+        float forwardY;
+    };
+    for (C c : {C{0.0f, 1}, C{0.125f, 0.7071f}, C{0.25f, 0}, C{0.5f, -1}, C{0.625f, -0.7071f}, C{0.75f, 0},
+                C{0.875f, 0.7071f}}) {
         d->currentTime = c.t;
         Frame(0.0);
         EXPECT_NEAR(sun->transform()->Forward().y, c.forwardY, 1e-3) << c.t;
@@ -310,7 +334,10 @@ TEST_F(Scenery, RotateGameObjectTurnsAboutItsOwnOrTheWorldAxes) {
     // Rolled 90 degrees, the object's own y lies across the world's x. A second of 90 degrees a
     // second about y: about its own y its forward tips up or down; about the world's y it turns
     // from +z to +x.
-    struct C { bool local; float fwdX, absFwdY; };
+    struct C {
+        bool local;
+        float fwdX, absFwdY;
+    };
     for (C c : {C{true, 0, 1}, C{false, 1, 0}}) {
         GameObject* g = Make("Spinner");
         g->transform()->SetLocalEulerAngles({0, 0, 90});
@@ -345,7 +372,8 @@ TEST_F(Scenery, RandomImageShowsOneOfItsPicturesAndEachCanComeUp) {
         for (auto& p : pics) r->sprites.push_back(p.get());
         Frame();
         ASSERT_NE(img->sprite.get(), nullptr);
-        EXPECT_TRUE(img->sprite.get() == pics[0].get() || img->sprite.get() == pics[1].get() || img->sprite.get() == pics[2].get());
+        EXPECT_TRUE(img->sprite.get() == pics[0].get() || img->sprite.get() == pics[1].get() ||
+                    img->sprite.get() == pics[2].get());
         chosen.insert(img->sprite.get());
         g->SetActive(false);
     }

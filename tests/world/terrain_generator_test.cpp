@@ -1,4 +1,6 @@
 // Terrain generation: the noise particulars, the creation steps and their edge cases.
+#include "world/terrain_generator.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +17,6 @@
 #include "support/test_world.h"
 #include "world/perlin_noise.h"
 #include "world/register_world.h"
-#include "world/terrain_generator.h"
 
 namespace ew {
 namespace {
@@ -36,15 +37,25 @@ TEST(PerlinNoise, PermutationIsAShuffledTableCopiedTwice) {
 }
 
 TEST(PerlinNoise, GradientTables) {
-    struct G1 { int h; float x, expected; };
-    for (auto c : {G1{0, 0.5f, 0.5f}, G1{7, 0.5f, 4.0f}, G1{8, 0.5f, -0.5f}, G1{15, 0.25f, -2.0f}, G1{3, -1, -4}})
+    struct G1 {
+        int h;
+        float x, expected;
+    };
+    for (auto c :
+         {G1{0, 0.5f, 0.5f}, G1{7, 0.5f, 4.0f}, G1{8, 0.5f, -0.5f}, G1{15, 0.25f, -2.0f}, G1{3, -1, -4}})
         EXPECT_FLOAT_EQ(PerlinNoise::Grad1(c.h, c.x), c.expected) << "h=" << c.h;
-    struct G2 { int h; float x, y, expected; };
+    struct G2 {
+        int h;
+        float x, y, expected;
+    };
     // u = y if h&4 else x; v the other one; bit 0 negates u, bit 1 negates 2v
     for (auto c : {G2{0, 1, 2, 5}, G2{1, 1, 2, 3}, G2{2, 1, 2, -3}, G2{3, 1, 2, -5}, G2{4, 1, 2, 4},
                    G2{5, 1, 2, 0}, G2{6, 1, 2, 0}, G2{7, 1, 2, -4}})
         EXPECT_FLOAT_EQ(PerlinNoise::Grad2(c.h, c.x, c.y), c.expected) << "h=" << c.h;
-    struct G3 { int h; float expected; };  // at (1, 2, 4)
+    struct G3 {
+        int h;
+        float expected;
+    };  // at (1, 2, 4)
     for (auto c : {G3{0, 3}, G3{1, 1}, G3{3, -3}, G3{4, 5}, G3{8, 6}, G3{11, -6}, G3{12, 3}, G3{13, 2},
                    G3{14, 1}, G3{15, -6}, G3{16 + 4, 5}})
         EXPECT_FLOAT_EQ(PerlinNoise::Grad3(c.h, 1, 2, 4), c.expected) << "h=" << c.h;
@@ -84,9 +95,10 @@ TEST(PerlinNoise, FractalSumsOctavesWithHalvingWeight) {
     EXPECT_NEAR(three, byHand, 1e-6f);
     EXPECT_FLOAT_EQ(n.FractalNoise2D(x, y, 3, 1200, 0), 0.0f);
     EXPECT_NEAR(n.FractalNoise1D(x, 2, 300, 1), n.Noise1D(x / 300) + n.Noise1D(2 * x / 300) / 2, 1e-6f);
-    EXPECT_NEAR(n.FractalNoise3D(x, y, 7, 2, 300, 2), 2 * (n.Noise3D(x / 300, y / 300, 7.0f / 300) +
-                                                           n.Noise3D(2 * x / 300, 2 * y / 300, 14.0f / 300) / 2),
-                1e-5f);
+    EXPECT_NEAR(
+        n.FractalNoise3D(x, y, 7, 2, 300, 2),
+        2 * (n.Noise3D(x / 300, y / 300, 7.0f / 300) + n.Noise3D(2 * x / 300, 2 * y / 300, 14.0f / 300) / 2),
+        1e-5f);
 }
 
 // Within a cell, 2-D noise blends the gradients of its four corners, each hashed row first
@@ -95,24 +107,29 @@ TEST(PerlinNoise, FractalSumsOctavesWithHalvingWeight) {
 TEST(PerlinNoise, Noise2DBlendsTheFourNamedCornersAndScalesBy0507) {
     PerlinNoise n(21);
     const auto& P = n.Permutation();
-    struct Point { float x, y; };
-    for (Point p : {Point{0.3f, 0.8f}, Point{5.75f, 2.2f}, Point{17.1f, 40.6f}, Point{255.9f, 3.35f}, Point{-3.6f, 9.45f},
-                    Point{130.5f, 77.25f}}) {
+    struct Point {
+        float x, y;
+    };
+    for (Point p : {Point{0.3f, 0.8f}, Point{5.75f, 2.2f}, Point{17.1f, 40.6f}, Point{255.9f, 3.35f},
+                    Point{-3.6f, 9.45f}, Point{130.5f, 77.25f}}) {
         SCOPED_TRACE(std::to_string(p.x) + ", " + std::to_string(p.y));
         const int X = static_cast<int>(std::floor(p.x)) & 255, Y = static_cast<int>(std::floor(p.y)) & 255;
         const float fx = p.x - std::floor(p.x), fy = p.y - std::floor(p.y);
         const int c00 = P[P[Y] + X], c01 = P[P[Y + 1] + X], c10 = P[P[Y] + X + 1], c11 = P[P[Y + 1] + X + 1];
-        const float left = PerlinNoise::Grad2(c00, fx, fy) +
-                           PerlinNoise::Fade(fy) * (PerlinNoise::Grad2(c01, fx, fy - 1) - PerlinNoise::Grad2(c00, fx, fy));
+        const float left =
+            PerlinNoise::Grad2(c00, fx, fy) +
+            PerlinNoise::Fade(fy) * (PerlinNoise::Grad2(c01, fx, fy - 1) - PerlinNoise::Grad2(c00, fx, fy));
         const float right = PerlinNoise::Grad2(c10, fx - 1, fy) +
-                            PerlinNoise::Fade(fy) * (PerlinNoise::Grad2(c11, fx - 1, fy - 1) - PerlinNoise::Grad2(c10, fx - 1, fy));
+                            PerlinNoise::Fade(fy) * (PerlinNoise::Grad2(c11, fx - 1, fy - 1) -
+                                                     PerlinNoise::Grad2(c10, fx - 1, fy));
         const float blend = left + PerlinNoise::Fade(fx) * (right - left);
         EXPECT_NEAR(n.Noise2D(p.x, p.y), blend * 0.507f, 1e-6f);
     }
     // At fx = fy = 0.5 the blend is the plain mean of the corners' gradients.
     const int c00 = P[P[0] + 0], c01 = P[P[1] + 0], c10 = P[P[0] + 1], c11 = P[P[1] + 1];
     const float mean = (PerlinNoise::Grad2(c00, 0.5f, 0.5f) + PerlinNoise::Grad2(c01, 0.5f, -0.5f) +
-                        PerlinNoise::Grad2(c10, -0.5f, 0.5f) + PerlinNoise::Grad2(c11, -0.5f, -0.5f)) / 4;
+                        PerlinNoise::Grad2(c10, -0.5f, 0.5f) + PerlinNoise::Grad2(c11, -0.5f, -0.5f)) /
+                       4;
     ASSERT_NE(mean, 0.0f) << "pick another seed: this cell's centre says nothing about the scale";
     EXPECT_NEAR(n.Noise2D(0.5f, 0.5f) / mean, 0.507f, 1e-5f);
 }
@@ -143,7 +160,8 @@ TEST(TerrainWeights, LayersFollowTheirOwnAxes) {
         t.heights.resize(65 * 65);
         for (int z = 0; z < 65; ++z)
             for (int x = 0; x < 65; ++x)  // 65 m down to 64 m: layer 1 = clamp01(65 - h) spans 0..1
-                t.heights[static_cast<size_t>(z) * 65 + x] = (65.0f - static_cast<float>(alongX ? x : z) / 64.0f) / 300.0f;
+                t.heights[static_cast<size_t>(z) * 65 + x] =
+                    (65.0f - static_cast<float>(alongX ? x : z) / 64.0f) / 300.0f;
         t.alphamapResolution = 32;
         t.alphamapLayers = 4;
         TerrainGenerator::ComputeAlphamaps(t);
@@ -190,9 +208,11 @@ TEST_F(TerrainGen, FewerThanFourTexturesOnlyWarns) {
 }
 
 TEST_F(TerrainGen, ResolutionsFollowTerrainSize) {
-    struct Case { int size, entry, heightmap, detail, alphamap; };
-    for (auto c : {Case{3000, 8, 1025, 1500, 16}, Case{256, 300, 129, 128, 300}, Case{100, 2100, 65, 50, 2048},
-                   Case{1000, 64, 513, 500, 64}}) {
+    struct Case {
+        int size, entry, heightmap, detail, alphamap;
+    };
+    for (auto c : {Case{3000, 8, 1025, 1500, 16}, Case{256, 300, 129, 128, 300},
+                   Case{100, 2100, 65, 50, 2048}, Case{1000, 64, 513, 500, 64}}) {
         auto* g = Make(c.size);
         g->heightMapSize = c.entry;  // entry value: texture and base maps, clamped to 16..2048
         QualitySettings::SetQualityLevel(2, false);
@@ -255,7 +275,8 @@ TEST_F(TerrainGen, TheCreatedTerrainIsDrawnAndSolid) {
         physics.SyncTransforms();
         for (Vector3 p : {Vector3(100, 0, 200), Vector3(333, 0, 45), Vector3(480, 0, 470)}) {
             RaycastHit hit;
-            ASSERT_TRUE(Physics::Raycast(p + Vector3(0, 400, 0), Vector3(0, -1, 0), hit)) << p.x << ", " << p.z;
+            ASSERT_TRUE(Physics::Raycast(p + Vector3(0, 400, 0), Vector3(0, -1, 0), hit))
+                << p.x << ", " << p.z;
             EXPECT_NEAR(hit.point.y, t.SampleHeight(p.x, p.z), 0.05f);
             EXPECT_NEAR(drawn->SampleHeight(p), t.SampleHeight(p.x, p.z), 0.05f);
         }
@@ -356,13 +377,16 @@ TEST_F(TerrainGen, ScatterFiltersByHeightAndSlopeWindows) {
         Transform* terrain = g->terrains->transform();
         int n = terrain->ChildCount();
         EXPECT_EQ(n > 0, c.expectSome) << c.what << " placed " << n;
-        if (c.expectAll) EXPECT_EQ(n, c.rec.amount) << c.what;
-        else EXPECT_LT(n, c.rec.amount) << c.what;
+        if (c.expectAll)
+            EXPECT_EQ(n, c.rec.amount) << c.what;
+        else
+            EXPECT_LT(n, c.rec.amount) << c.what;
         for (Transform* ch : terrain->Children()) {
             EXPECT_FLOAT_EQ(ch->Position().y, 30.0f);
             EXPECT_GE(ch->Position().x, 0.0f);
             EXPECT_LE(ch->Position().x, 256.0f);
-            EXPECT_LT(Quat::Angle(ch->Rotation(), Quat::identity), static_cast<float>(c.rec.finalSlope) + 1e-3f);
+            EXPECT_LT(Quat::Angle(ch->Rotation(), Quat::identity),
+                      static_cast<float>(c.rec.finalSlope) + 1e-3f);
             EXPECT_EQ(ch->LocalScale(), Vec3::one);
         }
     }

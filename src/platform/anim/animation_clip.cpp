@@ -10,20 +10,29 @@ namespace ew {
 namespace {
 
 bool PropertyOf(const std::string& s, CurveProperty& out) {
-    if (s == "position") out = CurveProperty::Position;
-    else if (s == "rotation") out = CurveProperty::Rotation;
-    else if (s == "scale") out = CurveProperty::Scale;
-    else if (s == "active") out = CurveProperty::Active;
-    else return false;
+    if (s == "position")
+        out = CurveProperty::Position;
+    else if (s == "rotation")
+        out = CurveProperty::Rotation;
+    else if (s == "scale")
+        out = CurveProperty::Scale;
+    else if (s == "active")
+        out = CurveProperty::Active;
+    else
+        return false;
     return true;
 }
 
 const char* PropertyName(CurveProperty p) {
     switch (p) {
-        case CurveProperty::Position: return "position";
-        case CurveProperty::Rotation: return "rotation";
-        case CurveProperty::Scale: return "scale";
-        case CurveProperty::Active: return "active";
+        case CurveProperty::Position:
+            return "position";
+        case CurveProperty::Rotation:
+            return "rotation";
+        case CurveProperty::Scale:
+            return "scale";
+        case CurveProperty::Active:
+            return "active";
     }
     return "position";
 }
@@ -60,8 +69,10 @@ std::unique_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& j, 
             continue;
         }
         std::string interp = c.value("interpolation", std::string("linear"));
-        if (interp == "stepped") curve.interpolation = CurveInterpolation::Stepped;
-        else if (interp != "linear") bad("unknown interpolation '" + interp + "', using linear");
+        if (interp == "stepped")
+            curve.interpolation = CurveInterpolation::Stepped;
+        else if (interp != "linear")
+            bad("unknown interpolation '" + interp + "', using linear");
         const size_t width = curve.property == CurveProperty::Active ? 2 : 4;
         bool ok = c.contains("keys") && c["keys"].is_array() && !c["keys"].empty();
         if (ok) {
@@ -122,8 +133,10 @@ nlohmann::json AnimationClip::ToJson() const {
         cj["interpolation"] = c.interpolation == CurveInterpolation::Stepped ? "stepped" : "linear";
         cj["keys"] = nlohmann::json::array();
         for (const Keyframe& k : c.keys) {
-            if (c.property == CurveProperty::Active) cj["keys"].push_back({k.time, k.value.x});
-            else cj["keys"].push_back({k.time, k.value.x, k.value.y, k.value.z});
+            if (c.property == CurveProperty::Active)
+                cj["keys"].push_back({k.time, k.value.x});
+            else
+                cj["keys"].push_back({k.time, k.value.x, k.value.y, k.value.z});
         }
         j["curves"].push_back(std::move(cj));
     }

@@ -8,11 +8,10 @@
 //                   "keys": [ [0, x, y, z], [0.5, x, y, z] ] } ] } // [time, values...]
 // Rotation keys are Euler angles in degrees; "active" keys have one value (0 or 1).
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "platform/anim/animation_curve.h"
 #include "platform/data/asset.h"

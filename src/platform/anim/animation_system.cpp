@@ -9,7 +9,8 @@
 namespace ew {
 
 AnimationSystem::AnimationSystem(World& world) : world_(&world) {
-    systemId_ = world.AddSystem(Stage::PostUpdate, [this] { Update(); }, 0);
+    systemId_ = world.AddSystem(
+        Stage::PostUpdate, [this] { Update(); }, 0);
     current_ = this;
 }
 

@@ -11,9 +11,13 @@ namespace {
 
 constexpr float kMinLength = 1e-4f;  // s: a one-key pose clip finishes at once
 
-bool KeepTime(float t) { return std::isinf(t) && t < 0; }
+bool KeepTime(float t) {
+    return std::isinf(t) && t < 0;
+}
 
-Vector4 ToVec4(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+Vector4 ToVec4(const Quaternion& q) {
+    return {q.x, q.y, q.z, q.w};
+}
 
 }  // namespace
 
@@ -62,14 +66,16 @@ void Animator::Bind() {
         for (const AnimationCurve& curve : clip->curves) {
             Transform* t = curve.path.empty() ? transform() : transform()->Find(curve.path);
             if (!t) {
-                WarnOnce(fmt::format("Animator on '{}': clip '{}' animates '{}', which is not below it", Name(),
-                                     clip->Name().empty() ? clip->path : std::string(clip->Name()), curve.path));
+                WarnOnce(fmt::format("Animator on '{}': clip '{}' animates '{}', which is not below it",
+                                     Name(), clip->Name().empty() ? clip->path : std::string(clip->Name()),
+                                     curve.path));
                 clipChannels_[ci].push_back(-1);
                 continue;
             }
             int found = -1;
             for (size_t k = 0; k < channels_.size(); ++k)
-                if (channels_[k].target.get() == t && channels_[k].property == curve.property) found = static_cast<int>(k);
+                if (channels_[k].target.get() == t && channels_[k].property == curve.property)
+                    found = static_cast<int>(k);
             if (found < 0) {
                 channels_.push_back(Channel{t, curve.property});
                 found = static_cast<int>(channels_.size()) - 1;
@@ -92,7 +98,8 @@ bool Animator::FindState(std::string_view name, int layer, int& li, int& si, con
             return true;
         }
     }
-    WarnOnce(fmt::format("Animator on '{}': {}: state '{}' could not be found on layer {}", Name(), what, name, layer));
+    WarnOnce(fmt::format("Animator on '{}': {}: state '{}' could not be found on layer {}", Name(), what,
+                         name, layer));
     return false;
 }
 
@@ -278,7 +285,9 @@ void Animator::SampleClip(int clipIndex, double normalizedTime, bool loop, float
         Vector3 v = curve.Sample(t);
         switch (curve.property) {
             case CurveProperty::Position:
-            case CurveProperty::Scale: ch.acc += Vector4(v, 0) * weight; break;
+            case CurveProperty::Scale:
+                ch.acc += Vector4(v, 0) * weight;
+                break;
             case CurveProperty::Rotation: {
                 // Running slerp: exact for the usual two poses (a 180° blend stays linear in angle).
                 Quaternion q = Quat::Euler(v);
@@ -328,7 +337,8 @@ void Animator::Apply() {
                 }
                 case CurveProperty::Active: {
                     bool on = ch.activeValue > 0.5f;
-                    if (ch.activeWeight > 0 && t->gameObject()->activeSelf() != on) t->gameObject()->SetActive(on);
+                    if (ch.activeWeight > 0 && t->gameObject()->activeSelf() != on)
+                        t->gameObject()->SetActive(on);
                     break;
                 }
             }

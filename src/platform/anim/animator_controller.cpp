@@ -32,12 +32,16 @@ void AnimatorController::Link(std::string_view where) {
         layer.defaultIndex = 0;
         if (!layer.defaultState.empty()) {
             int d = layer.Find(layer.defaultState);
-            if (d < 0) Debug::LogWarning("AnimatorController {}: default state '{}' does not exist", where, layer.defaultState);
-            else layer.defaultIndex = d;
+            if (d < 0)
+                Debug::LogWarning("AnimatorController {}: default state '{}' does not exist", where,
+                                  layer.defaultState);
+            else
+                layer.defaultIndex = d;
         }
         for (AnimatorState& s : layer.states) {
-            std::stable_sort(s.motions.begin(), s.motions.end(),
-                             [](const AnimatorMotion& a, const AnimatorMotion& b) { return a.threshold < b.threshold; });
+            std::stable_sort(
+                s.motions.begin(), s.motions.end(),
+                [](const AnimatorMotion& a, const AnimatorMotion& b) { return a.threshold < b.threshold; });
             for (AnimatorMotion& m : s.motions) {
                 m.clipIndex = -1;
                 if (!m.clip) continue;
@@ -49,15 +53,17 @@ void AnimatorController::Link(std::string_view where) {
             if (!s.next.empty()) {
                 s.nextIndex = layer.Find(s.next);
                 if (s.nextIndex < 0)
-                    Debug::LogWarning("AnimatorController {}: state '{}' goes on to '{}', which does not exist", where,
-                                      s.name, s.next);
+                    Debug::LogWarning(
+                        "AnimatorController {}: state '{}' goes on to '{}', which does not exist", where,
+                        s.name, s.next);
             }
             s.blendParameterIndex = -1;
             if (!s.blendParameter.empty()) {
                 s.blendParameterIndex = ParameterIndex(s.blendParameter);
                 if (s.blendParameterIndex < 0)
-                    Debug::LogWarning("AnimatorController {}: state '{}' blends by '{}', which is not a parameter",
-                                      where, s.name, s.blendParameter);
+                    Debug::LogWarning(
+                        "AnimatorController {}: state '{}' blends by '{}', which is not a parameter", where,
+                        s.name, s.blendParameter);
             }
         }
     }
@@ -72,8 +78,9 @@ Ref<AnimationClip> ClipOf(AnimatorController& c, const nlohmann::json& j, std::s
     if (j.is_string()) {
         clip = Assets::Load<AnimationClip>(j.get<std::string>());
         if (!clip)
-            Debug::LogWarning("AnimatorController {}: state '{}': clip '{}' is missing; the state holds its pose",
-                              where, state, j.get<std::string>());
+            Debug::LogWarning(
+                "AnimatorController {}: state '{}': clip '{}' is missing; the state holds its pose", where,
+                state, j.get<std::string>());
     } else if (j.is_object()) {
         std::string inner = std::string(where) + " state '" + state + "'";
         if (auto parsed = AnimationClip::FromJson(j, inner)) {
@@ -81,13 +88,15 @@ Ref<AnimationClip> ClipOf(AnimatorController& c, const nlohmann::json& j, std::s
             clip = c.Own(std::move(parsed));
         }
     } else if (!j.is_null()) {
-        Debug::LogWarning("AnimatorController {}: state '{}': \"clip\" must be a path or a clip", where, state);
+        Debug::LogWarning("AnimatorController {}: state '{}': \"clip\" must be a path or a clip", where,
+                          state);
     }
     if (clip && !hasLoop) hasLoop = true, loop = clip->loop;
     return clip;
 }
 
-bool ParseLayer(AnimatorController& c, const nlohmann::json& j, std::string_view where, AnimatorLayer& layer) {
+bool ParseLayer(AnimatorController& c, const nlohmann::json& j, std::string_view where,
+                AnimatorLayer& layer) {
     layer.name = j.value("name", std::string("Base Layer"));
     layer.defaultState = j.value("defaultState", std::string());
     if (!j.contains("states") || !j["states"].is_array()) {
@@ -130,7 +139,8 @@ bool ParseLayer(AnimatorController& c, const nlohmann::json& j, std::string_view
 
 }  // namespace
 
-std::unique_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann::json& j, std::string_view where) {
+std::unique_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann::json& j,
+                                                                 std::string_view where) {
     if (!j.is_object()) {
         Debug::LogError("AnimatorController {}: expected an object", where);
         return nullptr;
@@ -158,7 +168,8 @@ std::unique_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
     return c;
 }
 
-std::unique_ptr<AnimatorController> AnimatorController::Parse(std::string_view jsonText, std::string_view where) {
+std::unique_ptr<AnimatorController> AnimatorController::Parse(std::string_view jsonText,
+                                                              std::string_view where) {
     nlohmann::json j = nlohmann::json::parse(jsonText, nullptr, false);
     if (j.is_discarded()) {
         Debug::LogError("AnimatorController {}: not valid JSON", where);
@@ -199,7 +210,8 @@ nlohmann::json AnimatorController::ToJson() const {
             if (!s.next.empty()) sj["next"] = s.next, sj["nextDuration"] = s.nextDuration;
             if (!s.blendParameter.empty()) {
                 nlohmann::json motions = nlohmann::json::array();
-                for (const AnimatorMotion& m : s.motions) motions.push_back({{"threshold", m.threshold}, {"clip", clipJson(m.clip)}});
+                for (const AnimatorMotion& m : s.motions)
+                    motions.push_back({{"threshold", m.threshold}, {"clip", clipJson(m.clip)}});
                 sj["blend"] = {{"parameter", s.blendParameter}, {"motions", motions}};
             } else if (!s.motions.empty()) {
                 sj["clip"] = clipJson(s.motions.front().clip);

@@ -11,12 +11,11 @@
 // One layer may be written without the "layers" list: { "defaultState": ..., "states": [...] }.
 // A state's "loop" defaults to its (first) clip's; "defaultState" defaults to the first state.
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "platform/anim/animator_state.h"
 #include "platform/data/asset.h"
@@ -35,7 +34,7 @@ class AnimatorController : public Asset {
 public:
     std::vector<std::pair<std::string, float>> parameters;  // name, default
     std::vector<AnimatorLayer> layers;
-    std::vector<Ref<AnimationClip>> clips;                   // every distinct clip, set by Link
+    std::vector<Ref<AnimationClip>> clips;  // every distinct clip, set by Link
 
     // Resolves names (next states, blend parameters, default states) and indexes the clips;
     // unknown names are logged with `where` and ignored. Call after building one in code.

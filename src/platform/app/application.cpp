@@ -12,7 +12,9 @@
 namespace ew {
 
 namespace {
-bool Executable(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
+bool Executable(const std::string& path) {
+    return access(path.c_str(), X_OK) == 0;
+}
 
 std::string FindOnPath(const std::string& program) {
     if (program.find('/') != std::string::npos) return Executable(program) ? program : "";
@@ -32,7 +34,9 @@ void Application::OpenURL(const std::string& url) {
     static bool warned = false;
     const std::string opener = FindOnPath(urlOpener);
     if (opener.empty()) {
-        if (!warned) Debug::LogWarning("Application.OpenURL: no URL opener (\"{}\") found; addresses are not opened", urlOpener);
+        if (!warned)
+            Debug::LogWarning("Application.OpenURL: no URL opener (\"{}\") found; addresses are not opened",
+                              urlOpener);
         warned = true;
         return;
     }

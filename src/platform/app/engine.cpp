@@ -38,13 +38,16 @@ void InstallEngine(World& world, const EngineOptions& o) {
     RegisterPlatformTypes();
     Assets::SetRoot(o.assets.empty() ? Assets::DefaultRoot() : o.assets);
     Settings::Load(Assets::Root());
-    if (o.memoryPrefs) PlayerPrefs::OpenInMemory();
-    else PlayerPrefs::Open(o.prefs);
+    if (o.memoryPrefs)
+        PlayerPrefs::OpenInMemory();
+    else
+        PlayerPrefs::Open(o.prefs);
 
     InputSystem::Install(world);
     world.AddService<PhysicsWorld>(world);
     AudioSystemOptions audio;
-    audio.output = o.sound && !o.headless ? AudioSystemOptions::Output::Device : AudioSystemOptions::Output::Null;
+    audio.output =
+        o.sound && !o.headless ? AudioSystemOptions::Output::Device : AudioSystemOptions::Output::Null;
     if (!o.captureAudio.empty()) {
         audio.output = AudioSystemOptions::Output::Loopback;
         audio.captureWav = o.captureAudio;

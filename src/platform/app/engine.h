@@ -11,10 +11,10 @@ class World;
 
 struct EngineOptions {
     bool headless = false;
-    std::string assets;     // asset root; empty: the build's or the installed asset folder
-    std::string prefs;      // preference store file; empty: the user's data folder
+    std::string assets;        // asset root; empty: the build's or the installed asset folder
+    std::string prefs;         // preference store file; empty: the user's data folder
     bool memoryPrefs = false;  // tests: a store that never touches the disk
-    bool sound = true;      // false: the silent audio output
+    bool sound = true;         // false: the silent audio output
     std::string captureAudio;  // a WAV file: the mix is rendered in memory (no device) and written there
 };
 

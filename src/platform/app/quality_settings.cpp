@@ -21,7 +21,8 @@ const RenderQuality kLevels[4] = {
 
 void QualitySettings::SetQualityLevel(int level, bool) {
     if (level < 0 || level > 3) {
-        Debug::LogWarning("QualitySettings: level {} is outside 0..3; using {}", level, std::clamp(level, 0, 3));
+        Debug::LogWarning("QualitySettings: level {} is outside 0..3; using {}", level,
+                          std::clamp(level, 0, 3));
         level = std::clamp(level, 0, 3);
     }
     g_level = level;
@@ -38,9 +39,17 @@ const std::vector<std::string>& QualitySettings::names() {
     return n;
 }
 
-int QualitySettings::antiAliasing() { return GetQualityLevel(), Graphics::Quality().msaaSamples; }
-bool QualitySettings::shadows() { return GetQualityLevel(), Graphics::Quality().shadows; }
-float QualitySettings::shadowDistance() { return GetQualityLevel(), Graphics::Quality().shadowDistance; }
-float QualitySettings::drawDistance() { return GetQualityLevel(), Graphics::Quality().drawDistance; }
+int QualitySettings::antiAliasing() {
+    return GetQualityLevel(), Graphics::Quality().msaaSamples;
+}
+bool QualitySettings::shadows() {
+    return GetQualityLevel(), Graphics::Quality().shadows;
+}
+float QualitySettings::shadowDistance() {
+    return GetQualityLevel(), Graphics::Quality().shadowDistance;
+}
+float QualitySettings::drawDistance() {
+    return GetQualityLevel(), Graphics::Quality().drawDistance;
+}
 
 }  // namespace ew

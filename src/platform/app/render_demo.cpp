@@ -85,7 +85,8 @@ std::unique_ptr<Texture2D> Bumps(int size, uint32_t seed) {
 }
 
 float Hill(float x, float z) {
-    return 0.10f + 0.05f * std::sin(x * 0.011f) * std::cos(z * 0.013f) + 0.03f * std::sin(x * 0.031f + z * 0.027f) +
+    return 0.10f + 0.05f * std::sin(x * 0.011f) * std::cos(z * 0.013f) +
+           0.03f * std::sin(x * 0.031f + z * 0.027f) +
            0.12f * std::max(0.0f, std::sin(z * 0.004f + 1.0f)) * std::max(0.0f, std::abs(x) / 600.0f - 0.1f);
 }
 
@@ -122,24 +123,29 @@ std::unique_ptr<RenderDemo> BuildRenderDemo(World& world, int props, int litMesh
             h[static_cast<size_t>(y) * res + x] = Mathf::Lerp(0.1f, Hill(wx, wz), flat);
         }
     data->SetHeights(0, 0, res, res, h.data());
-    const Color grass{0.30f, 0.45f, 0.18f}, dirt{0.45f, 0.36f, 0.24f}, rock{0.50f, 0.49f, 0.47f}, sand{0.76f, 0.70f, 0.52f};
-    const Color layerColors[4][2] = {{grass * 0.8f, grass}, {dirt * 0.8f, dirt}, {rock * 0.7f, rock}, {sand * 0.9f, sand}};
+    const Color grass{0.30f, 0.45f, 0.18f}, dirt{0.45f, 0.36f, 0.24f}, rock{0.50f, 0.49f, 0.47f},
+        sand{0.76f, 0.70f, 0.52f};
+    const Color layerColors[4][2] = {
+        {grass * 0.8f, grass}, {dirt * 0.8f, dirt}, {rock * 0.7f, rock}, {sand * 0.9f, sand}};
     for (int i = 0; i < 4; ++i) {
         TerrainLayer l;
-        l.diffuseTexture = Keep(*d, Noise(64, layerColors[i][0], layerColors[i][1], 11u + static_cast<uint32_t>(i)));
+        l.diffuseTexture =
+            Keep(*d, Noise(64, layerColors[i][0], layerColors[i][1], 11u + static_cast<uint32_t>(i)));
         l.normalMapTexture = Keep(*d, Bumps(64, 91u + static_cast<uint32_t>(i)));
         l.tileSize = {6, 6};
         data->terrainLayers.push_back(l);
     }
     const int ar = 128;
     data->SetAlphamapResolution(ar);
-    std::vector<std::vector<std::vector<float>>> w(static_cast<size_t>(ar), std::vector<std::vector<float>>(static_cast<size_t>(ar)));
+    std::vector<std::vector<std::vector<float>>> w(static_cast<size_t>(ar),
+                                                   std::vector<std::vector<float>>(static_cast<size_t>(ar)));
     for (int y = 0; y < ar; ++y)
         for (int x = 0; x < ar; ++x) {
             float u = static_cast<float>(x) / (ar - 1), v = static_cast<float>(y) / (ar - 1);
             float steep = data->GetSteepness(u, v), height = data->GetInterpolatedHeight(u, v);
             float wx = u * 1000 - 500;
-            float rockW = Mathf::Clamp01((steep - 12) / 12), sandW = Mathf::Clamp01(1 - (std::abs(wx) - 10) / 8);
+            float rockW = Mathf::Clamp01((steep - 12) / 12),
+                  sandW = Mathf::Clamp01(1 - (std::abs(wx) - 10) / 8);
             float dirtW = Mathf::Clamp01((height - 30) / 20) * (1 - rockW);
             float grassW = std::max(0.0f, 1 - rockW - sandW - dirtW);
             w[static_cast<size_t>(y)][static_cast<size_t>(x)] = {grassW, dirtW, rockW, sandW};

@@ -44,12 +44,15 @@ int RunApp(World& world, const AppOptions& o) {
     for (int i = 0; (o.frames < 0 || i < o.frames) && !world.quitRequested; ++i) {
         if (window.IsOpen() && !window.PumpEvents()) break;
         // Pace the loop: the target frame rate, else vsync in a window, else 60 fps headless.
-        const int fps = Application::targetFrameRate > 0 ? Application::targetFrameRate : (window.IsOpen() ? 0 : 60);
+        const int fps =
+            Application::targetFrameRate > 0 ? Application::targetFrameRate : (window.IsOpen() ? 0 : 60);
         if (fps > 0 && o.fixedDt <= 0) {
             nextFrame += std::chrono::microseconds(1000000 / fps);
             auto now = clock::now();
-            if (nextFrame > now) std::this_thread::sleep_until(nextFrame);
-            else nextFrame = now;
+            if (nextFrame > now)
+                std::this_thread::sleep_until(nextFrame);
+            else
+                nextFrame = now;
         }
         auto now = clock::now();
         double dt = o.fixedDt > 0 ? o.fixedDt : std::chrono::duration<double>(now - last).count();

@@ -11,9 +11,9 @@ class World;
 
 struct AppOptions {
     bool headless = false;
-    int frames = -1;            // stop after this many frames (-1: run until quit)
-    double fixedDt = 0;         // > 0: every frame advances exactly this much (deterministic)
-    std::string screenshotPath; // written at frame `screenshotFrame`; then the run ends unless frames is set
+    int frames = -1;             // stop after this many frames (-1: run until quit)
+    double fixedDt = 0;          // > 0: every frame advances exactly this much (deterministic)
+    std::string screenshotPath;  // written at frame `screenshotFrame`; then the run ends unless frames is set
     int screenshotFrame = 1;
     int width = 1280, height = 720;
     bool vsync = true;

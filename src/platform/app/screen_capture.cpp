@@ -22,7 +22,9 @@ void ScreenCapture::CaptureScreenshot(const std::string& path) {
     g_pending.push_back(path);
 }
 
-bool ScreenCapture::HasPending() { return !g_pending.empty(); }
+bool ScreenCapture::HasPending() {
+    return !g_pending.empty();
+}
 
 bool ScreenCapture::WritePending() {
     if (g_pending.empty()) return true;
@@ -37,7 +39,8 @@ bool ScreenCapture::WritePending() {
     return ok;
 }
 
-bool ScreenCapture::WritePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgba) {
+bool ScreenCapture::WritePng(const std::string& path, int width, int height,
+                             const std::vector<unsigned char>& rgba) {
     std::error_code ec;
     auto parent = std::filesystem::path(path).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);

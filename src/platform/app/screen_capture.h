@@ -14,7 +14,8 @@ public:
     static bool WritePending();
     static bool HasPending();
     // Writes RGBA8 pixels (top row first) to a PNG; false and one error line on failure.
-    static bool WritePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgba);
+    static bool WritePng(const std::string& path, int width, int height,
+                         const std::vector<unsigned char>& rgba);
 };
 
 }  // namespace ew

@@ -16,7 +16,9 @@
 namespace ew {
 
 Window::Window() = default;
-Window::~Window() { Close(); }
+Window::~Window() {
+    Close();
+}
 
 bool Window::Open(const std::string& title, int width, int height, bool vsync) {
     if (window_) return true;

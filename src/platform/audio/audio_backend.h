@@ -31,7 +31,8 @@ public:
     virtual void Seek(int channel, double seconds) = 0;
     virtual void Stop(int channel) = 0;
     // Listener pose in this game's left-handed coordinates, and the master volume.
-    virtual void SetListener(const Vector3& position, const Vector3& forward, const Vector3& up, float gain) = 0;
+    virtual void SetListener(const Vector3& position, const Vector3& forward, const Vector3& up,
+                             float gain) = 0;
     // Once per frame after the voices: refills streams.
     virtual void Update() = 0;
     // Loopback outputs only: mixes `frames` stereo frames (interleaved floats) into `out`.

@@ -9,13 +9,13 @@
 
 namespace ew {
 
-std::unique_ptr<AudioClip> AudioClip::Create(std::string name, std::span<const float> interleaved, int channels,
-                                             int frequency) {
+std::unique_ptr<AudioClip> AudioClip::Create(std::string name, std::span<const float> interleaved,
+                                             int channels, int frequency) {
     auto clip = std::make_unique<AudioClip>();
     clip->SetName(name);
     if (channels < 1 || channels > 2 || frequency <= 0) {
-        Debug::LogError("AudioClip.Create '{}': {} channels at {} Hz is not playable (mono or stereo only)", name,
-                        channels, frequency);
+        Debug::LogError("AudioClip.Create '{}': {} channels at {} Hz is not playable (mono or stereo only)",
+                        name, channels, frequency);
         return clip;  // an empty clip: plays nothing, ends at once
     }
     clip->channels_ = channels;

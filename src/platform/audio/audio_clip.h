@@ -16,13 +16,15 @@ class AudioDecoder;
 class AudioClip : public Asset {
 public:
     // A clip from interleaved samples in -1 … 1 (clamped).
-    static std::unique_ptr<AudioClip> Create(std::string name, std::span<const float> interleaved, int channels,
-                                             int frequency);
+    static std::unique_ptr<AudioClip> Create(std::string name, std::span<const float> interleaved,
+                                             int channels, int frequency);
     // Any readable sound file by absolute or relative path. `streaming` keeps only the path
     // and decodes while playing. Null and one error line when the file is missing or corrupt.
     static std::unique_ptr<AudioClip> LoadFromFile(const std::string& path, bool streaming);
 
-    float length() const { return frequency_ > 0 ? static_cast<float>(static_cast<double>(frames_) / frequency_) : 0; }
+    float length() const {
+        return frequency_ > 0 ? static_cast<float>(static_cast<double>(frames_) / frequency_) : 0;
+    }
     double lengthSeconds() const { return frequency_ > 0 ? static_cast<double>(frames_) / frequency_ : 0; }
     int64_t samples() const { return frames_; }  // per channel
     int channels() const { return channels_; }

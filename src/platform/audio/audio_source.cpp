@@ -74,7 +74,9 @@ bool AudioSource::isPlaying() const {
     return false;
 }
 
-float AudioSource::time() const { return static_cast<float>(MainValid() ? main_.time : pendingTime_); }
+float AudioSource::time() const {
+    return static_cast<float>(MainValid() ? main_.time : pendingTime_);
+}
 
 void AudioSource::SetTime(float seconds) {
     double len = clip ? clip->lengthSeconds() : 0.0;

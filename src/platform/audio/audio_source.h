@@ -14,15 +14,15 @@ class AudioSystem;
 
 class AudioSource : public Behaviour {
 public:
-    Ref<AudioClip> clip;       // assigning another clip stops the main voice
+    Ref<AudioClip> clip;  // assigning another clip stops the main voice
     bool loop = false;
-    float volume = 1;          // 0 … 1
-    float pitch = 1;           // playback speed; 1.5 plays a 440 Hz tone at 660 Hz
-    float spatialBlend = 0;    // 0 2-D, 1 positioned at this object (≥ 0.5 counts as positioned)
-    bool playOnAwake = true;   // plays `clip` whenever the source becomes enabled
+    float volume = 1;         // 0 … 1
+    float pitch = 1;          // playback speed; 1.5 plays a 440 Hz tone at 660 Hz
+    float spatialBlend = 0;   // 0 2-D, 1 positioned at this object (≥ 0.5 counts as positioned)
+    bool playOnAwake = true;  // plays `clip` whenever the source becomes enabled
     bool mute = false;
-    float minDistance = 1;     // m
-    float maxDistance = 500;   // m
+    float minDistance = 1;    // m
+    float maxDistance = 500;  // m
     // Keeps playing through AudioSystem::PauseAll (an advertisement on screen): the player's
     // own music is not the game's sound.
     bool ignoreListenerPause = false;
@@ -34,8 +34,8 @@ public:
     void Play();
     // Plays `c` once at volume × volumeScale over whatever is already playing; never replaces.
     void PlayOneShot(AudioClip* c, float volumeScale = 1.0f);
-    void Stop();     // the main voice and every one-shot
-    void Pause();    // keeps the time; UnPause carries on from there
+    void Stop();   // the main voice and every one-shot
+    void Pause();  // keeps the time; UnPause carries on from there
     void UnPause();
     bool isPlaying() const;  // false while paused
     float time() const;      // seconds into the main voice's clip
@@ -48,12 +48,12 @@ private:
     friend class AudioSystem;
     struct Voice {
         Ref<AudioClip> clip;
-        double time = 0;        // s into the clip
+        double time = 0;  // s into the clip
         float volumeScale = 1;
         bool active = false;
         bool paused = false;
-        bool running = false;   // audible since the last update (its time advances)
-        int channel = -1;       // backend channel, -1 none
+        bool running = false;  // audible since the last update (its time advances)
+        int channel = -1;      // backend channel, -1 none
     };
     void EndVoice(Voice& v);
     void Attach();

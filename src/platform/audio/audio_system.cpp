@@ -27,7 +27,8 @@ AudioSystem::AudioSystem(World& world, AudioSystemOptions options) : world_(&wor
             backend_ = OpenALBackend::OpenLoopback(options.loopbackRate, error);
             if (!backend_) Debug::LogWarning("Audio: no loopback mixer ({}); sounds are silent", error);
             break;
-        case AudioSystemOptions::Output::Null: break;
+        case AudioSystemOptions::Output::Null:
+            break;
     }
     if (!backend_) backend_ = std::make_unique<NullAudioBackend>();
     keepRendered_ = options.keepRendered;
@@ -37,9 +38,12 @@ AudioSystem::AudioSystem(World& world, AudioSystemOptions options) : world_(&wor
         info.channels = 2;
         info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
         capture_ = sf_open(options.captureWav.c_str(), SFM_WRITE, &info);
-        if (!capture_) Debug::LogError("Audio: cannot write the capture '{}': {}", options.captureWav, sf_strerror(nullptr));
+        if (!capture_)
+            Debug::LogError("Audio: cannot write the capture '{}': {}", options.captureWav,
+                            sf_strerror(nullptr));
     }
-    systemId_ = world.AddSystem(Stage::Render, [this] { Update(); }, 200);
+    systemId_ = world.AddSystem(
+        Stage::Render, [this] { Update(); }, 200);
     current_ = this;
 }
 
@@ -92,7 +96,9 @@ void AudioSystem::RemoveListener(AudioListener* l) {
     l->system_ = nullptr;
 }
 
-void AudioSystem::SetMasterVolume(float v) { masterVolume_ = std::clamp(v, 0.0f, 1.0f); }
+void AudioSystem::SetMasterVolume(float v) {
+    masterVolume_ = std::clamp(v, 0.0f, 1.0f);
+}
 
 void AudioSystem::PauseAll() {
     if (allPaused_) return;
@@ -109,7 +115,9 @@ void AudioSystem::PauseAll() {
     }
 }
 
-void AudioSystem::ResumeAll() { allPaused_ = false; }  // the next update resumes each voice
+void AudioSystem::ResumeAll() {
+    allPaused_ = false;
+}  // the next update resumes each voice
 
 void AudioSystem::UpdateListener() {
     Vector3 pos{0, 0, 0}, fwd = Vec3::forward, up = Vec3::up;

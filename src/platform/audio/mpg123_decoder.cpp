@@ -31,7 +31,8 @@ std::unique_ptr<Mpg123Decoder> Mpg123Decoder::Open(const std::string& path, std:
     const long* rates = nullptr;
     size_t rateCount = 0;
     mpg123_rates(&rates, &rateCount);
-    for (size_t i = 0; i < rateCount; ++i) mpg123_format(h, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    for (size_t i = 0; i < rateCount; ++i)
+        mpg123_format(h, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
     if (mpg123_open(h, path.c_str()) != MPG123_OK) {
         error = mpg123_strerror(h);
         return nullptr;
@@ -79,6 +80,8 @@ int64_t Mpg123Decoder::Read(int16_t* out, int64_t frames) {
     return static_cast<int64_t>(got / frameBytes);
 }
 
-bool Mpg123Decoder::Seek(int64_t frame) { return mpg123_seek(handle_, static_cast<off_t>(frame), SEEK_SET) >= 0; }
+bool Mpg123Decoder::Seek(int64_t frame) {
+    return mpg123_seek(handle_, static_cast<off_t>(frame), SEEK_SET) >= 0;
+}
 
 }  // namespace ew

@@ -14,7 +14,9 @@
 namespace ew {
 namespace {
 
-uint64_t KeyOf(ObjectTable::Handle h) { return (static_cast<uint64_t>(h.index) << 32) | h.generation; }
+uint64_t KeyOf(ObjectTable::Handle h) {
+    return (static_cast<uint64_t>(h.index) << 32) | h.generation;
+}
 
 // This game is left-handed with z forward; OpenAL is right-handed with -z forward.
 void ToAL(const Vector3& v, float out[3]) {
@@ -45,10 +47,12 @@ std::unique_ptr<OpenALBackend> OpenALBackend::OpenLoopback(int rate, std::string
         error = "ALC_SOFT_loopback is not available";
         return nullptr;
     }
-    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     auto supported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
         alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
-    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    auto render =
+        reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     if (!open || !supported || !render) {
         error = "ALC_SOFT_loopback functions are missing";
         return nullptr;
@@ -63,8 +67,13 @@ std::unique_ptr<OpenALBackend> OpenALBackend::OpenLoopback(int rate, std::string
         error = "the loopback device cannot render stereo float at " + std::to_string(rate) + " Hz";
         return nullptr;
     }
-    const int attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                              ALC_FREQUENCY, rate, 0};
+    const int attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                              ALC_STEREO_SOFT,
+                              ALC_FORMAT_TYPE_SOFT,
+                              ALC_FLOAT_SOFT,
+                              ALC_FREQUENCY,
+                              rate,
+                              0};
     b->loopback_ = true;
     b->rate_ = rate;
     b->deviceName_ = "loopback";
@@ -80,7 +89,7 @@ bool OpenALBackend::CreateContext(const int* attributes, std::string& error) {
         return false;
     }
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);  // full volume inside minDistance, then 1/d
-    alDopplerFactor(0.0f);                          // no velocities are fed in
+    alDopplerFactor(0.0f);                         // no velocities are fed in
     channels_.reserve(kMaxChannels);
     return true;
 }
@@ -146,7 +155,9 @@ int OpenALBackend::Start(const AudioClip& clip, double seconds, const VoiceParam
         }
     if (id < 0) {
         if (channels_.size() >= static_cast<size_t>(kMaxChannels)) {
-            if (!warnedFull_) Debug::LogWarning("Audio: all {} channels are busy; extra sounds play silently", kMaxChannels);
+            if (!warnedFull_)
+                Debug::LogWarning("Audio: all {} channels are busy; extra sounds play silently",
+                                  kMaxChannels);
             warnedFull_ = true;
             return -1;
         }
@@ -154,7 +165,8 @@ int OpenALBackend::Start(const AudioClip& clip, double seconds, const VoiceParam
         alGetError();
         alGenSources(1, &ch.source);
         if (alGetError() != AL_NO_ERROR) {
-            if (!warnedFull_) Debug::LogWarning("Audio: the device has no more sources; extra sounds play silently");
+            if (!warnedFull_)
+                Debug::LogWarning("Audio: the device has no more sources; extra sounds play silently");
             warnedFull_ = true;
             return -1;
         }
@@ -222,15 +234,19 @@ void OpenALBackend::ApplyParams(Channel& ch, const VoiceParams& p, bool force) {
     bool all = force || !ch.paramsSet;
     if (all || old.gain != p.gain) alSourcef(ch.source, AL_GAIN, std::max(p.gain, 0.0f));
     if (all || old.pitch != p.pitch) alSourcef(ch.source, AL_PITCH, std::max(p.pitch, 0.0f));
-    if (!ch.streaming && (all || old.loop != p.loop)) alSourcei(ch.source, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
-    if (all || old.positioned != p.positioned) alSourcei(ch.source, AL_SOURCE_RELATIVE, p.positioned ? AL_FALSE : AL_TRUE);
+    if (!ch.streaming && (all || old.loop != p.loop))
+        alSourcei(ch.source, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
+    if (all || old.positioned != p.positioned)
+        alSourcei(ch.source, AL_SOURCE_RELATIVE, p.positioned ? AL_FALSE : AL_TRUE);
     if (all || old.positioned != p.positioned || old.position != p.position) {
         float v[3] = {0, 0, 0};
         if (p.positioned) ToAL(p.position, v);
         alSourcefv(ch.source, AL_POSITION, v);
     }
-    if (all || old.minDistance != p.minDistance) alSourcef(ch.source, AL_REFERENCE_DISTANCE, std::max(p.minDistance, 0.0f));
-    if (all || old.maxDistance != p.maxDistance) alSourcef(ch.source, AL_MAX_DISTANCE, std::max(p.maxDistance, 0.0f));
+    if (all || old.minDistance != p.minDistance)
+        alSourcef(ch.source, AL_REFERENCE_DISTANCE, std::max(p.minDistance, 0.0f));
+    if (all || old.maxDistance != p.maxDistance)
+        alSourcef(ch.source, AL_MAX_DISTANCE, std::max(p.maxDistance, 0.0f));
     if (ch.streaming && !old.loop && p.loop && ch.ended) ch.ended = false;  // looping again: keep reading
     ch.params = p;
     ch.paramsSet = true;
@@ -247,8 +263,10 @@ void OpenALBackend::SetPaused(int channel, bool paused) {
     Channel& ch = channels_[static_cast<size_t>(channel)];
     if (!ch.used || ch.paused == paused) return;
     ch.paused = paused;
-    if (paused) alSourcePause(ch.source);
-    else alSourcePlay(ch.source);
+    if (paused)
+        alSourcePause(ch.source);
+    else
+        alSourcePlay(ch.source);
 }
 
 void OpenALBackend::Seek(int channel, double seconds) {
@@ -281,7 +299,8 @@ void OpenALBackend::Stop(int channel) {
     if (channels_[static_cast<size_t>(channel)].used) ReleaseChannel(channels_[static_cast<size_t>(channel)]);
 }
 
-void OpenALBackend::SetListener(const Vector3& position, const Vector3& forward, const Vector3& up, float gain) {
+void OpenALBackend::SetListener(const Vector3& position, const Vector3& forward, const Vector3& up,
+                                float gain) {
     float p[3], f[3], u[3];
     ToAL(position, p);
     ToAL(forward, f);

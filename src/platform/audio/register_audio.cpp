@@ -14,11 +14,12 @@ void RegisterAudioTypes() {
     TypeRegistry::Register<AudioSource>("AudioSource");
     TypeRegistry::Register<AudioListener>("AudioListener");
     auto loader = [](bool streaming) {
-        return [streaming](const std::string& fullPath, const std::string& assetPath) -> std::unique_ptr<Asset> {
-            auto clip = AudioClip::LoadFromFile(fullPath, streaming);
-            if (clip) clip->path = assetPath;
-            return clip;
-        };
+        return
+            [streaming](const std::string& fullPath, const std::string& assetPath) -> std::unique_ptr<Asset> {
+                auto clip = AudioClip::LoadFromFile(fullPath, streaming);
+                if (clip) clip->path = assetPath;
+                return clip;
+            };
     };
     Assets::RegisterLoader(".wav", loader(false));
     Assets::RegisterLoader(".ogg", loader(false));

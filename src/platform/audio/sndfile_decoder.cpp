@@ -36,6 +36,8 @@ int64_t SndfileDecoder::Read(int16_t* out, int64_t frames) {
     return n > 0 ? n : 0;
 }
 
-bool SndfileDecoder::Seek(int64_t frame) { return sf_seek(file_, frame, SEEK_SET) >= 0; }
+bool SndfileDecoder::Seek(int64_t frame) {
+    return sf_seek(file_, frame, SEEK_SET) >= 0;
+}
 
 }  // namespace ew

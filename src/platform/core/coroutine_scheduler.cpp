@@ -29,7 +29,9 @@ void ReportCurrentException(const char* what, Component* c) {
     }
 }
 
-CoroutineScheduler::~CoroutineScheduler() { DestroyAll(); }
+CoroutineScheduler::~CoroutineScheduler() {
+    DestroyAll();
+}
 
 void CoroutineScheduler::DestroyAll() {
     for (auto& t : tasks_)
@@ -176,16 +178,23 @@ void CoroutineScheduler::Resume(ResumePhase phase, double time, double unscaledT
         const bool waitedAFrame = afterUpdate && t->frameQueued < Time::frameCount;
         bool go = false;
         switch (t->wait) {
-            case WaitKind::NextFrame: go = waitedAFrame; break;
-            case WaitKind::Seconds: go = waitedAFrame && time + kTimeEpsilon >= t->until; break;
-            case WaitKind::RealSeconds: go = waitedAFrame && unscaledTime + kTimeEpsilon >= t->until; break;
+            case WaitKind::NextFrame:
+                go = waitedAFrame;
+                break;
+            case WaitKind::Seconds:
+                go = waitedAFrame && time + kTimeEpsilon >= t->until;
+                break;
+            case WaitKind::RealSeconds:
+                go = waitedAFrame && unscaledTime + kTimeEpsilon >= t->until;
+                break;
             case WaitKind::Until:
             case WaitKind::While:
                 if (waitedAFrame) {
                     try {
                         go = t->predicate() == (t->wait == WaitKind::Until);
                     } catch (...) {
-                        ReportCurrentException(t->wait == WaitKind::Until ? "WaitUntil" : "WaitWhile", t->owner);
+                        ReportCurrentException(t->wait == WaitKind::Until ? "WaitUntil" : "WaitWhile",
+                                               t->owner);
                         KillTask(t);
                     }
                 }
@@ -195,10 +204,17 @@ void CoroutineScheduler::Resume(ResumePhase phase, double time, double unscaledT
                 go = afterUpdate && (!op || op->isDone);
                 break;
             }
-            case WaitKind::Child: go = afterUpdate && !t->childTask; break;
-            case WaitKind::EndOfFrame: go = phase == ResumePhase::EndOfFrame; break;
-            case WaitKind::FixedUpdate: go = phase == ResumePhase::AfterFixedStep; break;
-            case WaitKind::None: break;
+            case WaitKind::Child:
+                go = afterUpdate && !t->childTask;
+                break;
+            case WaitKind::EndOfFrame:
+                go = phase == ResumePhase::EndOfFrame;
+                break;
+            case WaitKind::FixedUpdate:
+                go = phase == ResumePhase::AfterFixedStep;
+                break;
+            case WaitKind::None:
+                break;
         }
         if (go && !t->dead) {
             t->predicate = nullptr;
@@ -212,7 +228,8 @@ void CoroutineScheduler::Resume(ResumePhase phase, double time, double unscaledT
 void CoroutineScheduler::Compact() {
     if (!needsCompaction_ || running_) return;
     needsCompaction_ = false;
-    tasks_.erase(std::remove_if(tasks_.begin(), tasks_.end(), [](const auto& t) { return t->dead; }), tasks_.end());
+    tasks_.erase(std::remove_if(tasks_.begin(), tasks_.end(), [](const auto& t) { return t->dead; }),
+                 tasks_.end());
 }
 
 void CoroutineScheduler::RunInvokes(double time) {
@@ -234,10 +251,12 @@ void CoroutineScheduler::RunInvokes(double time) {
             ReportCurrentException(name.c_str(), owner);
             called = true;
         }
-        if (!called) Debug::LogError("Trying to Invoke method: {}.{} couldn't be called.", owner->TypeName(), name);
+        if (!called)
+            Debug::LogError("Trying to Invoke method: {}.{} couldn't be called.", owner->TypeName(), name);
     }
-    invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](const InvokeEntry& e) { return e.cancelled; }),
-                   invokes_.end());
+    invokes_.erase(
+        std::remove_if(invokes_.begin(), invokes_.end(), [](const InvokeEntry& e) { return e.cancelled; }),
+        invokes_.end());
 }
 
 void CoroutineScheduler::Invoke(Behaviour* owner, std::string_view name, double due, float repeat) {

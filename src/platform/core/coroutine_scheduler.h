@@ -17,7 +17,18 @@ class Behaviour;
 class Component;
 
 // The frame phase a waiting coroutine resumes in.
-enum class WaitKind { None, NextFrame, Seconds, RealSeconds, Until, While, Async, Child, EndOfFrame, FixedUpdate };
+enum class WaitKind {
+    None,
+    NextFrame,
+    Seconds,
+    RealSeconds,
+    Until,
+    While,
+    Async,
+    Child,
+    EndOfFrame,
+    FixedUpdate
+};
 
 struct CoroutineTask {
     Coroutine::Handle handle;

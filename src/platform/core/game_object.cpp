@@ -45,7 +45,8 @@ void GameObject::SetTag(std::string_view t) {
 
 void GameObject::SetLayer(int l) {
     if (l < 0 || l > 31) {
-        Debug::LogError("A game object can only be in one layer. The layer needs to be in the range [0...31]: {}", l);
+        Debug::LogError(
+            "A game object can only be in one layer. The layer needs to be in the range [0...31]: {}", l);
         return;
     }
     layer_ = l;
@@ -67,21 +68,33 @@ Component* GameObject::AddComponentInstance(std::unique_ptr<Component> c) {
     return raw;
 }
 
-GameObject* GameObject::Find(std::string_view n) { return World::Get().Find(n); }
-GameObject* GameObject::FindWithTag(std::string_view t) { return World::Get().FindWithTag(t); }
+GameObject* GameObject::Find(std::string_view n) {
+    return World::Get().Find(n);
+}
+GameObject* GameObject::FindWithTag(std::string_view t) {
+    return World::Get().FindWithTag(t);
+}
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view t) {
     return World::Get().FindGameObjectsWithTag(t);
 }
 
 // ---- Component / Behaviour ----
 
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
-std::string_view Component::Name() const { return gameObject_ ? gameObject_->Name() : std::string_view(); }
+Transform* Component::transform() const {
+    return gameObject_ ? gameObject_->transform() : nullptr;
+}
+std::string_view Component::Name() const {
+    return gameObject_ ? gameObject_->Name() : std::string_view();
+}
 void Component::SetName(std::string_view n) {
     if (gameObject_) gameObject_->SetName(n);
 }
-const std::string& Component::tag() const { return gameObject_->tag(); }
-bool Component::CompareTag(std::string_view t) const { return gameObject_ && gameObject_->CompareTag(t); }
+const std::string& Component::tag() const {
+    return gameObject_->tag();
+}
+bool Component::CompareTag(std::string_view t) const {
+    return gameObject_ && gameObject_->CompareTag(t);
+}
 
 Behaviour::~Behaviour() {
     if (World* w = World::Current()) {
@@ -97,20 +110,38 @@ void Behaviour::SetEnabled(bool e) {
     GameObject* go = gameObject();
     if (!go || !go->activeInHierarchy() || IsDestroyed()) return;
     World& w = World::Get();
-    if (e && !inWorld_) w.EnterWorld(this);
-    else if (!e && inWorld_) w.LeaveWorld(this);
+    if (e && !inWorld_)
+        w.EnterWorld(this);
+    else if (!e && inWorld_)
+        w.LeaveWorld(this);
 }
 
-CoroutineId Behaviour::StartCoroutine(Coroutine routine) { return World::Get().StartCoroutine(this, std::move(routine)); }
-void Behaviour::StopCoroutine(CoroutineId id) { World::Get().StopCoroutine(this, id); }
-void Behaviour::StopAllCoroutines() { World::Get().StopAllCoroutines(this); }
-void Behaviour::Invoke(std::string_view name, float seconds) { World::Get().Invoke(this, name, seconds, 0); }
+CoroutineId Behaviour::StartCoroutine(Coroutine routine) {
+    return World::Get().StartCoroutine(this, std::move(routine));
+}
+void Behaviour::StopCoroutine(CoroutineId id) {
+    World::Get().StopCoroutine(this, id);
+}
+void Behaviour::StopAllCoroutines() {
+    World::Get().StopAllCoroutines(this);
+}
+void Behaviour::Invoke(std::string_view name, float seconds) {
+    World::Get().Invoke(this, name, seconds, 0);
+}
 void Behaviour::InvokeRepeating(std::string_view name, float seconds, float repeatRate) {
     World::Get().Invoke(this, name, seconds, repeatRate);
 }
-void Behaviour::CancelInvoke() { World::Get().CancelInvoke(this, {}); }
-void Behaviour::CancelInvoke(std::string_view name) { World::Get().CancelInvoke(this, name); }
-bool Behaviour::IsInvoking() const { return World::Get().IsInvoking(this, {}); }
-bool Behaviour::IsInvoking(std::string_view name) const { return World::Get().IsInvoking(this, name); }
+void Behaviour::CancelInvoke() {
+    World::Get().CancelInvoke(this, {});
+}
+void Behaviour::CancelInvoke(std::string_view name) {
+    World::Get().CancelInvoke(this, name);
+}
+bool Behaviour::IsInvoking() const {
+    return World::Get().IsInvoking(this, {});
+}
+bool Behaviour::IsInvoking(std::string_view name) const {
+    return World::Get().IsInvoking(this, name);
+}
 
 }  // namespace ew

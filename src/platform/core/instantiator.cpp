@@ -35,8 +35,8 @@ GameObject* Instantiator::CopyTree(const GameObject* src, Transform* parent, Sce
         const Component* sc = src->components_[i].get();
         const TypeInfo* ti = sc->type();
         if (!ti || !ti->create) {
-            Debug::LogError("Instantiate: component {} on '{}' is not registered; it was not copied", sc->TypeName(),
-                            src->name_);
+            Debug::LogError("Instantiate: component {} on '{}' is not registered; it was not copied",
+                            sc->TypeName(), src->name_);
             continue;
         }
         std::unique_ptr<Component> nc = ti->create();
@@ -60,7 +60,8 @@ GameObject* Instantiator::Copy(const GameObject* original, Scene* holding) {
         if (it != map.end() && it->first == o) r.Set(it->second);
     };
     for (auto& [from, to] : map)
-        if (auto* c = dynamic_cast<Component*>(to); c && !dynamic_cast<Transform*>(c)) TypeRegistry::VisitRefs(c, remap);
+        if (auto* c = dynamic_cast<Component*>(to); c && !dynamic_cast<Transform*>(c))
+            TypeRegistry::VisitRefs(c, remap);
     return root;
 }
 

@@ -12,7 +12,9 @@ LogCapture* g_capture = nullptr;
 
 void Debug::Write(LogLevel level, std::string_view message) {
     std::lock_guard lock(g_logMutex);
-    const char* prefix = level == LogLevel::Info ? "[info] " : level == LogLevel::Warning ? "[warning] " : "[error] ";
+    const char* prefix = level == LogLevel::Info      ? "[info] "
+                         : level == LogLevel::Warning ? "[warning] "
+                                                      : "[error] ";
     if (g_capture) g_capture->lines_.push_back({level, std::string(message)});
     if (!g_capture || !g_capture->quiet_) {
         std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(message.size()), message.data());

@@ -13,11 +13,19 @@ enum class LogLevel { Info, Warning, Error };
 
 namespace Debug {
 void Write(LogLevel level, std::string_view message);
-inline void Log(std::string_view m) { Write(LogLevel::Info, m); }
-inline void LogWarning(std::string_view m) { Write(LogLevel::Warning, m); }
-inline void LogError(std::string_view m) { Write(LogLevel::Error, m); }
+inline void Log(std::string_view m) {
+    Write(LogLevel::Info, m);
+}
+inline void LogWarning(std::string_view m) {
+    Write(LogLevel::Warning, m);
+}
+inline void LogError(std::string_view m) {
+    Write(LogLevel::Error, m);
+}
 template <class... A>
-void Log(fmt::format_string<A...> f, A&&... a) { Write(LogLevel::Info, fmt::format(f, std::forward<A>(a)...)); }
+void Log(fmt::format_string<A...> f, A&&... a) {
+    Write(LogLevel::Info, fmt::format(f, std::forward<A>(a)...));
+}
 template <class... A>
 void LogWarning(fmt::format_string<A...> f, A&&... a) {
     Write(LogLevel::Warning, fmt::format(f, std::forward<A>(a)...));

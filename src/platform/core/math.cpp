@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cfenv>
+#include <cstdlib>
 #include <limits>
 
 namespace ew {
@@ -15,17 +15,31 @@ Color Color::Lerp(const Color& a, const Color& b, float t) {
 }
 
 namespace Vec3 {
-float Magnitude(const Vector3& v) { return std::sqrt(glm::dot(v, v)); }
-float SqrMagnitude(const Vector3& v) { return glm::dot(v, v); }
-float Distance(const Vector3& a, const Vector3& b) { return Magnitude(a - b); }
+float Magnitude(const Vector3& v) {
+    return std::sqrt(glm::dot(v, v));
+}
+float SqrMagnitude(const Vector3& v) {
+    return glm::dot(v, v);
+}
+float Distance(const Vector3& a, const Vector3& b) {
+    return Magnitude(a - b);
+}
 Vector3 Normalized(const Vector3& v) {
     float m = Magnitude(v);
     return m > 1e-5f ? v / m : Vector3(0);
 }
-float Dot(const Vector3& a, const Vector3& b) { return glm::dot(a, b); }
-Vector3 Cross(const Vector3& a, const Vector3& b) { return glm::cross(a, b); }
-Vector3 Lerp(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * Mathf::Clamp01(t); }
-Vector3 LerpUnclamped(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * t; }
+float Dot(const Vector3& a, const Vector3& b) {
+    return glm::dot(a, b);
+}
+Vector3 Cross(const Vector3& a, const Vector3& b) {
+    return glm::cross(a, b);
+}
+Vector3 Lerp(const Vector3& a, const Vector3& b, float t) {
+    return a + (b - a) * Mathf::Clamp01(t);
+}
+Vector3 LerpUnclamped(const Vector3& a, const Vector3& b, float t) {
+    return a + (b - a) * t;
+}
 Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDelta) {
     Vector3 d = target - current;
     float dist = Magnitude(d);
@@ -48,13 +62,17 @@ Vector3 Project(const Vector3& v, const Vector3& n) {
     if (sq < 1e-15f) return Vector3(0);
     return n * (Dot(v, n) / sq);
 }
-Vector3 ProjectOnPlane(const Vector3& v, const Vector3& n) { return v - Project(v, n); }
+Vector3 ProjectOnPlane(const Vector3& v, const Vector3& n) {
+    return v - Project(v, n);
+}
 Vector3 ClampMagnitude(const Vector3& v, float maxLength) {
     float sq = SqrMagnitude(v);
     if (sq > maxLength * maxLength) return v / std::sqrt(sq) * maxLength;
     return v;
 }
-Vector3 Scale(const Vector3& a, const Vector3& b) { return a * b; }
+Vector3 Scale(const Vector3& a, const Vector3& b) {
+    return a * b;
+}
 }  // namespace Vec3
 
 namespace Quat {
@@ -67,7 +85,9 @@ Quaternion Euler(float x, float y, float z) {
     // Roll about z first, then pitch about x, then yaw about y: q = qy * qx * qz.
     return AngleAxis(y, Vec3::up) * AngleAxis(x, Vec3::right) * AngleAxis(z, Vec3::forward);
 }
-Quaternion Euler(const Vector3& d) { return Euler(d.x, d.y, d.z); }
+Quaternion Euler(const Vector3& d) {
+    return Euler(d.x, d.y, d.z);
+}
 
 static float Wrap360(float a) {
     a = std::fmod(a, 360.0f);
@@ -110,7 +130,9 @@ Quaternion LookRotation(const Vector3& forward, const Vector3& up) {
     return glm::normalize(glm::quat_cast(m));
 }
 
-float Dot(const Quaternion& a, const Quaternion& b) { return glm::dot(a, b); }
+float Dot(const Quaternion& a, const Quaternion& b) {
+    return glm::dot(a, b);
+}
 
 float Angle(const Quaternion& a, const Quaternion& b) {
     float d = std::min(std::abs(Dot(glm::normalize(a), glm::normalize(b))), 1.0f);
@@ -131,7 +153,9 @@ Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float max
     if (angle == 0.0f) return to;
     return glm::normalize(glm::slerp(from, to, std::min(1.0f, maxDegreesDelta / angle)));
 }
-Quaternion Inverse(const Quaternion& q) { return glm::inverse(q); }
+Quaternion Inverse(const Quaternion& q) {
+    return glm::inverse(q);
+}
 Quaternion FromToRotation(const Vector3& from, const Vector3& to) {
     Vector3 f = Vec3::Normalized(from), t = Vec3::Normalized(to);
     float d = Vec3::Dot(f, t);
@@ -148,19 +172,35 @@ Quaternion FromToRotation(const Vector3& from, const Vector3& to) {
 }  // namespace Quat
 
 namespace Mathf {
-float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
-float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-float Repeat(float t, float length) { return Clamp(t - std::floor(t / length) * length, 0.0f, length); }
+float Clamp(float v, float lo, float hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+int Clamp(int v, int lo, int hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+float Clamp01(float v) {
+    return Clamp(v, 0.0f, 1.0f);
+}
+float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+float LerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+float Repeat(float t, float length) {
+    return Clamp(t - std::floor(t / length) * length, 0.0f, length);
+}
 float DeltaAngle(float current, float target) {
     float d = Repeat(target - current, 360.0f);
     if (d > 180.0f) d -= 360.0f;
     return d;
 }
-float LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
-float InverseLerp(float a, float b, float v) { return a != b ? Clamp01((v - a) / (b - a)) : 0.0f; }
+float LerpAngle(float a, float b, float t) {
+    return a + DeltaAngle(a, b) * Clamp01(t);
+}
+float InverseLerp(float a, float b, float v) {
+    return a != b ? Clamp01((v - a) / (b - a)) : 0.0f;
+}
 float MoveTowards(float current, float target, float maxDelta) {
     if (std::abs(target - current) <= maxDelta) return target;
     return current + Sign(target - current) * maxDelta;
@@ -202,9 +242,15 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
 bool Approximately(float a, float b) {
     return std::abs(b - a) < std::max(1e-6f * std::max(std::abs(a), std::abs(b)), Epsilon * 8.0f);
 }
-float Sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
-float Round(float v) { return static_cast<float>(RoundHalfEven(v, 0)); }
-int RoundToInt(float v) { return static_cast<int>(RoundHalfEven(v, 0)); }
+float Sign(float v) {
+    return v >= 0.0f ? 1.0f : -1.0f;
+}
+float Round(float v) {
+    return static_cast<float>(RoundHalfEven(v, 0));
+}
+int RoundToInt(float v) {
+    return static_cast<int>(RoundHalfEven(v, 0));
+}
 double RoundHalfEven(double v, int decimals) {
     // Scale, round the binary value half to even, scale back: the same steps as the
     // decimal rounding the game's numbers were tuned with.
@@ -215,11 +261,21 @@ double RoundHalfEvenDecimal(float v, int decimals) {
     std::string shortest = fmt::format("{}", v);
     return RoundHalfEven(std::strtod(shortest.c_str(), nullptr), decimals);
 }
-int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
-int CeilToInt(float v) { return static_cast<int>(std::ceil(v)); }
-float Abs(float v) { return std::abs(v); }
-float Min(float a, float b) { return a < b ? a : b; }
-float Max(float a, float b) { return a > b ? a : b; }
+int FloorToInt(float v) {
+    return static_cast<int>(std::floor(v));
+}
+int CeilToInt(float v) {
+    return static_cast<int>(std::ceil(v));
+}
+float Abs(float v) {
+    return std::abs(v);
+}
+float Min(float a, float b) {
+    return a < b ? a : b;
+}
+float Max(float a, float b) {
+    return a > b ? a : b;
+}
 }  // namespace Mathf
 
 Matrix4x4 TRS(const Vector3& t, const Quaternion& r, const Vector3& s) {
@@ -230,7 +286,11 @@ Matrix4x4 TRS(const Vector3& t, const Quaternion& r, const Vector3& s) {
     m[3] = Vector4(t, 1.0f);
     return m;
 }
-Vector3 MultiplyPoint(const Matrix4x4& m, const Vector3& p) { return Vector3(m * Vector4(p, 1.0f)); }
-Vector3 MultiplyVector(const Matrix4x4& m, const Vector3& v) { return Vector3(m * Vector4(v, 0.0f)); }
+Vector3 MultiplyPoint(const Matrix4x4& m, const Vector3& p) {
+    return Vector3(m * Vector4(p, 1.0f));
+}
+Vector3 MultiplyVector(const Matrix4x4& m, const Vector3& v) {
+    return Vector3(m * Vector4(v, 0.0f));
+}
 
 }  // namespace ew

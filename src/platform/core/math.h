@@ -2,11 +2,10 @@
 // Math on glm storage with this game's conventions: left-handed, y up, z forward, x right,
 // degrees at the API. A positive yaw turns clockwise seen from above. Euler angles apply roll
 // (z), then pitch (x), then yaw (y).
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
-
 #include <cmath>
 #include <cstdint>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 namespace ew {
 

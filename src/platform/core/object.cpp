@@ -58,9 +58,13 @@ size_t ObjectTable::LiveCount() {
 
 Object::Object() : handle_(ObjectTable::Allocate(this)) {}
 
-Object::~Object() { ObjectTable::Release(handle_); }
+Object::~Object() {
+    ObjectTable::Release(handle_);
+}
 
-std::string Object::TypeName() const { return type_ ? type_->name : std::string(typeid(*this).name()); }
+std::string Object::TypeName() const {
+    return type_ ? type_->name : std::string(typeid(*this).name());
+}
 
 void Object::Destroy(Object* o, float delay) {
     if (!o) return;

@@ -31,13 +31,17 @@ void ObjectIndex::Remove(Map& map, const std::string& key, int& slot, int GameOb
 }
 
 void ObjectIndex::IndexName(GameObject* go, bool add) {
-    if (add) Add(byName_, go->name_, go, go->nameSlot_);
-    else Remove(byName_, go->name_, go->nameSlot_, &GameObject::nameSlot_);
+    if (add)
+        Add(byName_, go->name_, go, go->nameSlot_);
+    else
+        Remove(byName_, go->name_, go->nameSlot_, &GameObject::nameSlot_);
 }
 
 void ObjectIndex::IndexTag(GameObject* go, bool add) {
-    if (add) Add(byTag_, go->tag_, go, go->tagSlot_);
-    else Remove(byTag_, go->tag_, go->tagSlot_, &GameObject::tagSlot_);
+    if (add)
+        Add(byTag_, go->tag_, go, go->tagSlot_);
+    else
+        Remove(byTag_, go->tag_, go->tagSlot_, &GameObject::tagSlot_);
 }
 
 void ObjectIndex::Register(GameObject* go) {
@@ -53,7 +57,9 @@ void ObjectIndex::Unregister(GameObject* go) {
     --count_;
 }
 
-bool ObjectIndex::IsLive(const GameObject* go) { return go && go->activeInHierarchy_ && !go->IsDestroyed(); }
+bool ObjectIndex::IsLive(const GameObject* go) {
+    return go && go->activeInHierarchy_ && !go->IsDestroyed();
+}
 
 GameObject* ObjectIndex::Find(std::string_view path) const {
     bool rooted = !path.empty() && path[0] == '/';

@@ -7,9 +7,12 @@
 
 namespace ew {
 
-int HardwareThreads() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
+int HardwareThreads() {
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
 
-void ParallelFor(size_t count, int threads, size_t grain, const std::function<void(size_t begin, size_t end)>& fn) {
+void ParallelFor(size_t count, int threads, size_t grain,
+                 const std::function<void(size_t begin, size_t end)>& fn) {
     if (count == 0) return;
     grain = std::max<size_t>(1, grain);
     const size_t ranges = (count + grain - 1) / grain;

@@ -11,6 +11,7 @@ namespace ew {
 // The machine's hardware threads, at least 1.
 int HardwareThreads();
 
-void ParallelFor(size_t count, int threads, size_t grain, const std::function<void(size_t begin, size_t end)>& fn);
+void ParallelFor(size_t count, int threads, size_t grain,
+                 const std::function<void(size_t begin, size_t end)>& fn);
 
 }  // namespace ew

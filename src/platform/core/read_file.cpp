@@ -21,7 +21,9 @@ std::optional<Buffer> ReadAll(const std::string& path) {
 
 }  // namespace
 
-std::optional<std::string> ReadFileText(const std::string& path) { return ReadAll<std::string>(path); }
+std::optional<std::string> ReadFileText(const std::string& path) {
+    return ReadAll<std::string>(path);
+}
 
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path) {
     return ReadAll<std::vector<uint8_t>>(path);

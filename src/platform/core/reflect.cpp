@@ -86,7 +86,9 @@ const TypeInfo* TypeRegistry::Find(std::type_index t) {
     auto it = d.byType.find(t);
     return it == d.byType.end() ? nullptr : it->second;
 }
-const std::vector<const TypeInfo*>& TypeRegistry::All() { return Data().all; }
+const std::vector<const TypeInfo*>& TypeRegistry::All() {
+    return Data().all;
+}
 
 Component* TypeRegistry::AddComponentByName(GameObject* go, std::string_view typeName) {
     const TypeInfo* t = Find(typeName);
@@ -121,11 +123,15 @@ void SendMessage(GameObject* go, std::string_view method, const ArgValue& arg) {
 
 void TypeRegistry::VisitRefs(void* value, const ValueType* type, const std::function<void(RefBase&)>& fn) {
     switch (type->kind) {
-        case ValueKind::Ref: fn(*static_cast<RefBase*>(value)); break;
+        case ValueKind::Ref:
+            fn(*static_cast<RefBase*>(value));
+            break;
         case ValueKind::Array: {
             if (!type->element) break;
             auto k = type->element->kind;
-            if (k != ValueKind::Ref && k != ValueKind::Array && k != ValueKind::Record && k != ValueKind::Event) break;
+            if (k != ValueKind::Ref && k != ValueKind::Array && k != ValueKind::Record &&
+                k != ValueKind::Event)
+                break;
             size_t n = type->arraySize(value);
             for (size_t i = 0; i < n; ++i) VisitRefs(type->arrayAt(value, i), type->element, fn);
             break;
@@ -139,7 +145,8 @@ void TypeRegistry::VisitRefs(void* value, const ValueType* type, const std::func
                 if (auto* r = std::get_if<RefBase>(&call.arg)) fn(*r);
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -153,7 +160,8 @@ void TypeRegistry::CopyFields(const Component* src, Component* dst) {
     if (!t) return;
     dst->SetTypeInfo(t);
     auto* s = const_cast<Component*>(src);
-    for (const FieldInfo* f : t->AllFields()) f->type->copy(f->get(static_cast<void*>(dst)), f->get(static_cast<void*>(s)));
+    for (const FieldInfo* f : t->AllFields())
+        f->type->copy(f->get(static_cast<void*>(dst)), f->get(static_cast<void*>(s)));
 }
 
 // ---- arguments ----
@@ -201,7 +209,9 @@ void EventBinding::Invoke(const ArgValue& dynamicArg) const {
 
 // ---- core types ----
 
-void Behaviour::ReflectBase(TypeBuilder<Behaviour>& t) { t.Field("enabled", &Behaviour::enabled_); }
+void Behaviour::ReflectBase(TypeBuilder<Behaviour>& t) {
+    t.Field("enabled", &Behaviour::enabled_);
+}
 
 void RegisterCoreTypes() {
     static std::once_flag once;

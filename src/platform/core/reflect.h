@@ -26,8 +26,23 @@ namespace ew {
 
 class GameObject;
 
-enum class ValueKind { Bool, Int, Float, Double, String, Vector2, Vector3, Vector4, Quaternion, Color,
-                       Enum, Array, Record, Ref, Event };
+enum class ValueKind {
+    Bool,
+    Int,
+    Float,
+    Double,
+    String,
+    Vector2,
+    Vector3,
+    Vector4,
+    Quaternion,
+    Color,
+    Enum,
+    Array,
+    Record,
+    Ref,
+    Event
+};
 
 struct EnumInfo {
     std::string name;
@@ -92,7 +107,7 @@ struct TypeInfo {
 
 // One entry of an event binding, as buttons, sliders and triggers store them in scene data.
 struct PersistentCall {
-    RefBase target;      // a game object (every component that has the method) or one component
+    RefBase target;  // a game object (every component that has the method) or one component
     std::string method;
     ArgKind argKind = ArgKind::None;  // None: the event's own argument, if any, is passed
     ArgValue arg;
@@ -116,7 +131,8 @@ public:
     size_t ListenerCount() const { return listeners_.size(); }
 
 private:
-    std::vector<std::function<void(const ArgValue&)>> listeners_;  // run-time only, never copied by Instantiate
+    std::vector<std::function<void(const ArgValue&)>>
+        listeners_;  // run-time only, never copied by Instantiate
 public:
     EventBinding() = default;
     EventBinding(const EventBinding& o) : calls(o.calls) {}
@@ -285,16 +301,24 @@ public:
     TypeBuilder& Method(std::string name, void (C::*m)(A)) {
         using D = std::remove_cvref_t<A>;
         ArgKind k;
-        if constexpr (std::is_same_v<D, bool>) k = ArgKind::Bool;
-        else if constexpr (std::is_same_v<D, int>) k = ArgKind::Int;
-        else if constexpr (std::is_same_v<D, float>) k = ArgKind::Float;
-        else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>) k = ArgKind::String;
-        else k = ArgKind::Object;
+        if constexpr (std::is_same_v<D, bool>)
+            k = ArgKind::Bool;
+        else if constexpr (std::is_same_v<D, int>)
+            k = ArgKind::Int;
+        else if constexpr (std::is_same_v<D, float>)
+            k = ArgKind::Float;
+        else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>)
+            k = ArgKind::String;
+        else
+            k = ArgKind::Object;
         return AddMethod(std::move(name), k, [m](T* self, const ArgValue& a) {
             C* c = static_cast<C*>(self);
-            if constexpr (std::is_same_v<D, bool>) (c->*m)(ArgAsBool(a));
-            else if constexpr (std::is_same_v<D, int>) (c->*m)(ArgAsInt(a));
-            else if constexpr (std::is_same_v<D, float>) (c->*m)(ArgAsFloat(a));
+            if constexpr (std::is_same_v<D, bool>)
+                (c->*m)(ArgAsBool(a));
+            else if constexpr (std::is_same_v<D, int>)
+                (c->*m)(ArgAsInt(a));
+            else if constexpr (std::is_same_v<D, float>)
+                (c->*m)(ArgAsFloat(a));
             else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>)
                 (c->*m)(ArgAsString(a));
             else {
@@ -332,11 +356,26 @@ int ArgToInt(const ArgValue& a);
 float ArgToFloat(const ArgValue& a);
 std::string ArgToString(const ArgValue& a);
 Object* ArgToObject(const ArgValue& a);
-template <class T> bool TypeBuilder<T>::ArgAsBool(const ArgValue& a) { return ArgToBool(a); }
-template <class T> int TypeBuilder<T>::ArgAsInt(const ArgValue& a) { return ArgToInt(a); }
-template <class T> float TypeBuilder<T>::ArgAsFloat(const ArgValue& a) { return ArgToFloat(a); }
-template <class T> std::string TypeBuilder<T>::ArgAsString(const ArgValue& a) { return ArgToString(a); }
-template <class T> Object* TypeBuilder<T>::ArgAsObject(const ArgValue& a) { return ArgToObject(a); }
+template <class T>
+bool TypeBuilder<T>::ArgAsBool(const ArgValue& a) {
+    return ArgToBool(a);
+}
+template <class T>
+int TypeBuilder<T>::ArgAsInt(const ArgValue& a) {
+    return ArgToInt(a);
+}
+template <class T>
+float TypeBuilder<T>::ArgAsFloat(const ArgValue& a) {
+    return ArgToFloat(a);
+}
+template <class T>
+std::string TypeBuilder<T>::ArgAsString(const ArgValue& a) {
+    return ArgToString(a);
+}
+template <class T>
+Object* TypeBuilder<T>::ArgAsObject(const ArgValue& a) {
+    return ArgToObject(a);
+}
 
 template <class T, class = void>
 struct HasReflect : std::false_type {};

@@ -20,8 +20,10 @@ std::optional<NumberFormat>& Slot() {
 std::string Utf8(wchar_t c) {
     std::string out;
     auto u = static_cast<unsigned>(c);
-    if (u < 0x80) out += static_cast<char>(u);
-    else if (u < 0x800) out += static_cast<char>(0xC0 | (u >> 6)), out += static_cast<char>(0x80 | (u & 0x3F));
+    if (u < 0x80)
+        out += static_cast<char>(u);
+    else if (u < 0x800)
+        out += static_cast<char>(0xC0 | (u >> 6)), out += static_cast<char>(0x80 | (u & 0x3F));
     else if (u < 0x10000)
         out += static_cast<char>(0xE0 | (u >> 12)), out += static_cast<char>(0x80 | ((u >> 6) & 0x3F)),
             out += static_cast<char>(0x80 | (u & 0x3F));
@@ -81,8 +83,9 @@ std::string Shortest(double v, bool isFloat) {
     if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
     if (v == 0) return "0";
     char buf[64];
-    auto res = isFloat ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(v), std::chars_format::scientific)
-                       : std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+    auto res =
+        isFloat ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(v), std::chars_format::scientific)
+                : std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
     std::string sci(buf, res.ptr);
     // Mantissa digits and the decimal exponent.
     size_t e = sci.find('e');
@@ -125,13 +128,16 @@ const NumberFormat& TextFormat::Current() {
     return *f;
 }
 
-void TextFormat::SetCurrent(NumberFormat f) { Slot() = std::move(f); }
+void TextFormat::SetCurrent(NumberFormat f) {
+    Slot() = std::move(f);
+}
 
 void TextFormat::UseLocale(const std::string& name) {
     try {
         Slot() = FromLocale(std::locale(name.c_str()));
     } catch (const std::exception&) {
-        Debug::LogError("TextFormat: the locale '{}' is not available; numbers keep their current format", name);
+        Debug::LogError("TextFormat: the locale '{}' is not available; numbers keep their current format",
+                        name);
     }
 }
 
@@ -147,9 +153,12 @@ std::string TextFormat::Pattern(double value, std::string_view pattern) {
     size_t zeros = 0;
     bool grouped = false, seenDigit = false;
     for (char c : pattern) {
-        if (c == '0') zeros++, seenDigit = true;
-        else if (c == '#') seenDigit = true;
-        else if (c == ',' && seenDigit) grouped = true;
+        if (c == '0')
+            zeros++, seenDigit = true;
+        else if (c == '#')
+            seenDigit = true;
+        else if (c == ',' && seenDigit)
+            grouped = true;
         else if (c != ',') {
             Debug::LogError("TextFormat: unsupported number pattern '{}'", pattern);
             return ToText(value);
@@ -169,9 +178,18 @@ std::string TextFormat::Composite(std::string_view format, const std::vector<For
     std::string out;
     for (size_t i = 0; i < format.size(); ++i) {
         char c = format[i];
-        if (c == '{' && i + 1 < format.size() && format[i + 1] == '{') { out += '{', ++i; continue; }
-        if (c == '}' && i + 1 < format.size() && format[i + 1] == '}') { out += '}', ++i; continue; }
-        if (c != '{') { out += c; continue; }
+        if (c == '{' && i + 1 < format.size() && format[i + 1] == '{') {
+            out += '{', ++i;
+            continue;
+        }
+        if (c == '}' && i + 1 < format.size() && format[i + 1] == '}') {
+            out += '}', ++i;
+            continue;
+        }
+        if (c != '{') {
+            out += c;
+            continue;
+        }
         size_t close = format.find('}', i);
         if (close == std::string_view::npos) {
             Debug::LogError("TextFormat: unclosed '{{' in '{}'", format);
@@ -180,7 +198,8 @@ std::string TextFormat::Composite(std::string_view format, const std::vector<For
         std::string_view item = format.substr(i + 1, close - i - 1);
         size_t colon = item.find(':');
         std::string_view index = item.substr(0, colon);
-        std::string_view pattern = colon == std::string_view::npos ? std::string_view() : item.substr(colon + 1);
+        std::string_view pattern =
+            colon == std::string_view::npos ? std::string_view() : item.substr(colon + 1);
         size_t n = 0;
         auto [p, ec] = std::from_chars(index.data(), index.data() + index.size(), n);
         if (ec != std::errc() || p != index.data() + index.size() || n >= args.size()) {
@@ -192,17 +211,28 @@ std::string TextFormat::Composite(std::string_view format, const std::vector<For
         if (auto* s = std::get_if<std::string>(&a)) {
             out += *s;
         } else {
-            double v = std::visit([](auto x) -> double {
-                if constexpr (std::is_same_v<decltype(x), std::string>) return 0.0;
-                else return static_cast<double>(x);
-            }, a);
+            double v = std::visit(
+                [](auto x) -> double {
+                    if constexpr (std::is_same_v<decltype(x), std::string>)
+                        return 0.0;
+                    else
+                        return static_cast<double>(x);
+                },
+                a);
             if (pattern.empty()) {
-                if (auto* f = std::get_if<float>(&a)) out += ToText(*f);
-                else if (auto* d = std::get_if<double>(&a)) out += ToText(*d);
-                else out += std::visit([](auto x) -> std::string {
-                    if constexpr (std::is_integral_v<decltype(x)>) return std::to_string(x);
-                    else return {};
-                }, a);
+                if (auto* f = std::get_if<float>(&a))
+                    out += ToText(*f);
+                else if (auto* d = std::get_if<double>(&a))
+                    out += ToText(*d);
+                else
+                    out += std::visit(
+                        [](auto x) -> std::string {
+                            if constexpr (std::is_integral_v<decltype(x)>)
+                                return std::to_string(x);
+                            else
+                                return {};
+                        },
+                        a);
             } else if (pattern == "N0") {
                 out += N0(v);
             } else {
@@ -214,7 +244,11 @@ std::string TextFormat::Composite(std::string_view format, const std::vector<For
     return out;
 }
 
-std::string TextFormat::ToText(float value) { return Shortest(value, true); }
-std::string TextFormat::ToText(double value) { return Shortest(value, false); }
+std::string TextFormat::ToText(float value) {
+    return Shortest(value, true);
+}
+std::string TextFormat::ToText(double value) {
+    return Shortest(value, false);
+}
 
 }  // namespace ew

@@ -24,13 +24,13 @@ public:
     // The user's locale (std::locale("")); where it defines no grouping (the C and POSIX
     // locales) groups of three with "," are used, since amounts of money read better grouped.
     static const NumberFormat& Current();
-    static void SetCurrent(NumberFormat f);  // tests, settings
+    static void SetCurrent(NumberFormat f);          // tests, settings
     static void UseLocale(const std::string& name);  // "" for the user's; unknown names are reported
 
-    static std::string N0(double value);                           // "N0", "{0:#,0}"
+    static std::string N0(double value);                                 // "N0", "{0:#,0}"
     static std::string Pattern(double value, std::string_view pattern);  // "000", "0", "#,0", "###,###"
     static std::string Composite(std::string_view format, const std::vector<FormatArg>& args);
-    static std::string ToText(float value);   // default float text
+    static std::string ToText(float value);  // default float text
     static std::string ToText(double value);
     static std::string ToText(int value) { return std::to_string(value); }
 };

@@ -13,7 +13,7 @@ struct Time {
     static inline double unscaledTimeAsDouble = 0.0;
     static inline float fixedTime = 0.0f;
     static inline float realtimeSinceStartup = 0.0f;
-    static inline float timeScale = 1.0f;       // 0 pauses game time; scene loads and UI go on
+    static inline float timeScale = 1.0f;               // 0 pauses game time; scene loads and UI go on
     static inline float maximumDeltaTime = 0.3333333f;  // cap on the time one frame may advance, s
     static inline int frameCount = 0;
     static inline bool inFixedTimeStep = false;

@@ -30,7 +30,9 @@ void Transform::Recompute() const {
     dirty_ = false;
 }
 
-Vector3 Transform::LocalEulerAngles() const { return Quat::EulerAngles(localRotation_); }
+Vector3 Transform::LocalEulerAngles() const {
+    return Quat::EulerAngles(localRotation_);
+}
 
 void Transform::SetLocalPosition(const Vector3& p) {
     localPosition_ = p;
@@ -44,7 +46,9 @@ void Transform::SetLocalScale(const Vector3& s) {
     localScale_ = s;
     MarkDirty();
 }
-void Transform::SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quat::Euler(e)); }
+void Transform::SetLocalEulerAngles(const Vector3& e) {
+    SetLocalRotation(Quat::Euler(e));
+}
 void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q) {
     localPosition_ = p;
     localRotation_ = glm::normalize(q);
@@ -55,7 +59,9 @@ const Matrix4x4& Transform::LocalToWorldMatrix() const {
     Recompute();
     return localToWorld_;
 }
-Matrix4x4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+Matrix4x4 Transform::WorldToLocalMatrix() const {
+    return glm::inverse(LocalToWorldMatrix());
+}
 
 Vector3 Transform::Position() const {
     Recompute();
@@ -65,7 +71,9 @@ Quaternion Transform::Rotation() const {
     Recompute();
     return worldRotation_;
 }
-Vector3 Transform::EulerAngles() const { return Quat::EulerAngles(Rotation()); }
+Vector3 Transform::EulerAngles() const {
+    return Quat::EulerAngles(Rotation());
+}
 Vector3 Transform::LossyScale() const {
     Recompute();
     // Scale along the rotated axes; exact without skew.
@@ -87,25 +95,45 @@ void Transform::SetRotation(const Quaternion& q) {
         SetLocalRotation(q);
     }
 }
-void Transform::SetEulerAngles(const Vector3& e) { SetRotation(Quat::Euler(e)); }
+void Transform::SetEulerAngles(const Vector3& e) {
+    SetRotation(Quat::Euler(e));
+}
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
     SetPosition(p);
     SetRotation(q);
 }
 
-Vector3 Transform::Forward() const { return Rotation() * Vec3::forward; }
-Vector3 Transform::Right() const { return Rotation() * Vec3::right; }
-Vector3 Transform::Up() const { return Rotation() * Vec3::up; }
-void Transform::SetForward(const Vector3& f) { SetRotation(Quat::LookRotation(f, Vec3::up)); }
-void Transform::SetUp(const Vector3& u) { SetRotation(Quat::FromToRotation(Vec3::up, u)); }
+Vector3 Transform::Forward() const {
+    return Rotation() * Vec3::forward;
+}
+Vector3 Transform::Right() const {
+    return Rotation() * Vec3::right;
+}
+Vector3 Transform::Up() const {
+    return Rotation() * Vec3::up;
+}
+void Transform::SetForward(const Vector3& f) {
+    SetRotation(Quat::LookRotation(f, Vec3::up));
+}
+void Transform::SetUp(const Vector3& u) {
+    SetRotation(Quat::FromToRotation(Vec3::up, u));
+}
 
-Vector3 Transform::TransformPoint(const Vector3& p) const { return MultiplyPoint(LocalToWorldMatrix(), p); }
+Vector3 Transform::TransformPoint(const Vector3& p) const {
+    return MultiplyPoint(LocalToWorldMatrix(), p);
+}
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
     return MultiplyPoint(glm::inverse(LocalToWorldMatrix()), p);
 }
-Vector3 Transform::TransformDirection(const Vector3& d) const { return Rotation() * d; }
-Vector3 Transform::InverseTransformDirection(const Vector3& d) const { return glm::inverse(Rotation()) * d; }
-Vector3 Transform::TransformVector(const Vector3& v) const { return MultiplyVector(LocalToWorldMatrix(), v); }
+Vector3 Transform::TransformDirection(const Vector3& d) const {
+    return Rotation() * d;
+}
+Vector3 Transform::InverseTransformDirection(const Vector3& d) const {
+    return glm::inverse(Rotation()) * d;
+}
+Vector3 Transform::TransformVector(const Vector3& v) const {
+    return MultiplyVector(LocalToWorldMatrix(), v);
+}
 Vector3 Transform::InverseTransformVector(const Vector3& v) const {
     return MultiplyVector(glm::inverse(LocalToWorldMatrix()), v);
 }
@@ -155,7 +183,8 @@ void Transform::LookAt(const Transform* target, const Vector3& worldUp) {
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_) return;
     if (parent && parent->IsChildOf(this)) {
-        Debug::LogError("SetParent: '{}' cannot become a child of its own descendant '{}'", Name(), parent->Name());
+        Debug::LogError("SetParent: '{}' cannot become a child of its own descendant '{}'", Name(),
+                        parent->Name());
         return;
     }
     Vector3 wp;
@@ -198,7 +227,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
             localPosition_ = MultiplyPoint(inv, wp);
             localRotation_ = glm::normalize(glm::inverse(parent->Rotation()) * wr);
             Vector3 ps = parent->LossyScale();
-            localScale_ = {ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0, ps.z != 0 ? ws.z / ps.z : 0};
+            localScale_ = {ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0,
+                           ps.z != 0 ? ws.z / ps.z : 0};
         } else {
             localPosition_ = wp;
             localRotation_ = wr;
@@ -279,7 +309,9 @@ void Transform::SetSiblingIndex(int index) {
     s.insert(s.begin() + index, this);
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
 
 void Transform::DetachChildren() {
     while (!children_.empty()) children_.back()->SetParent(nullptr, true);

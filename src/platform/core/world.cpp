@@ -14,7 +14,8 @@ constexpr double kTimeEpsilon = 1e-7;  // so 60 frames of 1/60 s count as one se
 }
 
 World::World() {
-    if (current_) Debug::LogError("World: a second world was created while one exists; the new one is current");
+    if (current_)
+        Debug::LogError("World: a second world was created while one exists; the new one is current");
     current_ = this;
     RegisterCoreTypes();
     templates_ = CreateScene("__templates", false);
@@ -117,18 +118,22 @@ void World::DontDestroyOnLoad(GameObject* go) {
 
 // ---------------------------------------------------------------- lookups
 
-GameObject* World::Find(std::string_view path) const { return index_.Find(path); }
-GameObject* World::FindWithTag(std::string_view tag) const { return index_.FindWithTag(tag); }
+GameObject* World::Find(std::string_view path) const {
+    return index_.Find(path);
+}
+GameObject* World::FindWithTag(std::string_view tag) const {
+    return index_.FindWithTag(tag);
+}
 std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
     return index_.FindGameObjectsWithTag(tag);
 }
 
 // ---------------------------------------------------------------- lifecycle
 
-#define EW_GUARDED(what, comp, stmt) \
-    try {                            \
-        stmt;                        \
-    } catch (...) {                  \
+#define EW_GUARDED(what, comp, stmt)        \
+    try {                                   \
+        stmt;                               \
+    } catch (...) {                         \
         ReportCurrentException(what, comp); \
     }
 
@@ -199,9 +204,12 @@ void World::AddToLists(Behaviour* b) {
 }
 
 void World::RemoveFromLists(Behaviour* b) {
-    if (b->updateIndex_ >= 0) updateList_[b->updateIndex_] = nullptr, b->updateIndex_ = -1, listsNeedCompaction_ = true;
-    if (b->lateIndex_ >= 0) lateList_[b->lateIndex_] = nullptr, b->lateIndex_ = -1, listsNeedCompaction_ = true;
-    if (b->fixedIndex_ >= 0) fixedList_[b->fixedIndex_] = nullptr, b->fixedIndex_ = -1, listsNeedCompaction_ = true;
+    if (b->updateIndex_ >= 0)
+        updateList_[b->updateIndex_] = nullptr, b->updateIndex_ = -1, listsNeedCompaction_ = true;
+    if (b->lateIndex_ >= 0)
+        lateList_[b->lateIndex_] = nullptr, b->lateIndex_ = -1, listsNeedCompaction_ = true;
+    if (b->fixedIndex_ >= 0)
+        fixedList_[b->fixedIndex_] = nullptr, b->fixedIndex_ = -1, listsNeedCompaction_ = true;
 }
 
 void World::CompactLists() {
@@ -290,7 +298,8 @@ void World::FixedPhase(double delta) {
         Time::deltaTime = static_cast<float>(fdt);
         Time::inFixedTimeStep = true;
         RunPendingStarts();
-        Dispatch(fixedList_, [](Behaviour* b) { b->FixedUpdate(); }, "FixedUpdate");
+        Dispatch(
+            fixedList_, [](Behaviour* b) { b->FixedUpdate(); }, "FixedUpdate");
         RunSystems(Stage::FixedStep);
         coroutines_.Resume(ResumePhase::AfterFixedStep, time_, unscaledTime_);
         CompactLists();
@@ -321,14 +330,16 @@ void World::Step(double realDelta) {
     RunSystems(Stage::Input);
     // 3. Start, Update
     RunPendingStarts();
-    Dispatch(updateList_, [](Behaviour* b) { b->Update(); }, "Update");
+    Dispatch(
+        updateList_, [](Behaviour* b) { b->Update(); }, "Update");
     CompactLists();
     // 4. coroutines, invokes, then animation and the like
     coroutines_.Resume(ResumePhase::AfterUpdate, time_, unscaledTime_);
     coroutines_.RunInvokes(time_);
     RunSystems(Stage::PostUpdate);
     // 5. LateUpdate (behaviours that have not started yet wait for the next frame)
-    Dispatch(lateList_, [](Behaviour* b) { b->LateUpdate(); }, "LateUpdate");
+    Dispatch(
+        lateList_, [](Behaviour* b) { b->LateUpdate(); }, "LateUpdate");
     CompactLists();
     // 6. rendering, UI, audio
     RunSystems(Stage::Render);
@@ -352,14 +363,24 @@ void World::RunSeconds(double seconds, double dt) {
 
 // ---------------------------------------------------------------- coroutines
 
-CoroutineId World::StartCoroutine(Behaviour* owner, Coroutine routine) { return coroutines_.Start(owner, std::move(routine)); }
-void World::StopCoroutine(Behaviour* owner, CoroutineId id) { coroutines_.Stop(owner, id); }
-void World::StopAllCoroutines(Behaviour* owner) { coroutines_.StopAll(owner); }
-size_t World::CoroutineCount() const { return coroutines_.Count(); }
+CoroutineId World::StartCoroutine(Behaviour* owner, Coroutine routine) {
+    return coroutines_.Start(owner, std::move(routine));
+}
+void World::StopCoroutine(Behaviour* owner, CoroutineId id) {
+    coroutines_.Stop(owner, id);
+}
+void World::StopAllCoroutines(Behaviour* owner) {
+    coroutines_.StopAll(owner);
+}
+size_t World::CoroutineCount() const {
+    return coroutines_.Count();
+}
 void World::Invoke(Behaviour* owner, std::string_view name, float delay, float repeat) {
     coroutines_.Invoke(owner, name, time_ + delay, repeat);
 }
-void World::CancelInvoke(Behaviour* owner, std::string_view name) { coroutines_.CancelInvoke(owner, name); }
+void World::CancelInvoke(Behaviour* owner, std::string_view name) {
+    coroutines_.CancelInvoke(owner, name);
+}
 bool World::IsInvoking(const Behaviour* owner, std::string_view name) const {
     return coroutines_.IsInvoking(owner, name);
 }
@@ -374,7 +395,8 @@ void World::Destroy(Object* o, float delay) {
     }
     if (o->destroyPending_) return;
     if (dynamic_cast<Transform*>(o)) {
-        Debug::LogError("Destroying the Transform of '{}' is not allowed; destroy the game object instead", o->Name());
+        Debug::LogError("Destroying the Transform of '{}' is not allowed; destroy the game object instead",
+                        o->Name());
         return;
     }
     o->destroyPending_ = true;
@@ -405,8 +427,10 @@ void World::ProcessDestroyQueue() {
     // Forget scenes that were unloaded and are now empty.
     for (size_t i = 0; i < scenes_.size();) {
         Scene* s = scenes_[i].get();
-        if (!s->isLoaded_ && s->roots_.empty()) scenes_.erase(scenes_.begin() + static_cast<long>(i));
-        else ++i;
+        if (!s->isLoaded_ && s->roots_.empty())
+            scenes_.erase(scenes_.begin() + static_cast<long>(i));
+        else
+            ++i;
     }
     coroutines_.Compact();
 }
@@ -460,7 +484,8 @@ void World::DestroyGameObjectTree(GameObject* go) {
                 CancelInvoke(b, {});
             }
         }
-        for (size_t i = 0; i < g->transform_->children_.size(); ++i) self(self, g->transform_->children_[i]->gameObject());
+        for (size_t i = 0; i < g->transform_->children_.size(); ++i)
+            self(self, g->transform_->children_[i]->gameObject());
     };
     destroyCallbacks(destroyCallbacks, go);
 
@@ -505,8 +530,8 @@ GameObject* World::Instantiate(const GameObject* original, Transform* parent, bo
     return root;
 }
 
-GameObject* World::Instantiate(const GameObject* original, const Vector3& position, const Quaternion& rotation,
-                               Transform* parent) {
+GameObject* World::Instantiate(const GameObject* original, const Vector3& position,
+                               const Quaternion& rotation, Transform* parent) {
     if (!original) {
         Debug::LogError("Instantiate: the object to copy is null");
         return nullptr;

@@ -81,7 +81,8 @@ public:
     size_t ObjectCount() const { return index_.Count(); }
 
     // Deep copy of a hierarchy. References inside the copy point into the copy; others stay.
-    GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr, bool worldPositionStays = false);
+    GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr,
+                            bool worldPositionStays = false);
     GameObject* Instantiate(const GameObject* original, const Vector3& position, const Quaternion& rotation,
                             Transform* parent = nullptr);
 
@@ -142,7 +143,9 @@ private:
     void DestroyNow(Object* o);
     void DestroyGameObjectTree(GameObject* go);
     void DestroyComponent(Component* c);
-    bool StartChild(CoroutineTask* parent, Coroutine child) { return coroutines_.StartChild(parent, std::move(child)); }
+    bool StartChild(CoroutineTask* parent, Coroutine child) {
+        return coroutines_.StartChild(parent, std::move(child));
+    }
 
     static inline World* current_ = nullptr;
 
@@ -186,6 +189,5 @@ private:
     double time_ = 0.0, unscaledTime_ = 0.0, fixedTime_ = 0.0;
     bool inFrame_ = false;
 };
-
 
 }  // namespace ew

@@ -87,20 +87,26 @@ std::string Assets::FullPath(std::string_view assetPath) {
     return (fs::path(Root()) / fs::path(assetPath)).string();
 }
 
-Asset* Assets::Load(std::string_view assetPath) { return Load(assetPath, nullptr); }
+Asset* Assets::Load(std::string_view assetPath) {
+    return Load(assetPath, nullptr);
+}
 
 Asset* Assets::Load(std::string_view assetPath, std::string* error) {
     Registry& r = Reg();
     std::lock_guard lock(r.mutex);
     auto fail = [&](const std::string& why) -> Asset* {
-        if (error) *error = why;
-        else Debug::LogError("Assets: {}", why);
+        if (error)
+            *error = why;
+        else
+            Debug::LogError("Assets: {}", why);
         return nullptr;
     };
     if (auto it = r.cache.find(assetPath); it != r.cache.end()) {
         if (it->second) return it->second.get();
         auto f = r.failures.find(assetPath);
-        return error ? fail(f != r.failures.end() ? f->second : "cannot load '" + std::string(assetPath) + "'") : nullptr;
+        return error
+                   ? fail(f != r.failures.end() ? f->second : "cannot load '" + std::string(assetPath) + "'")
+                   : nullptr;
     }
     std::string key(assetPath);
     std::string ext = fs::path(key).extension().string();

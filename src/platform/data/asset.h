@@ -23,7 +23,8 @@ class Assets {
 public:
     // fullPath: the file on disk; assetPath: the path relative to the root. Return null (after
     // logging what is wrong) when the file cannot be used.
-    using Loader = std::function<std::unique_ptr<Asset>(const std::string& fullPath, const std::string& assetPath)>;
+    using Loader =
+        std::function<std::unique_ptr<Asset>(const std::string& fullPath, const std::string& assetPath)>;
     static void RegisterLoader(std::string extension, Loader loader);  // extension with dot: ".png"
 
     static void SetRoot(std::string dir);

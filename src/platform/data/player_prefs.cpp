@@ -66,12 +66,16 @@ bool IsDamageCode(int rc) {
     return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || rc == SQLITE_FORMAT;
 }
 
-OpenResult Classify(int rc) { return IsDamageCode(rc) ? OpenResult::Damaged : OpenResult::Unwritable; }
+OpenResult Classify(int rc) {
+    return IsDamageCode(rc) ? OpenResult::Damaged : OpenResult::Unwritable;
+}
 
 // Reading what the file holds: a plain SQL error there ("unsupported file format", "no such
 // column") means its contents are not ours to use, which is damage, not a place that cannot
 // be written.
-OpenResult ClassifyRead(int rc) { return (rc & 0xff) == SQLITE_ERROR ? OpenResult::Damaged : Classify(rc); }
+OpenResult ClassifyRead(int rc) {
+    return (rc & 0xff) == SQLITE_ERROR ? OpenResult::Damaged : Classify(rc);
+}
 
 // Runs a statement that yields at most one text/int column; `out` gets the first row's value.
 int Exec1(sqlite3* db, const char* sql, std::string* out = nullptr) {
@@ -92,7 +96,8 @@ OpenResult TryOpen(Store& s, const std::string& path, const PlayerPrefsSettings&
     auto fail = [&](int rc, std::string what) {
         why = what + ": " + (s.db ? sqlite3_errmsg(s.db) : sqlite3_errstr(rc));
         CloseDb(s);
-        const bool reading = what == "header" || what == "schema" || what == "check" || what == "read" || what == "prepare";
+        const bool reading =
+            what == "header" || what == "schema" || what == "check" || what == "read" || what == "prepare";
         return reading ? ClassifyRead(rc) : Classify(rc);
     };
     int rc = sqlite3_open_v2(path.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -102,7 +107,8 @@ OpenResult TryOpen(Store& s, const std::string& path, const PlayerPrefsSettings&
     // Identify the file before changing anything in it: a foreign file is left as it was.
     std::string appId, tables;
     if ((rc = Exec1(s.db, "PRAGMA application_id", &appId)) != SQLITE_OK) return fail(rc, "header");
-    if ((rc = Exec1(s.db, "SELECT count(*) FROM sqlite_schema", &tables)) != SQLITE_OK) return fail(rc, "schema");
+    if ((rc = Exec1(s.db, "SELECT count(*) FROM sqlite_schema", &tables)) != SQLITE_OK)
+        return fail(rc, "schema");
     // A file we may write that still opened for reading only says so in its header (a write
     // version no library knows): it could never take a write, so it is damage.
     if (sqlite3_db_readonly(s.db, "main") == 1 && ::access(path.c_str(), W_OK) == 0) {
@@ -128,13 +134,16 @@ OpenResult TryOpen(Store& s, const std::string& path, const PlayerPrefsSettings&
     std::string mode;
     if ((rc = Exec1(s.db, ("PRAGMA journal_mode=" + cfg.journalMode).c_str(), &mode)) != SQLITE_OK)
         return fail(rc, "journal mode");
-    if ((rc = Exec1(s.db, ("PRAGMA synchronous=" + cfg.synchronous).c_str())) != SQLITE_OK) return fail(rc, "synchronous");
+    if ((rc = Exec1(s.db, ("PRAGMA synchronous=" + cfg.synchronous).c_str())) != SQLITE_OK)
+        return fail(rc, "synchronous");
     if (!ours) {
         // One transaction, so a kill mid-creation never leaves a table without our mark.
         rc = Exec1(s.db, "BEGIN IMMEDIATE");
         if (rc == SQLITE_OK)
-            rc = Exec1(s.db, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)");
-        if (rc == SQLITE_OK) rc = Exec1(s.db, ("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str());
+            rc = Exec1(s.db,
+                       "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)");
+        if (rc == SQLITE_OK)
+            rc = Exec1(s.db, ("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str());
         if (rc == SQLITE_OK) rc = Exec1(s.db, "COMMIT");
         if (rc != SQLITE_OK) return fail(rc, "create");
     }
@@ -155,25 +164,27 @@ OpenResult TryOpen(Store& s, const std::string& path, const PlayerPrefsSettings&
             s.mirror[key] = static_cast<float>(sqlite3_column_double(st, 2));
         } else if (type == kString && storage == SQLITE_TEXT) {
             const unsigned char* t = sqlite3_column_text(st, 2);
-            s.mirror[key] = std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(st, 2)));
+            s.mirror[key] = std::string(reinterpret_cast<const char*>(t),
+                                        static_cast<size_t>(sqlite3_column_bytes(st, 2)));
         } else {
             // Kept in the file and still present: a caller that takes an absent key for a
             // fresh install must not start over (and wipe the store) over one bad value.
             s.mirror[key] = Unreadable{};
-            Debug::LogWarning("PlayerPrefs: the stored value of '{}' is of another type or out of range; it reads as "
-                              "the default until it is written again",
-                              key);
+            Debug::LogWarning(
+                "PlayerPrefs: the stored value of '{}' is of another type or out of range; it reads as "
+                "the default until it is written again",
+                key);
         }
     }
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE) return fail(rc, "read");
-    const char* sql[] = {
-        ("INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
-         "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"),
-        "DELETE FROM prefs WHERE key = ?1", "DELETE FROM prefs"};
+    const char* sql[] = {("INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+                          "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"),
+                         "DELETE FROM prefs WHERE key = ?1", "DELETE FROM prefs"};
     sqlite3_stmt** out[] = {&s.upsert, &s.remove, &s.removeAll};
     for (int i = 0; i < 3; ++i)
-        if ((rc = sqlite3_prepare_v3(s.db, sql[i], -1, SQLITE_PREPARE_PERSISTENT, out[i], nullptr)) != SQLITE_OK)
+        if ((rc = sqlite3_prepare_v3(s.db, sql[i], -1, SQLITE_PREPARE_PERSISTENT, out[i], nullptr)) !=
+            SQLITE_OK)
             return fail(rc, "prepare");
     return OpenResult::Ok;
 }
@@ -214,8 +225,9 @@ Store& Ready() {
 // A write that fails (disk full, file gone read-only) is reported once; from then on the game
 // keeps its values in memory and the file keeps what it had.
 void WriteFailed(Store& s, std::string_view key, int rc) {
-    Debug::LogError("PlayerPrefs: writing '{}' to {} failed ({}); preferences are kept in memory for this run", key,
-                    s.path, s.db ? sqlite3_errmsg(s.db) : sqlite3_errstr(rc));
+    Debug::LogError(
+        "PlayerPrefs: writing '{}' to {} failed ({}); preferences are kept in memory for this run", key,
+        s.path, s.db ? sqlite3_errmsg(s.db) : sqlite3_errstr(rc));
     RunInMemory(s);
 }
 
@@ -238,15 +250,19 @@ void Write(std::string_view key, Value v) {
         sqlite3_stmt* st = s.upsert;
         sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
         sqlite3_bind_int(st, 2, static_cast<int>(v.index()));
-        if (auto* i = std::get_if<int>(&v)) sqlite3_bind_int(st, 3, *i);
-        else if (auto* f = std::get_if<float>(&v)) sqlite3_bind_double(st, 3, *f);
+        if (auto* i = std::get_if<int>(&v))
+            sqlite3_bind_int(st, 3, *i);
+        else if (auto* f = std::get_if<float>(&v))
+            sqlite3_bind_double(st, 3, *f);
         else if (auto* str = std::get_if<std::string>(&v)) {
             sqlite3_bind_text(st, 3, str->data(), static_cast<int>(str->size()), SQLITE_TRANSIENT);
         }
         Step(s, st, key);
     }
-    if (it != s.mirror.end()) it->second = std::move(v);
-    else s.mirror.emplace(std::string(key), std::move(v));
+    if (it != s.mirror.end())
+        it->second = std::move(v);
+    else
+        s.mirror.emplace(std::string(key), std::move(v));
 }
 
 template <class T>
@@ -263,7 +279,8 @@ bool PlayerPrefs::Open(const std::string& pathIn, const PlayerPrefsSettings& set
     Close();
     std::string path = pathIn.empty() ? DefaultPath() : pathIn;
     auto memory = [&](const std::string& why) {
-        Debug::LogError("PlayerPrefs: cannot use {} ({}); preferences are kept in memory for this run", path, why);
+        Debug::LogError("PlayerPrefs: cannot use {} ({}); preferences are kept in memory for this run", path,
+                        why);
         RunInMemory(s);
         return false;
     };
@@ -278,8 +295,9 @@ bool PlayerPrefs::Open(const std::string& pathIn, const PlayerPrefsSettings& set
     if (r == OpenResult::Damaged) {
         std::string aside = MoveAside(path);
         if (aside.empty()) return memory("damaged (" + why + ") and cannot be moved aside");
-        Debug::LogError("PlayerPrefs: {} is damaged or foreign ({}); it was moved to {} and a fresh store was started",
-                        path, why, aside);
+        Debug::LogError(
+            "PlayerPrefs: {} is damaged or foreign ({}); it was moved to {} and a fresh store was started",
+            path, why, aside);
         r = TryOpen(s, path, settings, why);
     }
     if (r != OpenResult::Ok) return memory(why);
@@ -314,8 +332,12 @@ std::string PlayerPrefs::DefaultPath() {
     return (base / "eightway" / "prefs.sqlite3").string();
 }
 
-bool PlayerPrefs::IsPersistent() { return S().db != nullptr; }
-const std::string& PlayerPrefs::Path() { return S().path; }
+bool PlayerPrefs::IsPersistent() {
+    return S().db != nullptr;
+}
+const std::string& PlayerPrefs::Path() {
+    return S().path;
+}
 
 int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
     const int* v = Read<int>(key);
@@ -329,9 +351,15 @@ std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaul
     const std::string* v = Read<std::string>(key);
     return v ? *v : std::string(defaultValue);
 }
-void PlayerPrefs::SetInt(std::string_view key, int value) { Write(key, value); }
-void PlayerPrefs::SetFloat(std::string_view key, float value) { Write(key, value); }
-void PlayerPrefs::SetString(std::string_view key, std::string_view value) { Write(key, std::string(value)); }
+void PlayerPrefs::SetInt(std::string_view key, int value) {
+    Write(key, value);
+}
+void PlayerPrefs::SetFloat(std::string_view key, float value) {
+    Write(key, value);
+}
+void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
+    Write(key, std::string(value));
+}
 
 bool PlayerPrefs::HasKey(std::string_view key) {
     Store& s = Ready();

@@ -27,7 +27,7 @@ public:
     static void Close();
     // $XDG_DATA_HOME/eightway/prefs.sqlite3, else ~/.local/share/eightway/prefs.sqlite3.
     static std::string DefaultPath();
-    static bool IsPersistent();      // false while running in memory
+    static bool IsPersistent();        // false while running in memory
     static const std::string& Path();  // the file in use; empty in memory
 
     // A key holds one value of one type; reading it as another type, or reading an absent

@@ -19,7 +19,9 @@ using nlohmann::json;
 
 namespace {
 
-const char* JsonKind(const json& v) { return v.type_name(); }
+const char* JsonKind(const json& v) {
+    return v.type_name();
+}
 
 bool ReadNumber(const json& v, double& out) {
     if (v.is_number()) {
@@ -28,10 +30,14 @@ bool ReadNumber(const json& v, double& out) {
     }
     if (v.is_string()) {
         const std::string& s = v.get_ref<const std::string&>();
-        if (s == "Infinity") out = std::numeric_limits<double>::infinity();
-        else if (s == "-Infinity") out = -std::numeric_limits<double>::infinity();
-        else if (s == "NaN") out = std::numeric_limits<double>::quiet_NaN();
-        else return false;
+        if (s == "Infinity")
+            out = std::numeric_limits<double>::infinity();
+        else if (s == "-Infinity")
+            out = -std::numeric_limits<double>::infinity();
+        else if (s == "NaN")
+            out = std::numeric_limits<double>::quiet_NaN();
+        else
+            return false;
         return true;
     }
     return false;
@@ -58,13 +64,16 @@ std::string Demangle(const char* mangled) {
 
 std::string RefTypeName(const ValueType* t) {
     if (t && t->refTarget) {
-        if (const TypeInfo* ti = TypeRegistry::Find(std::type_index(*t->refTarget))) return "Ref<" + ti->name + ">";
+        if (const TypeInfo* ti = TypeRegistry::Find(std::type_index(*t->refTarget)))
+            return "Ref<" + ti->name + ">";
         return "Ref<" + Demangle(t->refTarget->name()) + ">";
     }
     return t ? t->name : "reference";
 }
 
-std::string KindOf(const Object* o) { return o->type() ? o->type()->name : Demangle(typeid(*o).name()); }
+std::string KindOf(const Object* o) {
+    return o->type() ? o->type()->name : Demangle(typeid(*o).name());
+}
 
 }  // namespace
 
@@ -79,10 +88,12 @@ SceneBuilder::SceneBuilder(std::shared_ptr<const SceneDocument> doc, Scene* targ
 
 float SceneBuilder::Progress() const {
     switch (phase_) {
-        case Phase::Objects: return list_->empty() ? 0.5f : 0.5f * static_cast<float>(next_) / list_->size();
+        case Phase::Objects:
+            return list_->empty() ? 0.5f : 0.5f * static_cast<float>(next_) / list_->size();
         case Phase::Fields:
             return pending_.empty() ? 1.0f : 0.5f + 0.5f * static_cast<float>(next_) / pending_.size();
-        case Phase::Done: return 1.0f;
+        case Phase::Done:
+            return 1.0f;
     }
     return 1.0f;
 }
@@ -136,7 +147,8 @@ void SceneBuilder::Missing(std::string_view kind, const std::string& path, const
         ++errors_;
         return;
     }
-    Error(where, fmt::format("missing {} '{}' ({}); every reference to it in this file is left empty", kind, path, why));
+    Error(where, fmt::format("missing {} '{}' ({}); every reference to it in this file is left empty", kind,
+                             path, why));
 }
 
 void SceneBuilder::CreateObject(size_t i) {
@@ -149,8 +161,10 @@ void SceneBuilder::CreateObject(size_t i) {
     std::string where = Where(i);
     std::string name = "GameObject";
     if (auto n = o.find("name"); n != o.end()) {
-        if (n->is_string()) name = n->get<std::string>();
-        else Error(where, fmt::format("\"name\" must be a string, not {}", JsonKind(*n)));
+        if (n->is_string())
+            name = n->get<std::string>();
+        else
+            Error(where, fmt::format("\"name\" must be a string, not {}", JsonKind(*n)));
     }
     auto* go = new GameObject(name, scene_);
     objects_.push_back(go);
@@ -164,21 +178,28 @@ void SceneBuilder::CreateObject(size_t i) {
                 Error(where, fmt::format("id {} is used twice; references reach the first object", v.dump()));
             }
         } else if (key == "tag") {
-            if (v.is_string()) go->SetTag(v.get<std::string>());
-            else Error(where, fmt::format("\"tag\" must be a string, not {}", JsonKind(v)));
+            if (v.is_string())
+                go->SetTag(v.get<std::string>());
+            else
+                Error(where, fmt::format("\"tag\" must be a string, not {}", JsonKind(v)));
         } else if (key == "layer") {
             if (v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() <= 31)
                 go->SetLayer(v.get<int>());
-            else Error(where, fmt::format("\"layer\" must be an integer 0..31, not {}", v.dump()));
+            else
+                Error(where, fmt::format("\"layer\" must be an integer 0..31, not {}", v.dump()));
         } else if (key == "active") {
-            if (v.is_boolean()) go->SetActive(v.get<bool>());
-            else Error(where, fmt::format("\"active\" must be true or false, not {}", JsonKind(v)));
+            if (v.is_boolean())
+                go->SetActive(v.get<bool>());
+            else
+                Error(where, fmt::format("\"active\" must be true or false, not {}", JsonKind(v)));
         } else if (key == "parent") {
             if (v.is_null() || (v.is_number_integer() && v.get<long long>() == 0)) continue;
             auto it = v.is_number_integer() ? byId_.find(v.get<long long>()) : byId_.end();
             if (it == byId_.end() || !objects_[it->second] || it->second == i)
-                Error(where, fmt::format("parent {} is not an object listed before it; it stays at the root", v.dump()));
-            else go->transform()->SetParent(objects_[it->second]->transform(), false);
+                Error(where, fmt::format("parent {} is not an object listed before it; it stays at the root",
+                                         v.dump()));
+            else
+                go->transform()->SetParent(objects_[it->second]->transform(), false);
         } else if (key == "transform") {
             if (!v.is_object()) {
                 Error(where, "\"transform\" must be an object");
@@ -188,13 +209,16 @@ void SceneBuilder::CreateObject(size_t i) {
             for (auto& [tk, tv] : v.items()) {
                 if (tk == "position") {
                     Vector3 p = t->LocalPosition();
-                    if (ReadValue(&p, ValueTypeOf<Vector3>(), tv, where + ": transform.position")) t->SetLocalPosition(p);
+                    if (ReadValue(&p, ValueTypeOf<Vector3>(), tv, where + ": transform.position"))
+                        t->SetLocalPosition(p);
                 } else if (tk == "rotation") {
                     Quaternion q = t->LocalRotation();
-                    if (ReadValue(&q, ValueTypeOf<Quaternion>(), tv, where + ": transform.rotation")) t->SetLocalRotation(q);
+                    if (ReadValue(&q, ValueTypeOf<Quaternion>(), tv, where + ": transform.rotation"))
+                        t->SetLocalRotation(q);
                 } else if (tk == "scale") {
                     Vector3 s = t->LocalScale();
-                    if (ReadValue(&s, ValueTypeOf<Vector3>(), tv, where + ": transform.scale")) t->SetLocalScale(s);
+                    if (ReadValue(&s, ValueTypeOf<Vector3>(), tv, where + ": transform.scale"))
+                        t->SetLocalScale(s);
                 } else {
                     Error(where, fmt::format("unknown transform key \"{}\"", tk));
                 }
@@ -226,8 +250,10 @@ void SceneBuilder::CreateObject(size_t i) {
         const json* fields = nullptr;
         for (auto& [ck, cv] : c.items()) {
             if (ck == "type") continue;
-            if (ck == "fields" && cv.is_object()) fields = &cv;
-            else Error(where, fmt::format("component {}: unknown key \"{}\"", typeName, ck));
+            if (ck == "fields" && cv.is_object())
+                fields = &cv;
+            else
+                Error(where, fmt::format("component {}: unknown key \"{}\"", typeName, ck));
         }
         std::unique_ptr<Component> comp = ti->create();
         comp->SetTypeInfo(ti);
@@ -265,13 +291,15 @@ bool SceneBuilder::ReadValue(void* dst, const ValueType* t, const json& v, const
             double d;
             if (v.is_number_integer()) {
                 long long x = v.get<long long>();
-                if (v.is_number_unsigned() && v.get<unsigned long long>() > static_cast<unsigned long long>(INT32_MAX))
+                if (v.is_number_unsigned() &&
+                    v.get<unsigned long long>() > static_cast<unsigned long long>(INT32_MAX))
                     return wrong("a 32-bit integer");
                 if (x < INT32_MIN || x > INT32_MAX) return wrong("a 32-bit integer");
                 *static_cast<int*>(dst) = static_cast<int>(x);
                 return true;
             }
-            if (v.is_number_float() && ReadNumber(v, d) && std::floor(d) == d && d >= INT32_MIN && d <= INT32_MAX) {
+            if (v.is_number_float() && ReadNumber(v, d) && std::floor(d) == d && d >= INT32_MIN &&
+                d <= INT32_MAX) {
                 *static_cast<int*>(dst) = static_cast<int>(d);
                 return true;
             }
@@ -333,7 +361,8 @@ bool SceneBuilder::ReadValue(void* dst, const ValueType* t, const json& v, const
             if (v.is_string()) {
                 if (!t->enumInfo || !t->enumInfo->ValueOf(v.get_ref<const std::string&>(), x))
                     return wrong(fmt::format("a name of enum {}", t->enumInfo ? t->enumInfo->name : "?"));
-            } else if (v.is_number_integer() && v.get<long long>() >= INT32_MIN && v.get<long long>() <= INT32_MAX) {
+            } else if (v.is_number_integer() && v.get<long long>() >= INT32_MIN &&
+                       v.get<long long>() <= INT32_MAX) {
                 x = v.get<int>();
             } else {
                 return wrong("an enum name or number");
@@ -363,20 +392,25 @@ bool SceneBuilder::ReadValue(void* dst, const ValueType* t, const json& v, const
             }
             return ok;
         }
-        case ValueKind::Ref: return ReadRef(*static_cast<RefBase*>(dst), t, v, where);
-        case ValueKind::Event: return ReadEvent(*static_cast<EventBinding*>(dst), v, where);
+        case ValueKind::Ref:
+            return ReadRef(*static_cast<RefBase*>(dst), t, v, where);
+        case ValueKind::Event:
+            return ReadEvent(*static_cast<EventBinding*>(dst), v, where);
     }
     return false;
 }
 
-Object* SceneBuilder::ResolveTarget(const json& v, const ValueType* type, const std::string& where, bool& ok) {
+Object* SceneBuilder::ResolveTarget(const json& v, const ValueType* type, const std::string& where,
+                                    bool& ok) {
     ok = true;
     if (v.is_null()) return nullptr;
     ok = false;
     if (!v.is_object()) {
-        Error(where, fmt::format("expected a reference ({{\"ref\": id}}, {{\"asset\": path}}, {{\"template\": path}} or "
-                                 "null), got {}",
-                                 JsonKind(v)));
+        Error(where,
+              fmt::format(
+                  "expected a reference ({{\"ref\": id}}, {{\"asset\": path}}, {{\"template\": path}} or "
+                  "null), got {}",
+                  JsonKind(v)));
         return nullptr;
     }
     GameObject* go = nullptr;
@@ -452,7 +486,8 @@ Object* SceneBuilder::ResolveTarget(const json& v, const ValueType* type, const 
                     break;
                 }
             if (!result) {
-                Error(where, fmt::format("object '{}' has no component that fits {}", go->Name(), RefTypeName(type)));
+                Error(where, fmt::format("object '{}' has no component that fits {}", go->Name(),
+                                         RefTypeName(type)));
                 return nullptr;
             }
         } else {
@@ -477,7 +512,8 @@ bool SceneBuilder::ReadRef(RefBase& dst, const ValueType* type, const json& v, c
 
 bool SceneBuilder::ReadEvent(EventBinding& dst, const json& v, const std::string& where) {
     if (!v.is_array()) {
-        Error(where, fmt::format("expected a list of {{\"target\", \"method\", \"arg\"}}, got {}", JsonKind(v)));
+        Error(where,
+              fmt::format("expected a list of {{\"target\", \"method\", \"arg\"}}, got {}", JsonKind(v)));
         return false;
     }
     dst.calls.clear();
@@ -494,7 +530,8 @@ bool SceneBuilder::ReadEvent(EventBinding& dst, const json& v, const std::string
         PersistentCall call;
         call.method = m->get<std::string>();
         bool ok = true;
-        if (auto t = e.find("target"); t != e.end()) call.target.Set(ResolveTarget(*t, nullptr, w + ".target", ok));
+        if (auto t = e.find("target"); t != e.end())
+            call.target.Set(ResolveTarget(*t, nullptr, w + ".target", ok));
         if (!ok) {
             allOk = false;
             continue;
@@ -507,10 +544,14 @@ bool SceneBuilder::ReadEvent(EventBinding& dst, const json& v, const std::string
             }
         }
         if (auto a = e.find("arg"); a != e.end() && !a->is_null()) {
-            if (a->is_boolean()) call.argKind = ArgKind::Bool, call.arg = a->get<bool>();
-            else if (a->is_number_integer()) call.argKind = ArgKind::Int, call.arg = a->get<int>();
-            else if (a->is_number_float()) call.argKind = ArgKind::Float, call.arg = a->get<float>();
-            else if (a->is_string()) call.argKind = ArgKind::String, call.arg = a->get<std::string>();
+            if (a->is_boolean())
+                call.argKind = ArgKind::Bool, call.arg = a->get<bool>();
+            else if (a->is_number_integer())
+                call.argKind = ArgKind::Int, call.arg = a->get<int>();
+            else if (a->is_number_float())
+                call.argKind = ArgKind::Float, call.arg = a->get<float>();
+            else if (a->is_string())
+                call.argKind = ArgKind::String, call.arg = a->get<std::string>();
             else {
                 bool aok;
                 Object* o = ResolveTarget(*a, nullptr, w + ".arg", aok);

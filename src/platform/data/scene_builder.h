@@ -59,7 +59,8 @@ private:
     Object* ResolveTarget(const nlohmann::json& v, const ValueType* type, const std::string& where, bool& ok);
     std::string Where(size_t objectIndex) const;
     void Error(const std::string& where, std::string_view what);
-    void Missing(std::string_view kind, const std::string& path, const std::string& where, const std::string& why);
+    void Missing(std::string_view kind, const std::string& path, const std::string& where,
+                 const std::string& why);
 
     std::shared_ptr<const SceneDocument> doc_;
     const nlohmann::json* list_ = nullptr;

@@ -8,10 +8,13 @@
 
 namespace ew {
 
-std::shared_ptr<SceneDocument> SceneDocument::Parse(std::string_view text, std::string file, std::string* error) {
+std::shared_ptr<SceneDocument> SceneDocument::Parse(std::string_view text, std::string file,
+                                                    std::string* error) {
     auto fail = [&](std::string msg) -> std::shared_ptr<SceneDocument> {
-        if (error) *error = std::move(msg);
-        else Debug::LogError("{}", msg);
+        if (error)
+            *error = std::move(msg);
+        else
+            Debug::LogError("{}", msg);
         return nullptr;
     };
     auto doc = std::make_shared<SceneDocument>();
@@ -20,18 +23,23 @@ std::shared_ptr<SceneDocument> SceneDocument::Parse(std::string_view text, std::
         doc->json = nlohmann::json::parse(text.begin(), text.end());
     } catch (const nlohmann::json::parse_error& e) {
         // e.what() carries the line and column; byte is the offset into the file.
-        return fail(fmt::format("{}: malformed JSON (byte {}): {}; nothing of it was loaded", doc->file, e.byte, e.what()));
+        return fail(fmt::format("{}: malformed JSON (byte {}): {}; nothing of it was loaded", doc->file,
+                                e.byte, e.what()));
     } catch (const nlohmann::json::exception& e) {
         // A number beyond the range of a double (1e400) and the like.
         return fail(fmt::format("{}: unreadable JSON: {}; nothing of it was loaded", doc->file, e.what()));
     }
     if (!doc->json.is_object())
-        return fail(fmt::format("{}: a scene file must be a JSON object; nothing of it was loaded", doc->file));
+        return fail(
+            fmt::format("{}: a scene file must be a JSON object; nothing of it was loaded", doc->file));
     auto it = doc->json.find("objects");
     if (it == doc->json.end() || !it->is_array())
-        return fail(fmt::format("{}: the scene file has no \"objects\" list; nothing of it was loaded", doc->file));
-    if (auto v = doc->json.find("version"); v != doc->json.end() && (!v->is_number_integer() || v->get<int>() > 1))
-        return fail(fmt::format("{}: unsupported scene file version {}; nothing of it was loaded", doc->file, v->dump()));
+        return fail(
+            fmt::format("{}: the scene file has no \"objects\" list; nothing of it was loaded", doc->file));
+    if (auto v = doc->json.find("version");
+        v != doc->json.end() && (!v->is_number_integer() || v->get<int>() > 1))
+        return fail(fmt::format("{}: unsupported scene file version {}; nothing of it was loaded", doc->file,
+                                v->dump()));
     return doc;
 }
 
@@ -40,8 +48,10 @@ std::shared_ptr<SceneDocument> SceneDocument::ReadFile(const std::string& fullPa
     auto text = ReadFileText(fullPath);
     if (!text) {
         std::string msg = fmt::format("{}: cannot read the file {}", file, fullPath);
-        if (error) *error = std::move(msg);
-        else Debug::LogError("{}", msg);
+        if (error)
+            *error = std::move(msg);
+        else
+            Debug::LogError("{}", msg);
         return nullptr;
     }
     return Parse(*text, std::move(file), error);

@@ -41,7 +41,8 @@ public:
 
     // Null when the text is not a scene file (nothing of it may then enter the world), with a
     // message naming the file and the parser's position: put in `error` when given, else logged.
-    static std::shared_ptr<SceneDocument> Parse(std::string_view text, std::string file, std::string* error = nullptr);
+    static std::shared_ptr<SceneDocument> Parse(std::string_view text, std::string file,
+                                                std::string* error = nullptr);
     static std::shared_ptr<SceneDocument> ReadFile(const std::string& fullPath, std::string file,
                                                    std::string* error = nullptr);
 

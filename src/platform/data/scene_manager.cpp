@@ -30,7 +30,9 @@ SceneHandle HandleOf(Scene* s) {
     return h;
 }
 
-bool IsUserScene(const World& w, const Scene* s) { return s != w.templateScene() && s != w.dontDestroyScene(); }
+bool IsUserScene(const World& w, const Scene* s) {
+    return s != w.templateScene() && s != w.dontDestroyScene();
+}
 
 struct PendingLoad {
     std::shared_ptr<SceneOperation> op;
@@ -67,7 +69,8 @@ void Activate(World& w, Scene* scene, LoadSceneMode mode) {
 
 struct LoaderState {
     explicit LoaderState(World& w) : world(w) {
-        w.AddSystem(Stage::PostUpdate, [this] { Pump(); }, -1000);
+        w.AddSystem(
+            Stage::PostUpdate, [this] { Pump(); }, -1000);
     }
     World& world;
     std::deque<PendingLoad> loads;
@@ -92,8 +95,10 @@ struct LoaderState {
         while (!loads.empty() && budget > 0) {
             PendingLoad& l = loads.front();
             if (!l.builder) {
-                if (g_waitForParse) l.parse.wait();
-                else if (l.parse.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+                if (g_waitForParse)
+                    l.parse.wait();
+                else if (l.parse.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+                    return;
                 std::string why;
                 std::shared_ptr<SceneDocument> doc;
                 try {
@@ -103,7 +108,8 @@ struct LoaderState {
                 }
                 if (!doc) {
                     // The reader has logged why; anything it let through is logged here, once.
-                    if (!why.empty()) Debug::LogError("{}: {}; nothing of it was loaded", FileOf(l.name), why);
+                    if (!why.empty())
+                        Debug::LogError("{}: {}; nothing of it was loaded", FileOf(l.name), why);
                     Fail(l, "scene '" + l.name + "' could not be read or parsed");
                     loads.pop_front();
                     continue;
@@ -118,8 +124,8 @@ struct LoaderState {
                     l.builder->Step(budget);
                 } catch (const std::exception& e) {
                     // A failed load must leave the queue, or every later load waits behind it.
-                    Debug::LogError("{}: building the scene failed: {}; nothing of it was loaded", FileOf(l.name),
-                                    e.what());
+                    Debug::LogError("{}: building the scene failed: {}; nothing of it was loaded",
+                                    FileOf(l.name), e.what());
                     world.UnloadScene(l.scene);
                     Fail(l, "scene '" + l.name + "' could not be built");
                     loads.pop_front();
@@ -146,7 +152,9 @@ struct LoaderState {
 
 }  // namespace
 
-int SceneHandle::rootCount() const { return scene ? scene->rootCount() : 0; }
+int SceneHandle::rootCount() const {
+    return scene ? scene->rootCount() : 0;
+}
 std::vector<GameObject*> SceneHandle::GetRootGameObjects() const {
     return scene ? scene->GetRootGameObjects() : std::vector<GameObject*>{};
 }
@@ -233,7 +241,9 @@ SceneHandle SceneManager::GetSceneByName(std::string_view name) {
     return {};
 }
 
-SceneHandle SceneManager::GetActiveScene() { return HandleOf(World::Get().activeScene()); }
+SceneHandle SceneManager::GetActiveScene() {
+    return HandleOf(World::Get().activeScene());
+}
 
 bool SceneManager::SetActiveScene(const SceneHandle& h) {
     World& w = World::Get();
@@ -249,9 +259,15 @@ int SceneManager::sceneCount() {
     return n;
 }
 
-void SceneManager::DontDestroyOnLoad(GameObject* go) { World::Get().DontDestroyOnLoad(go); }
+void SceneManager::DontDestroyOnLoad(GameObject* go) {
+    World::Get().DontDestroyOnLoad(go);
+}
 
-void SceneManager::SetAsyncBudget(size_t unitsPerFrame) { g_budget = unitsPerFrame > 0 ? unitsPerFrame : 1; }
-void SceneManager::SetWaitForParse(bool wait) { g_waitForParse = wait; }
+void SceneManager::SetAsyncBudget(size_t unitsPerFrame) {
+    g_budget = unitsPerFrame > 0 ? unitsPerFrame : 1;
+}
+void SceneManager::SetWaitForParse(bool wait) {
+    g_waitForParse = wait;
+}
 
 }  // namespace ew

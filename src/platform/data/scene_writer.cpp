@@ -85,8 +85,8 @@ public:
             const Component* c = g->Components()[i].get();
             const TypeInfo* ti = c->type();
             if (!ti) {
-                Debug::LogWarning("SceneWriter: component {} on '{}' is not registered; not written", c->TypeName(),
-                                  g->Name());
+                Debug::LogWarning("SceneWriter: component {} on '{}' is not registered; not written",
+                                  c->TypeName(), g->Name());
                 continue;
             }
             where_ = fmt::format("'{}' {}", g->Name(), ti->name);
@@ -112,20 +112,29 @@ public:
 
     ojson Value(void* p, const ValueType* t) {
         switch (t->kind) {
-            case ValueKind::Bool: return *static_cast<bool*>(p);
-            case ValueKind::Int: return *static_cast<int*>(p);
-            case ValueKind::Float: return ew::Number(*static_cast<float*>(p), true);
-            case ValueKind::Double: return ew::Number(*static_cast<double*>(p), false);
-            case ValueKind::String: return *static_cast<std::string*>(p);
-            case ValueKind::Vector2: return Floats(&static_cast<Vector2*>(p)->x, 2);
-            case ValueKind::Vector3: return Floats(&static_cast<Vector3*>(p)->x, 3);
-            case ValueKind::Vector4: return Floats(&static_cast<Vector4*>(p)->x, 4);
+            case ValueKind::Bool:
+                return *static_cast<bool*>(p);
+            case ValueKind::Int:
+                return *static_cast<int*>(p);
+            case ValueKind::Float:
+                return ew::Number(*static_cast<float*>(p), true);
+            case ValueKind::Double:
+                return ew::Number(*static_cast<double*>(p), false);
+            case ValueKind::String:
+                return *static_cast<std::string*>(p);
+            case ValueKind::Vector2:
+                return Floats(&static_cast<Vector2*>(p)->x, 2);
+            case ValueKind::Vector3:
+                return Floats(&static_cast<Vector3*>(p)->x, 3);
+            case ValueKind::Vector4:
+                return Floats(&static_cast<Vector4*>(p)->x, 4);
             case ValueKind::Quaternion: {
                 auto* q = static_cast<Quaternion*>(p);
                 float xyzw[4] = {q->x, q->y, q->z, q->w};
                 return Floats(xyzw, 4);
             }
-            case ValueKind::Color: return Floats(&static_cast<Color*>(p)->r, 4);
+            case ValueKind::Color:
+                return Floats(&static_cast<Color*>(p)->r, 4);
             case ValueKind::Enum: {
                 int x = t->enumGet(p);
                 if (t->enumInfo)
@@ -143,7 +152,8 @@ public:
                 for (const FieldInfo* f : t->record->AllFields()) r[f->name] = Value(f->get(p), f->type);
                 return r;
             }
-            case ValueKind::Ref: return RefJson(static_cast<RefBase*>(p)->GetObject());
+            case ValueKind::Ref:
+                return RefJson(static_cast<RefBase*>(p)->GetObject());
             case ValueKind::Event: {
                 ojson a = ojson::array();
                 for (const PersistentCall& c : static_cast<EventBinding*>(p)->calls) {
@@ -151,12 +161,23 @@ public:
                     e["target"] = RefJson(c.target.GetObject());
                     e["method"] = c.method;
                     switch (c.argKind) {
-                        case ArgKind::None: break;
-                        case ArgKind::Bool: e["arg"] = ArgToBool(c.arg); break;
-                        case ArgKind::Int: e["arg"] = ArgToInt(c.arg); break;
-                        case ArgKind::Float: e["arg"] = ew::Number(ArgToFloat(c.arg), true); break;
-                        case ArgKind::String: e["arg"] = ArgToString(c.arg); break;
-                        case ArgKind::Object: e["arg"] = RefJson(ArgToObject(c.arg)); break;
+                        case ArgKind::None:
+                            break;
+                        case ArgKind::Bool:
+                            e["arg"] = ArgToBool(c.arg);
+                            break;
+                        case ArgKind::Int:
+                            e["arg"] = ArgToInt(c.arg);
+                            break;
+                        case ArgKind::Float:
+                            e["arg"] = ew::Number(ArgToFloat(c.arg), true);
+                            break;
+                        case ArgKind::String:
+                            e["arg"] = ArgToString(c.arg);
+                            break;
+                        case ArgKind::Object:
+                            e["arg"] = RefJson(ArgToObject(c.arg));
+                            break;
                     }
                     a.push_back(std::move(e));
                 }
@@ -180,8 +201,9 @@ public:
             if (const std::string* path = TemplateLibrary::PathOf(c->gameObject()))
                 return ojson{{"template", *path}, {"component", c->TypeName()}};
         if (auto* a = dynamic_cast<const Asset*>(o); a && !a->path.empty()) return ojson{{"asset", a->path}};
-        Debug::LogWarning("SceneWriter: {}: the reference to '{}' points outside the written objects; written as null",
-                          where_, o->Name());
+        Debug::LogWarning(
+            "SceneWriter: {}: the reference to '{}' points outside the written objects; written as null",
+            where_, o->Name());
         return nullptr;
     }
 
@@ -196,7 +218,8 @@ public:
             std::unique_ptr<Component> fresh = ti->create();
             fresh->SetTypeInfo(ti);
             Writer w(opt_);
-            for (const FieldInfo* f : ti->AllFields()) d[f->name] = w.Value(f->get(static_cast<void*>(fresh.get())), f->type);
+            for (const FieldInfo* f : ti->AllFields())
+                d[f->name] = w.Value(f->get(static_cast<void*>(fresh.get())), f->type);
         }
         return cache.emplace(ti, std::move(d)).first->second;
     }
@@ -211,7 +234,8 @@ private:
 
 }  // namespace
 
-std::string SceneWriter::Write(const std::vector<const GameObject*>& roots, const SceneWriteOptions& options) {
+std::string SceneWriter::Write(const std::vector<const GameObject*>& roots,
+                               const SceneWriteOptions& options) {
     Writer w(options);
     for (const GameObject* r : roots)
         if (r) w.Assign(r);
@@ -226,7 +250,8 @@ std::string SceneWriter::Write(const std::vector<const GameObject*>& roots, cons
 }
 
 std::string SceneWriter::Write(const Scene& scene, const SceneWriteOptions& options) {
-    std::vector<const GameObject*> roots(scene.GetRootGameObjects().begin(), scene.GetRootGameObjects().end());
+    std::vector<const GameObject*> roots(scene.GetRootGameObjects().begin(),
+                                         scene.GetRootGameObjects().end());
     return Write(roots, options);
 }
 

@@ -20,7 +20,8 @@ public:
     // The hierarchies under `roots`, ids numbered in hierarchy order from 1. References to
     // objects outside them are written as template or asset references when they are one,
     // else dropped with a warning.
-    static std::string Write(const std::vector<const GameObject*>& roots, const SceneWriteOptions& options = {});
+    static std::string Write(const std::vector<const GameObject*>& roots,
+                             const SceneWriteOptions& options = {});
     static std::string Write(const Scene& scene, const SceneWriteOptions& options = {});
     // Writes the file (creating its folder); false, with an error, when it cannot.
     static bool Save(const std::string& text, const std::string& fullPath);

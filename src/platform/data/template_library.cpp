@@ -29,25 +29,32 @@ struct TemplateState {
 
 }  // namespace
 
-GameObject* TemplateLibrary::Load(std::string_view assetPath, std::string* error, const SceneDocument* referrer) {
+GameObject* TemplateLibrary::Load(std::string_view assetPath, std::string* error,
+                                  const SceneDocument* referrer) {
     TemplateState& st = WorldLocal<TemplateState>::Get();
     auto report = [&](const std::string& why) -> GameObject* {
-        if (error) *error = why;
-        else Debug::LogError("{}", why);
+        if (error)
+            *error = why;
+        else
+            Debug::LogError("{}", why);
         return nullptr;
     };
     if (auto it = st.byPath.find(assetPath); it != st.byPath.end()) {
         if (it->second) return it->second.get();
         auto f = st.failures.find(assetPath);
-        return report(f != st.failures.end() ? f->second : std::string(assetPath) + ": not a usable template");
+        return report(f != st.failures.end() ? f->second
+                                             : std::string(assetPath) + ": not a usable template");
     }
     std::string path(assetPath);
     st.byPath[path] = nullptr;  // also guards against a template that needs itself while loading
     std::shared_ptr<const SceneDocument> doc;
     std::string why;
-    if (referrer && referrer->templates.count(path)) doc = referrer->templates.at(path);
-    else if (referrer && referrer->templateErrors.count(path)) why = referrer->templateErrors.at(path);
-    else doc = SceneDocument::ReadFile(Assets::FullPath(path), path, &why);
+    if (referrer && referrer->templates.count(path))
+        doc = referrer->templates.at(path);
+    else if (referrer && referrer->templateErrors.count(path))
+        why = referrer->templateErrors.at(path);
+    else
+        doc = SceneDocument::ReadFile(Assets::FullPath(path), path, &why);
     if (!doc) {
         st.failures[path] = why;
         return report(why);
@@ -63,8 +70,8 @@ GameObject* TemplateLibrary::Load(std::string_view assetPath, std::string* error
         }
         root = roots.front();
         if (roots.size() > 1) {
-            Debug::LogError("{}: a template has one root object; it has {}, only '{}' is kept", path, roots.size(),
-                            root->Name());
+            Debug::LogError("{}: a template has one root object; it has {}, only '{}' is kept", path,
+                            roots.size(), root->Name());
         }
         // Registered before the fields are set, so references back to this template resolve.
         st.byPath[path] = root;

@@ -18,7 +18,8 @@ public:
             auto holder = std::make_shared<Holder>(w);
             current_ = holder.get();
             // The hook does nothing; it only keeps the state alive as long as the world.
-            w.AddSystem(Stage::EndOfFrame, [holder] {}, 1 << 30);
+            w.AddSystem(
+                Stage::EndOfFrame, [holder] {}, 1 << 30);
         }
         return current_->state;
     }

@@ -8,12 +8,12 @@
 // the injection calls (PressKey, TouchDown, SetTilt...) which go through the same queue, so a
 // scripted press behaves exactly like a real one. State lives in the InputSystem created for
 // a World; the static calls below read the current one (see input_system.h).
+#include <string>
+#include <string_view>
+
 #include "platform/core/math.h"
 #include "platform/input/key_code.h"
 #include "platform/input/touch.h"
-
-#include <string>
-#include <string_view>
 
 namespace ew {
 
@@ -33,7 +33,7 @@ public:
     static bool GetMouseButton(int button);
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
-    static Vector3 mousePosition();  // z is 0
+    static Vector3 mousePosition();     // z is 0
     static Vector2 mouseScrollDelta();  // y > 0 scrolls up / zooms in
 
     // Touches (mouse as touch 0 when no touch screen is present).
@@ -58,7 +58,7 @@ public:
     // ---- Injection (tests and the script runner). Queued; applied on the next sample. ----
     static void PressKey(KeyCode key);
     static void ReleaseKey(KeyCode key);
-    static void PressKey(std::string_view name);    // unknown names log and do nothing
+    static void PressKey(std::string_view name);  // unknown names log and do nothing
     static void ReleaseKey(std::string_view name);
     static void MouseMove(Vector2 position);
     static void MouseButtonDown(int button, Vector2 position);

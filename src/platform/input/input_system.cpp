@@ -20,7 +20,8 @@ float MoveTowards(float v, float target, float step) {
 
 InputSystem::InputSystem(World& world) : world_(&world) {
     current_ = this;
-    systemId_ = world.AddSystem(Stage::Input, [this] { Sample(); }, kInputSampleOrder);
+    systemId_ = world.AddSystem(
+        Stage::Input, [this] { Sample(); }, kInputSampleOrder);
     touches_.reserve(16);
     queue_.reserve(64);
     deferred_.reserve(64);
@@ -67,7 +68,8 @@ InputSystem::TouchRecord* InputSystem::FindTouch(int fingerId) {
 
 InputSystem::TouchRecord* InputSystem::FindSdlTouch(int64_t device, int64_t finger) {
     for (TouchRecord& t : touches_)
-        if (t.source == TouchSource::Finger && t.sdlDevice == device && t.sdlFinger == finger && !t.endedThisFrame)
+        if (t.source == TouchSource::Finger && t.sdlDevice == device && t.sdlFinger == finger &&
+            !t.endedThisFrame)
             return &t;
     return nullptr;
 }
@@ -153,8 +155,10 @@ void InputSystem::ReleaseAll() {
 
 bool InputSystem::Apply(const Event& e) {
     switch (e.kind) {
-        case EventKind::KeyDown: return SetKey(static_cast<KeyCode>(e.code), true);
-        case EventKind::KeyUp: return SetKey(static_cast<KeyCode>(e.code), false);
+        case EventKind::KeyDown:
+            return SetKey(static_cast<KeyCode>(e.code), true);
+        case EventKind::KeyUp:
+            return SetKey(static_cast<KeyCode>(e.code), false);
         case EventKind::MouseMove:
             mouse_ = e.pos;
             mouseSeen_ = true;
@@ -349,12 +353,14 @@ float InputSystem::Axis(std::string_view name, bool raw) const {
         return best;
     };
     if (name == "Horizontal") {
-        float keys = raw ? float((Key(KeyCode::RightArrow) || Key(KeyCode::D)) - (Key(KeyCode::LeftArrow) || Key(KeyCode::A)))
+        float keys = raw ? float((Key(KeyCode::RightArrow) || Key(KeyCode::D)) -
+                                 (Key(KeyCode::LeftArrow) || Key(KeyCode::A)))
                          : axisH_;
         return padOr(keys, 0, 1);
     }
     if (name == "Vertical") {
-        float keys = raw ? float((Key(KeyCode::UpArrow) || Key(KeyCode::W)) - (Key(KeyCode::DownArrow) || Key(KeyCode::S)))
+        float keys = raw ? float((Key(KeyCode::UpArrow) || Key(KeyCode::W)) -
+                                 (Key(KeyCode::DownArrow) || Key(KeyCode::S)))
                          : axisV_;
         return padOr(keys, 1, -1);  // pads report down as positive
     }

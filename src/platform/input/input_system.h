@@ -25,8 +25,19 @@ inline constexpr int kInputSampleOrder = -1000;  // Stage::Input: before the UI 
 
 class InputSystem {
 public:
-    enum class EventKind { KeyDown, KeyUp, MouseMove, MouseDown, MouseUp, Scroll, TouchDown, TouchMove, TouchUp,
-                           TouchCancel, FocusLost };
+    enum class EventKind {
+        KeyDown,
+        KeyUp,
+        MouseMove,
+        MouseDown,
+        MouseUp,
+        Scroll,
+        TouchDown,
+        TouchMove,
+        TouchUp,
+        TouchCancel,
+        FocusLost
+    };
     struct Event {
         EventKind kind;
         int code = 0;       // key code, mouse button or finger id
@@ -40,7 +51,7 @@ public:
     struct TouchRecord {
         Touch touch;
         TouchSource source = TouchSource::Finger;
-        double lastChange = 0;    // unscaled time of the last Began/Moved
+        double lastChange = 0;     // unscaled time of the last Began/Moved
         Vector2 frameStart{0, 0};  // position at the start of this frame
         int64_t sdlFinger = 0;
         int64_t sdlDevice = 0;

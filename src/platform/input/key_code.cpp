@@ -1,10 +1,10 @@
 #include "platform/input/key_code.h"
 
+#include <fmt/format.h>
+
 #include <array>
 #include <cctype>
 #include <charconv>
-
-#include <fmt/format.h>
 
 namespace ew {
 namespace {
@@ -16,17 +16,36 @@ struct NamedKey {
 
 // Names as the game and the script files write them.
 constexpr NamedKey kNames[] = {
-    {"backspace", KeyCode::Backspace}, {"tab", KeyCode::Tab}, {"return", KeyCode::Return},
-    {"enter", KeyCode::Return}, {"escape", KeyCode::Escape}, {"space", KeyCode::Space},
-    {"delete", KeyCode::Delete}, {"up", KeyCode::UpArrow}, {"down", KeyCode::DownArrow},
-    {"right", KeyCode::RightArrow}, {"left", KeyCode::LeftArrow}, {"insert", KeyCode::Insert},
-    {"home", KeyCode::Home}, {"end", KeyCode::End}, {"page up", KeyCode::PageUp},
-    {"page down", KeyCode::PageDown}, {"right shift", KeyCode::RightShift},
-    {"left shift", KeyCode::LeftShift}, {"right ctrl", KeyCode::RightControl},
-    {"left ctrl", KeyCode::LeftControl}, {"right alt", KeyCode::RightAlt}, {"left alt", KeyCode::LeftAlt},
-    {"mouse 0", KeyCode::Mouse0}, {"mouse 1", KeyCode::Mouse1}, {"mouse 2", KeyCode::Mouse2},
-    {"[.]", KeyCode::KeypadPeriod}, {"[/]", KeyCode::KeypadDivide}, {"[*]", KeyCode::KeypadMultiply},
-    {"[-]", KeyCode::KeypadMinus}, {"[+]", KeyCode::KeypadPlus},
+    {"backspace", KeyCode::Backspace},
+    {"tab", KeyCode::Tab},
+    {"return", KeyCode::Return},
+    {"enter", KeyCode::Return},
+    {"escape", KeyCode::Escape},
+    {"space", KeyCode::Space},
+    {"delete", KeyCode::Delete},
+    {"up", KeyCode::UpArrow},
+    {"down", KeyCode::DownArrow},
+    {"right", KeyCode::RightArrow},
+    {"left", KeyCode::LeftArrow},
+    {"insert", KeyCode::Insert},
+    {"home", KeyCode::Home},
+    {"end", KeyCode::End},
+    {"page up", KeyCode::PageUp},
+    {"page down", KeyCode::PageDown},
+    {"right shift", KeyCode::RightShift},
+    {"left shift", KeyCode::LeftShift},
+    {"right ctrl", KeyCode::RightControl},
+    {"left ctrl", KeyCode::LeftControl},
+    {"right alt", KeyCode::RightAlt},
+    {"left alt", KeyCode::LeftAlt},
+    {"mouse 0", KeyCode::Mouse0},
+    {"mouse 1", KeyCode::Mouse1},
+    {"mouse 2", KeyCode::Mouse2},
+    {"[.]", KeyCode::KeypadPeriod},
+    {"[/]", KeyCode::KeypadDivide},
+    {"[*]", KeyCode::KeypadMultiply},
+    {"[-]", KeyCode::KeypadMinus},
+    {"[+]", KeyCode::KeypadPlus},
 };
 
 std::string Lower(std::string_view s) {
@@ -60,8 +79,10 @@ bool ParseInt(std::string_view s, int& out) {
 }  // namespace
 
 KeyCode JoystickButton(int pad, int button) {
-    if (button < 0 || button >= kJoystickButtonsPerPad || pad < 0 || pad > kMaxJoysticks) return KeyCode::None;
-    return static_cast<KeyCode>(static_cast<int>(KeyCode::JoystickButton0) + pad * kJoystickButtonsPerPad + button);
+    if (button < 0 || button >= kJoystickButtonsPerPad || pad < 0 || pad > kMaxJoysticks)
+        return KeyCode::None;
+    return static_cast<KeyCode>(static_cast<int>(KeyCode::JoystickButton0) + pad * kJoystickButtonsPerPad +
+                                button);
 }
 
 std::optional<KeyCode> KeyCodeFromName(std::string_view raw) {
@@ -71,10 +92,20 @@ std::optional<KeyCode> KeyCodeFromName(std::string_view raw) {
         char c = name[0];
         if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return static_cast<KeyCode>(c);
         switch (c) {
-            case '\'': case ',': case '-': case '.': case '/': case ';': case '=': case '[': case '\\':
-            case ']': case '`':
+            case '\'':
+            case ',':
+            case '-':
+            case '.':
+            case '/':
+            case ';':
+            case '=':
+            case '[':
+            case '\\':
+            case ']':
+            case '`':
                 return static_cast<KeyCode>(c);
-            default: break;
+            default:
+                break;
         }
     }
     if (name.size() == 3 && name[0] == '[' && name[2] == ']' && name[1] >= '0' && name[1] <= '9')

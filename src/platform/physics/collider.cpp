@@ -72,24 +72,32 @@ void MeshCollider::SetMesh(std::vector<Vector3> vertices, std::vector<int> trian
     sharedMesh = std::move(m);
 }
 
-void MeshCollider::Reflect(TypeBuilder<MeshCollider>& t) { t.Base<Collider>().Field("convex", &MeshCollider::convex); }
+void MeshCollider::Reflect(TypeBuilder<MeshCollider>& t) {
+    t.Base<Collider>().Field("convex", &MeshCollider::convex);
+}
 
 float TerrainHeights::HeightAt(float localX, float localZ) const {
-    if (resolution < 2 || heights.size() != static_cast<size_t>(resolution) * static_cast<size_t>(resolution)) return 0;
+    if (resolution < 2 || heights.size() != static_cast<size_t>(resolution) * static_cast<size_t>(resolution))
+        return 0;
     float fx = std::clamp(localX / size.x, 0.0f, 1.0f) * static_cast<float>(resolution - 1);
     float fz = std::clamp(localZ / size.z, 0.0f, 1.0f) * static_cast<float>(resolution - 1);
-    int x0 = std::min(static_cast<int>(fx), resolution - 2), z0 = std::min(static_cast<int>(fz), resolution - 2);
+    int x0 = std::min(static_cast<int>(fx), resolution - 2),
+        z0 = std::min(static_cast<int>(fz), resolution - 2);
     float tx = fx - static_cast<float>(x0), tz = fz - static_cast<float>(z0);
-    auto h = [&](int x, int z) { return heights[static_cast<size_t>(z) * static_cast<size_t>(resolution) + static_cast<size_t>(x)]; };
+    auto h = [&](int x, int z) {
+        return heights[static_cast<size_t>(z) * static_cast<size_t>(resolution) + static_cast<size_t>(x)];
+    };
     float a = h(x0, z0) + (h(x0 + 1, z0) - h(x0, z0)) * tx;
     float b = h(x0, z0 + 1) + (h(x0 + 1, z0 + 1) - h(x0, z0 + 1)) * tx;
     return (a + (b - a) * tz) * size.y;
 }
 
 void TerrainCollider::SetHeights(int resolution, const Vector3& size, std::vector<float> heights) {
-    if (resolution < 2 || heights.size() != static_cast<size_t>(resolution) * static_cast<size_t>(resolution)) {
+    if (resolution < 2 ||
+        heights.size() != static_cast<size_t>(resolution) * static_cast<size_t>(resolution)) {
         Debug::LogError("TerrainCollider on '{}': {} heights for resolution {}; keeping the old terrain",
-                        gameObject() ? std::string(gameObject()->Name()) : std::string("?"), heights.size(), resolution);
+                        gameObject() ? std::string(gameObject()->Name()) : std::string("?"), heights.size(),
+                        resolution);
         return;
     }
     auto d = std::make_shared<TerrainHeights>();
@@ -99,6 +107,8 @@ void TerrainCollider::SetHeights(int resolution, const Vector3& size, std::vecto
     terrainData = std::move(d);
 }
 
-void TerrainCollider::Reflect(TypeBuilder<TerrainCollider>& t) { t.Base<Collider>(); }
+void TerrainCollider::Reflect(TypeBuilder<TerrainCollider>& t) {
+    t.Base<Collider>();
+}
 
 }  // namespace ew

@@ -17,7 +17,9 @@ namespace ew {
 
 namespace {
 
-Vector3 Abs3(const Vector3& v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+Vector3 Abs3(const Vector3& v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
 
 }  // namespace
 
@@ -46,7 +48,9 @@ ShapeKey ColliderShape::KeyOf(const Collider* c) {
             k.convex = m->convex;
             break;
         }
-        case ColliderKind::Terrain: k.data = static_cast<const TerrainCollider*>(c)->terrainData.get(); break;
+        case ColliderKind::Terrain:
+            k.data = static_cast<const TerrainCollider*>(c)->terrainData.get();
+            break;
     }
     return k;
 }
@@ -55,10 +59,17 @@ btTransform ColliderShape::Pose(const Collider* c, const Vector3& scale) {
     Transform* t = c->transform();
     Vector3 centre{0, 0, 0};
     switch (c->kind()) {
-        case ColliderKind::Box: centre = static_cast<const BoxCollider*>(c)->center; break;
-        case ColliderKind::Sphere: centre = static_cast<const SphereCollider*>(c)->center; break;
-        case ColliderKind::Capsule: centre = static_cast<const CapsuleCollider*>(c)->center; break;
-        default: break;
+        case ColliderKind::Box:
+            centre = static_cast<const BoxCollider*>(c)->center;
+            break;
+        case ColliderKind::Sphere:
+            centre = static_cast<const SphereCollider*>(c)->center;
+            break;
+        case ColliderKind::Capsule:
+            centre = static_cast<const CapsuleCollider*>(c)->center;
+            break;
+        default:
+            break;
     }
     Quaternion r = t->Rotation();
     Vector3 p = t->Position() + r * (centre * scale);
@@ -67,7 +78,8 @@ btTransform ColliderShape::Pose(const Collider* c, const Vector3& scale) {
 
 btTransform ColliderShape::WorldPose(const ColliderRec& r) {
     btTransform pose = Pose(r.c, r.key.scale);
-    if (r.c->kind() == ColliderKind::Terrain) pose.setOrigin(pose.getOrigin() + pose.getBasis() * r.terrainOffset);
+    if (r.c->kind() == ColliderKind::Terrain)
+        pose.setOrigin(pose.getOrigin() + pose.getBasis() * r.terrainOffset);
     return pose;
 }
 
@@ -101,13 +113,15 @@ std::unique_ptr<btCollisionShape> ColliderShape::Make(ColliderRec& r, bool forBo
             auto* m = static_cast<MeshCollider*>(c);
             auto mesh = m->sharedMesh;
             if (!mesh || mesh->vertices.empty() || mesh->triangles.size() < 3) {
-                Debug::LogWarning("MeshCollider on '{}' has no mesh; it collides with nothing", c->gameObject()->Name());
+                Debug::LogWarning("MeshCollider on '{}' has no mesh; it collides with nothing",
+                                  c->gameObject()->Name());
                 return nullptr;
             }
             for (int i : mesh->triangles) {
                 if (i < 0 || static_cast<size_t>(i) >= mesh->vertices.size()) {
-                    Debug::LogError("MeshCollider on '{}': triangle index {} outside {} vertices; mesh ignored",
-                                    c->gameObject()->Name(), i, mesh->vertices.size());
+                    Debug::LogError(
+                        "MeshCollider on '{}': triangle index {} outside {} vertices; mesh ignored",
+                        c->gameObject()->Name(), i, mesh->vertices.size());
                     return nullptr;
                 }
             }
@@ -137,9 +151,11 @@ std::unique_ptr<btCollisionShape> ColliderShape::Make(ColliderRec& r, bool forBo
             auto* t = static_cast<TerrainCollider*>(c);
             auto data = t->terrainData;
             if (!data || data->resolution < 2 ||
-                data->heights.size() != static_cast<size_t>(data->resolution) * static_cast<size_t>(data->resolution)) {
-                Debug::LogWarning("TerrainCollider on '{}' has no usable height data; it collides with nothing",
-                                  c->gameObject()->Name());
+                data->heights.size() !=
+                    static_cast<size_t>(data->resolution) * static_cast<size_t>(data->resolution)) {
+                Debug::LogWarning(
+                    "TerrainCollider on '{}' has no usable height data; it collides with nothing",
+                    c->gameObject()->Name());
                 return nullptr;
             }
             r.keepAlive = data;
@@ -152,9 +168,10 @@ std::unique_ptr<btCollisionShape> ColliderShape::Make(ColliderRec& r, bool forBo
             }
             if (hi - lo < 1e-3f) hi = lo + 1e-3f;
             int n = data->resolution;
-            auto shape = std::make_unique<btHeightfieldTerrainShape>(n, n, r.heights.data(), 1.0f, lo, hi, 1, PHY_FLOAT,
-                                                                     false);
-            float sx = data->size.x / static_cast<float>(n - 1), sz = data->size.z / static_cast<float>(n - 1);
+            auto shape = std::make_unique<btHeightfieldTerrainShape>(n, n, r.heights.data(), 1.0f, lo, hi, 1,
+                                                                     PHY_FLOAT, false);
+            float sx = data->size.x / static_cast<float>(n - 1),
+                  sz = data->size.z / static_cast<float>(n - 1);
             shape->setLocalScaling(btVector3(sx, 1, sz));
             r.terrainOffset = btVector3(data->size.x * 0.5f, (lo + hi) * 0.5f, data->size.z * 0.5f);
             return shape;

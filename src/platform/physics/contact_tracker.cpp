@@ -47,8 +47,8 @@ void ContactTracker::Collect(btCollisionDispatcher& dispatcher) {
         if (count == 0) continue;
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
-        const bool trigger = (o0->getCollisionFlags() | o1->getCollisionFlags()) &
-                             btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        const bool trigger =
+            (o0->getCollisionFlags() | o1->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE;
         // Triggers need a real overlap; bodies count as touching within a hair.
         const float limit = trigger ? 0.0f : 0.01f;
         int first = -1;
@@ -118,7 +118,9 @@ void ContactTracker::QueueEvents() {
     auto now = [&](ContactPhase phase, const PairRecord& p) {
         events_.push_back({phase, p.trigger, p.a, p.b, p.trigger ? -1 : ContactIndex(p.key)});
     };
-    auto gone = [&](const PairRecord& p) { events_.push_back({ContactPhase::Exit, p.trigger, p.a, p.b, -1}); };
+    auto gone = [&](const PairRecord& p) {
+        events_.push_back({ContactPhase::Exit, p.trigger, p.a, p.b, -1});
+    };
     size_t i = 0, j = 0;
     while (i < pairs_.size() || j < current_.size()) {
         if (j == current_.size() || (i < pairs_.size() && pairs_[i].key < current_[j].key)) {
@@ -128,7 +130,8 @@ void ContactTracker::QueueEvents() {
             now(ContactPhase::Enter, current_[j]);
             ++j;
         } else {
-            if (pairs_[i].trigger != current_[j].trigger) {  // a collider became a trigger or stopped being one
+            if (pairs_[i].trigger !=
+                current_[j].trigger) {  // a collider became a trigger or stopped being one
                 gone(pairs_[i]);
                 now(ContactPhase::Enter, current_[j]);
             } else {
@@ -174,7 +177,8 @@ void ContactTracker::ExitPairsOf(int slot) {
     }
 }
 
-void ContactTracker::DeliverPair(ContactPhase phase, bool trigger, Collider* a, Collider* b, int contactIndex) const {
+void ContactTracker::DeliverPair(ContactPhase phase, bool trigger, Collider* a, Collider* b,
+                                 int contactIndex) const {
     Collision ca, cb;
     if (!trigger) {
         auto fill = [&](Collision& col, Collider* other, bool flip) {
@@ -207,7 +211,8 @@ void ContactTracker::DeliverPair(ContactPhase phase, bool trigger, Collider* a, 
     toSide(b, a, cb);
 }
 
-void SendPhysicsMessage(GameObject* go, ContactPhase phase, bool trigger, Collider* other, const Collision* collision) {
+void SendPhysicsMessage(GameObject* go, ContactPhase phase, bool trigger, Collider* other,
+                        const Collision* collision) {
     const auto& comps = go->Components();
     for (size_t i = 0; i < comps.size(); ++i) {
         Component* c = comps[i].get();
@@ -228,8 +233,8 @@ void SendPhysicsMessage(GameObject* go, ContactPhase phase, bool trigger, Collid
                     break;
             }
         } catch (const std::exception& e) {
-            Debug::LogError("{} of {} on '{}' failed: {}", MessageName(phase, trigger), c->TypeName(), go->Name(),
-                            e.what());
+            Debug::LogError("{} of {} on '{}' failed: {}", MessageName(phase, trigger), c->TypeName(),
+                            go->Name(), e.what());
         }
     }
 }

@@ -63,6 +63,7 @@ private:
 };
 
 // Delivery of one trigger or collision message to the enabled components of an object.
-void SendPhysicsMessage(GameObject* go, ContactPhase phase, bool trigger, Collider* other, const Collision* collision);
+void SendPhysicsMessage(GameObject* go, ContactPhase phase, bool trigger, Collider* other,
+                        const Collision* collision);
 
 }  // namespace ew

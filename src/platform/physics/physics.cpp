@@ -16,10 +16,13 @@ namespace {
 constexpr float kMaxQueryDistance = 40000.0f;
 
 bool HitTriggers(QueryTriggerInteraction q) {
-    return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && Physics::queriesHitTriggers);
+    return q == QueryTriggerInteraction::Collide ||
+           (q == QueryTriggerInteraction::UseGlobal && Physics::queriesHitTriggers);
 }
 
-float ClampDistance(float d) { return std::isfinite(d) ? std::min(d, kMaxQueryDistance) : kMaxQueryDistance; }
+float ClampDistance(float d) {
+    return std::isfinite(d) ? std::min(d, kMaxQueryDistance) : kMaxQueryDistance;
+}
 
 bool ValidDirection(const Vector3& d, Vector3& unit) {
     float len = glm::length(d);
@@ -42,7 +45,8 @@ struct AllRays : btCollisionWorld::RayResultCallback {
     btVector3 from, to;
     float length;
     std::vector<RaycastHit> hits;
-    AllRays(const QueryFilter& f, const btVector3& a, const btVector3& b, float len) : filter(f), from(a), to(b), length(len) {}
+    AllRays(const QueryFilter& f, const btVector3& a, const btVector3& b, float len)
+        : filter(f), from(a), to(b), length(len) {}
     bool needsCollision(btBroadphaseProxy* p) const override {
         auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
         if (!filter.AcceptObject(o)) return false;
@@ -70,8 +74,9 @@ struct AllRays : btCollisionWorld::RayResultCallback {
         Collider* c = filter.Accept(r.m_collisionObject, ChildOf(r.m_collisionObject, r.m_localShapeInfo));
         if (!c) return m_closestHitFraction;
         m_collisionObject = r.m_collisionObject;
-        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        btVector3 n = normalInWorldSpace
+                          ? r.m_hitNormalLocal
+                          : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         btVector3 p;
         p.setInterpolate3(from, to, r.m_hitFraction);
         RaycastHit h;
@@ -92,12 +97,14 @@ struct ClosestSweep : btCollisionWorld::ConvexResultCallback {
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
-        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        btVector3 n = normalInWorldSpace
+                          ? r.m_hitNormalLocal
+                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         // A shape the sweep touches where it starts and moves away from is not in its way (a
         // camera cast up from a vehicle standing on the road, a walker leaving the kerb).
         if (r.m_hitFraction <= 0 && n.dot(direction) > 0) return m_closestHitFraction;
-        Collider* c = filter.Accept(r.m_hitCollisionObject, ChildOf(r.m_hitCollisionObject, r.m_localShapeInfo));
+        Collider* c =
+            filter.Accept(r.m_hitCollisionObject, ChildOf(r.m_hitCollisionObject, r.m_localShapeInfo));
         if (!c) return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         best = c;
@@ -111,7 +118,8 @@ struct Overlaps : btCollisionWorld::ContactResultCallback {
     const QueryFilter& filter;
     const btCollisionObject* self;
     std::vector<Collider*>& out;
-    Overlaps(const QueryFilter& f, const btCollisionObject* s, std::vector<Collider*>& o) : filter(f), self(s), out(o) {}
+    Overlaps(const QueryFilter& f, const btCollisionObject* s, std::vector<Collider*>& o)
+        : filter(f), self(s), out(o) {}
     bool needsCollision(btBroadphaseProxy* p) const override {
         return filter.AcceptObject(static_cast<btCollisionObject*>(p->m_clientObject));
     }
@@ -131,8 +139,8 @@ struct Overlaps : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
-bool RayShape(const btCollisionShape* shape, const btTransform& pose, const btVector3& from, const btVector3& to,
-              float& fraction, btVector3& normal) {
+bool RayShape(const btCollisionShape* shape, const btTransform& pose, const btVector3& from,
+              const btVector3& to, float& fraction, btVector3& normal) {
     const btTransform inv = pose.inverse();
     const btVector3 o = inv * from;
     const btVector3 d = inv * to - o;
@@ -199,8 +207,9 @@ Collider* QueryFilter::Accept(const btCollisionObject* o, int childIndex) const 
 
 // ---- PhysicsWorld queries ----
 
-bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
-                           int layerMask, QueryTriggerInteraction q, const Rigidbody* ignoreBody) {
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                           float maxDistance, int layerMask, QueryTriggerInteraction q,
+                           const Rigidbody* ignoreBody) {
     Vector3 dir;
     if (!ValidDirection(direction, dir) || !(maxDistance > 0)) return false;
     impl_->Flush();
@@ -214,8 +223,9 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
     return true;
 }
 
-std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
-                                                 int layerMask, QueryTriggerInteraction q) {
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction,
+                                                 float maxDistance, int layerMask,
+                                                 QueryTriggerInteraction q) {
     Vector3 dir;
     if (!ValidDirection(direction, dir) || !(maxDistance > 0)) return {};
     impl_->Flush();
@@ -230,14 +240,16 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Ve
 }
 
 bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
-                              float maxDistance, int layerMask, QueryTriggerInteraction q, const Rigidbody* ignoreBody) {
+                              float maxDistance, int layerMask, QueryTriggerInteraction q,
+                              const Rigidbody* ignoreBody) {
     Vector3 dir;
     if (!ValidDirection(direction, dir) || !(maxDistance > 0) || !(radius > 0)) return false;
     impl_->Flush();
     float len = ClampDistance(maxDistance);
     QueryFilter f{this, layerMask, HitTriggers(q), ignoreBody ? impl_->RecOf(ignoreBody) : nullptr};
     btSphereShape sphere(radius);
-    btTransform from(btQuaternion::getIdentity(), ToBt(origin)), to(btQuaternion::getIdentity(), ToBt(origin + dir * len));
+    btTransform from(btQuaternion::getIdentity(), ToBt(origin)),
+        to(btQuaternion::getIdentity(), ToBt(origin + dir * len));
     ClosestSweep cb(f, ToBt(dir));
     impl_->world->convexSweepTest(&sphere, from, to, cb, 0.0f);
     if (!cb.best) return false;
@@ -292,8 +304,8 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
 
 namespace Physics {
 
-bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance, int layerMask,
-             QueryTriggerInteraction q) {
+bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+             int layerMask, QueryTriggerInteraction q) {
     auto* w = PhysicsWorld::Current();
     return w && w->Raycast(origin, direction, hit, maxDistance, layerMask, q);
 }
@@ -304,25 +316,26 @@ bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
     return Raycast(origin, direction, hit, maxDistance, layerMask, q);
 }
 
-std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
-                                   QueryTriggerInteraction q) {
+std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                   int layerMask, QueryTriggerInteraction q) {
     auto* w = PhysicsWorld::Current();
     return w ? w->RaycastAll(origin, direction, maxDistance, layerMask, q) : std::vector<RaycastHit>{};
 }
 
-bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit, float maxDistance,
-                int layerMask, QueryTriggerInteraction q) {
+bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
+                float maxDistance, int layerMask, QueryTriggerInteraction q) {
     auto* w = PhysicsWorld::Current();
     return w && w->SphereCast(origin, radius, direction, hit, maxDistance, layerMask, q);
 }
 
-bool CapsuleCast(const Vector3& point1, const Vector3& point2, float radius, const Vector3& direction, RaycastHit& hit,
-                 float maxDistance, int layerMask, QueryTriggerInteraction q) {
+bool CapsuleCast(const Vector3& point1, const Vector3& point2, float radius, const Vector3& direction,
+                 RaycastHit& hit, float maxDistance, int layerMask, QueryTriggerInteraction q) {
     auto* w = PhysicsWorld::Current();
     return w && w->CapsuleCast(point1, point2, radius, direction, hit, maxDistance, layerMask, q);
 }
 
-std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask, QueryTriggerInteraction q) {
+std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask,
+                                     QueryTriggerInteraction q) {
     auto* w = PhysicsWorld::Current();
     return w ? w->OverlapSphere(center, radius, layerMask, q) : std::vector<Collider*>{};
 }

@@ -33,12 +33,14 @@ inline constexpr int AllLayers = ~0;
 inline bool queriesHitTriggers = true;
 
 bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance = INFINITY,
-             int layerMask = DefaultRaycastLayers, QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+             int layerMask = DefaultRaycastLayers,
+             QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
 bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance = INFINITY,
-             int layerMask = DefaultRaycastLayers, QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+             int layerMask = DefaultRaycastLayers,
+             QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
 // Every hit along the ray, nearest first.
-std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance = INFINITY,
-                                   int layerMask = DefaultRaycastLayers,
+std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction,
+                                   float maxDistance = INFINITY, int layerMask = DefaultRaycastLayers,
                                    QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
 // Sweeps: hit.distance is how far the shape travelled before touching.
 bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,

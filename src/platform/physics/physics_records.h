@@ -14,11 +14,21 @@
 
 namespace ew {
 
-inline btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
-inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
-inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
-inline btTransform ToBt(const Vector3& p, const Quaternion& q) { return btTransform(ToBt(q), ToBt(p)); }
+inline btVector3 ToBt(const Vector3& v) {
+    return {v.x, v.y, v.z};
+}
+inline Vector3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(const Quaternion& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quaternion FromBt(const btQuaternion& q) {
+    return Quaternion(q.w(), q.x(), q.y(), q.z());
+}
+inline btTransform ToBt(const Vector3& p, const Quaternion& q) {
+    return btTransform(ToBt(q), ToBt(p));
+}
 
 struct BodyRec;
 
@@ -47,9 +57,9 @@ struct ColliderRec {
     int slot = -1;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleIndexVertexArray> meshData;  // for triangle meshes
-    std::unique_ptr<btCollisionObject> object;  // own object (static or trigger), else null
-    std::shared_ptr<const void> keepAlive;      // mesh or terrain data the shape points into
-    std::vector<float> heights;                 // scaled terrain heights
+    std::unique_ptr<btCollisionObject> object;             // own object (static or trigger), else null
+    std::shared_ptr<const void> keepAlive;                 // mesh or terrain data the shape points into
+    std::vector<float> heights;                            // scaled terrain heights
     btVector3 terrainOffset{0, 0, 0};
     ObjectInfo info;
     BodyRec* body = nullptr;  // attached rigid body (even when this is a trigger with its own object)
@@ -78,13 +88,13 @@ struct WheelRec {
     BodyRec* body = nullptr;
     // Per-step solver scratch.
     btVector3 contact{0, 0, 0}, relPos{0, 0, 0}, fwd{0, 0, 1}, side{1, 0, 0}, normal{0, 1, 0}, up{0, 1, 0};
-    float load = 0;                     // suspension impulse this step, N*s
+    float load = 0;                      // suspension impulse this step, N*s
     float omegaStart = 0, omegaEnd = 0;  // spin after the motor torque, and solved, rad/s
-    float accFwd = 0, accSide = 0;      // accumulated tyre impulses, N*s
-    float kFwd = 0, kSide = 0;          // inverse effective masses of the body at the contact
-    float maxF = 0, maxS = 0;           // friction limits, N*s
-    float brake = 0;                    // brake and rolling resistance impulse on the wheel, N*m*s
-    btRigidBody* ground = nullptr;      // a dynamic body under the wheel (gets the reaction)
+    float accFwd = 0, accSide = 0;       // accumulated tyre impulses, N*s
+    float kFwd = 0, kSide = 0;           // inverse effective masses of the body at the contact
+    float maxF = 0, maxS = 0;            // friction limits, N*s
+    float brake = 0;                     // brake and rolling resistance impulse on the wheel, N*m*s
+    btRigidBody* ground = nullptr;       // a dynamic body under the wheel (gets the reaction)
     btVector3 groundRel{0, 0, 0};
     btVector3 groundVel{0, 0, 0};
 };
@@ -99,7 +109,7 @@ struct BodyRec {
     ObjectInfo info;
     std::vector<ColliderRec*> children;  // compound children in child-index order
     std::vector<WheelRec*> wheels;
-    btVector3 com{0, 0, 0};  // local centre of mass
+    btVector3 com{0, 0, 0};                             // local centre of mass
     btVector3 preLinear{0, 0, 0}, preAngular{0, 0, 0};  // velocities before the step (impact speeds)
     uint32_t version = ~0u;
     bool shapeDirty = true;

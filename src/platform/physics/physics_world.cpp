@@ -54,8 +54,8 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique
     im.dispatcher = std::make_unique<btCollisionDispatcher>(&im.config);
     im.broadphase = std::make_unique<btDbvtBroadphase>();
     im.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    im.world = std::make_unique<btDiscreteDynamicsWorld>(im.dispatcher.get(), im.broadphase.get(), im.solver.get(),
-                                                        &im.config);
+    im.world = std::make_unique<btDiscreteDynamicsWorld>(im.dispatcher.get(), im.broadphase.get(),
+                                                         im.solver.get(), &im.config);
     im.world->setGravity(ToBt(gravity_));
     im.world->setForceUpdateAllAabbs(false);
     im.filter = std::make_unique<LayerFilter>(this);
@@ -64,7 +64,8 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique
     im.world->getSolverInfo().m_solverMode &= ~SOLVER_RANDMIZE_ORDER;
 
     current_ = this;
-    systemId_ = world_.AddSystem(Stage::FixedStep, [this] { Simulate(Time::fixedDeltaTime); }, 0);
+    systemId_ = world_.AddSystem(
+        Stage::FixedStep, [this] { Simulate(Time::fixedDeltaTime); }, 0);
 
     // Pick up what is already live.
     auto visit = [&](auto& self, GameObject* g) -> void {
@@ -128,11 +129,14 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
     }
     // Existing pairs of those layers go away (or come back) with a fresh broadphase pass.
     for (auto& b2 : impl_->bodies)
-        if (b2 && b2->inWorld) impl_->world->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(
+        if (b2 && b2->inWorld)
+            impl_->world->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(
                 b2->body->getBroadphaseHandle(), impl_->dispatcher.get());
 }
 
-bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const { return !LayersCollide(a, b); }
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+    return !LayersCollide(a, b);
+}
 
 int PhysicsWorld::bodyCount() const {
     int n = 0;
@@ -252,7 +256,9 @@ void PhysicsWorld::Remove(WheelCollider* w) {
     im.freeWheels.push_back(s);
 }
 
-void PhysicsWorld::SyncTransforms() { impl_->SyncAll(); }
+void PhysicsWorld::SyncTransforms() {
+    impl_->SyncAll();
+}
 
 void PhysicsWorld::Simulate(float dt) {
     if (!(dt > 0)) return;
@@ -261,7 +267,8 @@ void PhysicsWorld::Simulate(float dt) {
     for (auto& bp : im.bodies)
         if (bp && bp->inWorld && !bp->wheels.empty()) im.wheelSolver.Step(*bp, this, *im.broadphase, dt);
     for (auto& bp : im.bodies)
-        if (bp && bp->body) bp->preLinear = bp->body->getLinearVelocity(), bp->preAngular = bp->body->getAngularVelocity();
+        if (bp && bp->body)
+            bp->preLinear = bp->body->getLinearVelocity(), bp->preAngular = bp->body->getAngularVelocity();
     im.world->stepSimulation(dt, 0, dt);
     im.WriteBack();
     ++steps_;
@@ -277,7 +284,8 @@ Collider* PhysicsWorldImpl::ColliderOf(const btCollisionObject* o, int childInde
     if (info->collider) return info->collider->c;
     if (info->body) {
         const auto& ch = info->body->children;
-        if (childIndex >= 0 && childIndex < static_cast<int>(ch.size()) && ch[childIndex]->childIndex == childIndex)
+        if (childIndex >= 0 && childIndex < static_cast<int>(ch.size()) &&
+            ch[childIndex]->childIndex == childIndex)
             return ch[childIndex]->c;
         if (ch.size() == 1 || (childIndex < 0 && !ch.empty())) return ch[0]->c;
     }

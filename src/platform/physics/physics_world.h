@@ -38,19 +38,20 @@ public:
     bool LayersCollide(int a, int b) const { return (layerMasks_[a & 31] >> (b & 31)) & 1u; }
 
     // Queries; `ignoreBody` skips that body's colliders and wheels' own casts.
-    bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance, int layerMask,
-                 QueryTriggerInteraction q, const Rigidbody* ignoreBody = nullptr);
+    bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                 int layerMask, QueryTriggerInteraction q, const Rigidbody* ignoreBody = nullptr);
     std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
                                        int layerMask, QueryTriggerInteraction q);
-    bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit, float maxDistance,
-                    int layerMask, QueryTriggerInteraction q, const Rigidbody* ignoreBody = nullptr);
-    bool CapsuleCast(const Vector3& p1, const Vector3& p2, float radius, const Vector3& direction, RaycastHit& hit,
-                     float maxDistance, int layerMask, QueryTriggerInteraction q);
+    bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
+                    float maxDistance, int layerMask, QueryTriggerInteraction q,
+                    const Rigidbody* ignoreBody = nullptr);
+    bool CapsuleCast(const Vector3& p1, const Vector3& p2, float radius, const Vector3& direction,
+                     RaycastHit& hit, float maxDistance, int layerMask, QueryTriggerInteraction q);
     std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask,
                                          QueryTriggerInteraction q);
     // Same, into a caller's buffer (no allocation once it has grown); returns the count.
-    int OverlapSphereNonAlloc(const Vector3& center, float radius, std::vector<Collider*>& results, int layerMask,
-                              QueryTriggerInteraction q);
+    int OverlapSphereNonAlloc(const Vector3& center, float radius, std::vector<Collider*>& results,
+                              int layerMask, QueryTriggerInteraction q);
 
     // Brings Bullet up to date with transforms and fields now (queries call it when needed).
     void SyncTransforms();

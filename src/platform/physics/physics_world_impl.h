@@ -72,8 +72,8 @@ struct QueryFilter {
 // tested here and Bullet is asked only about the rest. A ray that starts inside a shape does not
 // hit it. Calls onHit(childIndex, fraction, worldNormal) per hit; returns false when the object
 // has other shapes (then Bullet tests it).
-bool RayShape(const btCollisionShape* shape, const btTransform& pose, const btVector3& from, const btVector3& to,
-              float& fraction, btVector3& normal);
+bool RayShape(const btCollisionShape* shape, const btTransform& pose, const btVector3& from,
+              const btVector3& to, float& fraction, btVector3& normal);
 template <class F>
 bool AnalyticRay(const btCollisionObject* o, const btVector3& from, const btVector3& to, F&& onHit) {
     const btCollisionShape* shape = o->getCollisionShape();
@@ -88,7 +88,8 @@ bool AnalyticRay(const btCollisionObject* o, const btVector3& from, const btVect
         for (int i = 0; i < c->getNumChildShapes(); ++i)
             if (!simple(c->getChildShape(i))) return false;
         for (int i = 0; i < c->getNumChildShapes(); ++i)
-            if (RayShape(c->getChildShape(i), o->getWorldTransform() * c->getChildTransform(i), from, to, f, n))
+            if (RayShape(c->getChildShape(i), o->getWorldTransform() * c->getChildTransform(i), from, to, f,
+                         n))
                 onHit(i, f, n);
         return true;
     }
@@ -131,8 +132,9 @@ struct ClosestRay : btCollisionWorld::RayResultCallback {
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
         best = c;
-        normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        normal = normalInWorldSpace
+                     ? r.m_hitNormalLocal
+                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         point.setInterpolate3(from, to, r.m_hitFraction);
         return r.m_hitFraction;
     }

@@ -21,7 +21,8 @@ bool NearlySame(const btTransform& a, const btTransform& b) {
 
 BodyRec* PhysicsWorldImpl::FindBodyFor(PhysicsWorldImpl& im, Collider* c) {
     for (Transform* t = c->transform(); t; t = t->Parent()) {
-        if (auto* rb = t->gameObject()->GetComponent<Rigidbody>(); rb && rb->world_ == im.owner && rb->slot_ >= 0)
+        if (auto* rb = t->gameObject()->GetComponent<Rigidbody>();
+            rb && rb->world_ == im.owner && rb->slot_ >= 0)
             return im.bodies[rb->slot_].get();
     }
     return nullptr;
@@ -100,8 +101,10 @@ void PhysicsWorldImpl::RebuildCompound(BodyRec& b) {
     const btTransform inv = bodyT.inverse();
     bool wasInWorld = b.inWorld;
     btVector3 v(0, 0, 0), w(0, 0, 0);
-    if (b.body) v = b.body->getLinearVelocity(), w = b.body->getAngularVelocity();
-    else v = ToBt(rb->velocity_), w = ToBt(rb->angularVelocity_);
+    if (b.body)
+        v = b.body->getLinearVelocity(), w = b.body->getAngularVelocity();
+    else
+        v = ToBt(rb->velocity_), w = ToBt(rb->angularVelocity_);
     if (wasInWorld) world->removeRigidBody(b.body.get());
     b.inWorld = false;
 
@@ -117,9 +120,12 @@ void PhysicsWorldImpl::RebuildCompound(BodyRec& b) {
             hi.setMax(z);
         }
     }
-    if (rb->customCenterOfMass_) b.com = ToBt(rb->centerOfMass_);
-    else if (lo.x() <= hi.x()) b.com = (lo + hi) * 0.5f;
-    else b.com = btVector3(0, 0, 0);
+    if (rb->customCenterOfMass_)
+        b.com = ToBt(rb->centerOfMass_);
+    else if (lo.x() <= hi.x())
+        b.com = (lo + hi) * 0.5f;
+    else
+        b.com = btVector3(0, 0, 0);
     rb->centerOfMass_ = FromBt(b.com);
 
     b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.children.size()));
@@ -175,7 +181,8 @@ void PhysicsWorldImpl::ApplyBodyFields(BodyRec& b, bool force) {
         float mass = rb->mass;
         if (!(mass > 0)) {
             if (!rb->isKinematic)
-                Debug::LogWarning("Rigidbody on '{}' has mass {}; using 1 kg", rb->gameObject()->Name(), mass);
+                Debug::LogWarning("Rigidbody on '{}' has mass {}; using 1 kg", rb->gameObject()->Name(),
+                                  mass);
             mass = 1.0f;
         }
         b.mass = rb->mass;
@@ -188,8 +195,10 @@ void PhysicsWorldImpl::ApplyBodyFields(BodyRec& b, bool force) {
         } else {
             body->setCollisionFlags(flags);
             btVector3 inertia(0, 0, 0);
-            if (b.compound && b.compound->getNumChildShapes() > 0) b.compound->calculateLocalInertia(mass, inertia);
-            else inertia = btVector3(1, 1, 1) * (0.4f * mass * 0.25f);
+            if (b.compound && b.compound->getNumChildShapes() > 0)
+                b.compound->calculateLocalInertia(mass, inertia);
+            else
+                inertia = btVector3(1, 1, 1) * (0.4f * mass * 0.25f);
             body->setMassProps(mass, inertia);
             body->updateInertiaTensor();
             if (body->getActivationState() == DISABLE_DEACTIVATION) body->forceActivationState(ACTIVE_TAG);
@@ -218,8 +227,10 @@ void PhysicsWorldImpl::ApplyBodyFields(BodyRec& b, bool force) {
     if (force || rb->constraints != b.constraints) {
         b.constraints = rb->constraints;
         int c = rb->constraints;
-        body->setLinearFactor(btVector3(c & FreezePositionX ? 0 : 1, c & FreezePositionY ? 0 : 1, c & FreezePositionZ ? 0 : 1));
-        body->setAngularFactor(btVector3(c & FreezeRotationX ? 0 : 1, c & FreezeRotationY ? 0 : 1, c & FreezeRotationZ ? 0 : 1));
+        body->setLinearFactor(
+            btVector3(c & FreezePositionX ? 0 : 1, c & FreezePositionY ? 0 : 1, c & FreezePositionZ ? 0 : 1));
+        body->setAngularFactor(
+            btVector3(c & FreezeRotationX ? 0 : 1, c & FreezeRotationY ? 0 : 1, c & FreezeRotationZ ? 0 : 1));
     }
 }
 
@@ -287,7 +298,8 @@ void PhysicsWorldImpl::Flush() {
 
 bool PhysicsWorldImpl::ColliderChanged(ColliderRec& r) {
     Collider* c = r.c;
-    if (c->isTrigger != r.trigger || c->gameObject()->layer() != r.layer || c->sharedMaterial.get() != r.material)
+    if (c->isTrigger != r.trigger || c->gameObject()->layer() != r.layer ||
+        c->sharedMaterial.get() != r.material)
         return true;
     ShapeKey k = ColliderShape::KeyOf(c);
     k.scale = r.key.scale;
@@ -346,7 +358,8 @@ void PhysicsWorldImpl::SyncAll() {
         Transform* t = b.rb->transform();
         if (t->version() == b.version) continue;
         b.version = t->version();
-        btTransform comPose = ToBt(t->Position(), t->Rotation()) * btTransform(btQuaternion::getIdentity(), b.com);
+        btTransform comPose =
+            ToBt(t->Position(), t->Rotation()) * btTransform(btQuaternion::getIdentity(), b.com);
         if (b.kinematic) {
             b.motion.pose = comPose;
         } else if (!NearlySame(comPose, b.body->getWorldTransform())) {

@@ -14,8 +14,8 @@ BodyRec* Rec(const Rigidbody* rb, PhysicsWorld* w, int slot) {
 }  // namespace
 
 // Builds what is pending so that a body made this frame can be pushed at once.
-#define EW_BODY()                                  \
-    BodyRec* rec = Rec(this, world_, slot_);       \
+#define EW_BODY()                                   \
+    BodyRec* rec = Rec(this, world_, slot_);        \
     if (rec && !rec->body) world_->impl()->Flush(); \
     btRigidBody* body = rec ? rec->body.get() : nullptr
 
@@ -81,9 +81,15 @@ void Rigidbody::ResetCenterOfMass() {
     }
 }
 
-Vector3 Rigidbody::worldCenterOfMass() const { return transform()->TransformPoint(centerOfMass()); }
-Vector3 Rigidbody::position() const { return transform()->Position(); }
-Quaternion Rigidbody::rotation() const { return transform()->Rotation(); }
+Vector3 Rigidbody::worldCenterOfMass() const {
+    return transform()->TransformPoint(centerOfMass());
+}
+Vector3 Rigidbody::position() const {
+    return transform()->Position();
+}
+Quaternion Rigidbody::rotation() const {
+    return transform()->Rotation();
+}
 
 void Rigidbody::AddForce(const Vector3& f, ForceMode mode) {
     EW_BODY();
@@ -91,14 +97,24 @@ void Rigidbody::AddForce(const Vector3& f, ForceMode mode) {
     body->activate(true);
     float m = mass > 0 ? mass : 1.0f;
     switch (mode) {
-        case ForceMode::Force: body->applyCentralForce(ToBt(f)); break;
-        case ForceMode::Acceleration: body->applyCentralForce(ToBt(f * m)); break;
-        case ForceMode::Impulse: body->applyCentralImpulse(ToBt(f)); break;
-        case ForceMode::VelocityChange: body->applyCentralImpulse(ToBt(f * m)); break;
+        case ForceMode::Force:
+            body->applyCentralForce(ToBt(f));
+            break;
+        case ForceMode::Acceleration:
+            body->applyCentralForce(ToBt(f * m));
+            break;
+        case ForceMode::Impulse:
+            body->applyCentralImpulse(ToBt(f));
+            break;
+        case ForceMode::VelocityChange:
+            body->applyCentralImpulse(ToBt(f * m));
+            break;
     }
 }
 
-void Rigidbody::AddRelativeForce(const Vector3& f, ForceMode mode) { AddForce(transform()->TransformDirection(f), mode); }
+void Rigidbody::AddRelativeForce(const Vector3& f, ForceMode mode) {
+    AddForce(transform()->TransformDirection(f), mode);
+}
 
 void Rigidbody::AddForceAtPosition(const Vector3& f, const Vector3& worldPoint, ForceMode mode) {
     EW_BODY();
@@ -107,10 +123,18 @@ void Rigidbody::AddForceAtPosition(const Vector3& f, const Vector3& worldPoint, 
     btVector3 rel = ToBt(worldPoint) - body->getCenterOfMassPosition();
     float m = mass > 0 ? mass : 1.0f;
     switch (mode) {
-        case ForceMode::Force: body->applyForce(ToBt(f), rel); break;
-        case ForceMode::Acceleration: body->applyForce(ToBt(f * m), rel); break;
-        case ForceMode::Impulse: body->applyImpulse(ToBt(f), rel); break;
-        case ForceMode::VelocityChange: body->applyImpulse(ToBt(f * m), rel); break;
+        case ForceMode::Force:
+            body->applyForce(ToBt(f), rel);
+            break;
+        case ForceMode::Acceleration:
+            body->applyForce(ToBt(f * m), rel);
+            break;
+        case ForceMode::Impulse:
+            body->applyImpulse(ToBt(f), rel);
+            break;
+        case ForceMode::VelocityChange:
+            body->applyImpulse(ToBt(f * m), rel);
+            break;
     }
 }
 
@@ -119,15 +143,21 @@ void Rigidbody::AddTorque(const Vector3& t, ForceMode mode) {
     if (!body || isKinematic) return;
     body->activate(true);
     switch (mode) {
-        case ForceMode::Force: body->applyTorque(ToBt(t)); break;
-        case ForceMode::Impulse: body->applyTorqueImpulse(ToBt(t)); break;
+        case ForceMode::Force:
+            body->applyTorque(ToBt(t));
+            break;
+        case ForceMode::Impulse:
+            body->applyTorqueImpulse(ToBt(t));
+            break;
         case ForceMode::Acceleration:
         case ForceMode::VelocityChange: {
             // Scale by the inertia about the torque's axis.
             btVector3 w = ToBt(t);
             btVector3 inertiaDir = body->getInvInertiaTensorWorld().inverse() * w;
-            if (mode == ForceMode::Acceleration) body->applyTorque(inertiaDir);
-            else body->applyTorqueImpulse(inertiaDir);
+            if (mode == ForceMode::Acceleration)
+                body->applyTorque(inertiaDir);
+            else
+                body->applyTorqueImpulse(inertiaDir);
             break;
         }
     }
@@ -161,8 +191,12 @@ void Rigidbody::Teleport(const Vector3& p, const Quaternion& q, bool keepVelocit
     body->activate(true);
 }
 
-void Rigidbody::MovePosition(const Vector3& p) { transform()->SetPosition(p); }
-void Rigidbody::MoveRotation(const Quaternion& q) { transform()->SetRotation(q); }
+void Rigidbody::MovePosition(const Vector3& p) {
+    transform()->SetPosition(p);
+}
+void Rigidbody::MoveRotation(const Quaternion& q) {
+    transform()->SetRotation(q);
+}
 
 bool Rigidbody::IsSleeping() const {
     BodyRec* rec = Rec(this, world_, slot_);

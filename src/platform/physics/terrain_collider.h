@@ -9,9 +9,9 @@
 namespace ew {
 
 struct TerrainHeights {
-    int resolution = 0;          // samples per side (>= 2)
-    Vector3 size{0, 0, 0};       // m
-    std::vector<float> heights;  // row-major, z rows of x samples, 0..1
+    int resolution = 0;                                // samples per side (>= 2)
+    Vector3 size{0, 0, 0};                             // m
+    std::vector<float> heights;                        // row-major, z rows of x samples, 0..1
     float HeightAt(float localX, float localZ) const;  // bilinear, m
 };
 

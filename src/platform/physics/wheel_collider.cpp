@@ -46,7 +46,9 @@ bool WheelCollider::GetGroundHit(WheelHit& hit) const {
     return true;
 }
 
-float WheelCollider::rpm() const { return omega_ * 60.0f / (2.0f * Mathf::PI); }
+float WheelCollider::rpm() const {
+    return omega_ * 60.0f / (2.0f * Mathf::PI);
+}
 
 void WheelCollider::GetWorldPose(Vector3& pos, Quaternion& rot) const {
     Transform* t = transform();

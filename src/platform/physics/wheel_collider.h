@@ -15,8 +15,8 @@ template <class T>
 class TypeBuilder;
 
 struct JointSpring {
-    float spring = 35000.0f;  // N/m
-    float damper = 4500.0f;   // N*s/m
+    float spring = 35000.0f;      // N/m
+    float damper = 4500.0f;       // N*s/m
     float targetPosition = 0.5f;  // 0 fully extended .. 1 fully compressed (for pose only)
     static void Reflect(TypeBuilder<JointSpring>& t);
 };
@@ -48,10 +48,10 @@ struct WheelHit {
 class WheelCollider : public Behaviour {
 public:
     ~WheelCollider() override;
-    Vector3 center{0, 0, 0};        // local hub position at rest length
-    float radius = 0.5f;            // m
-    float mass = 20.0f;             // kg (sets the wheel's spin inertia)
-    float suspensionDistance = 0.3f;  // m of travel
+    Vector3 center{0, 0, 0};             // local hub position at rest length
+    float radius = 0.5f;                 // m
+    float mass = 20.0f;                  // kg (sets the wheel's spin inertia)
+    float suspensionDistance = 0.3f;     // m of travel
     float forceAppPointDistance = 0.0f;  // tyre forces act this far above the contact (less roll)
     float rollingResistance = 0.012f;    // of the wheel load, on top of the ground's own
     JointSpring suspensionSpring;

@@ -10,7 +10,9 @@ namespace ew {
 
 namespace {
 
-float WheelRadius(const WheelCollider* w) { return std::max(0.05f, w->radius); }
+float WheelRadius(const WheelCollider* w) {
+    return std::max(0.05f, w->radius);
+}
 
 float WheelInertia(const WheelCollider* w) {
     float r = std::max(0.05f, w->radius);
@@ -24,7 +26,9 @@ float FreeSpin(float omega, float motor, float brakeImpulse, float inertia, floa
     return std::fabs(omega) <= dw ? 0.0f : omega - std::copysign(dw, omega);
 }
 
-btVector3 HubOf(const WheelCollider* w) { return ToBt(w->transform()->TransformPoint(w->center)); }
+btVector3 HubOf(const WheelCollider* w) {
+    return ToBt(w->transform()->TransformPoint(w->center));
+}
 
 struct CollectObjects : btBroadphaseAabbCallback {
     const QueryFilter& filter;
@@ -38,7 +42,8 @@ struct CollectObjects : btBroadphaseAabbCallback {
 };
 
 // The closest accepted hit of the ray among `ground`, as a full world ray test would find it.
-void RayAmong(const std::vector<btCollisionObject*>& ground, const btVector3& from, const btVector3& to, ClosestRay& ray) {
+void RayAmong(const std::vector<btCollisionObject*>& ground, const btVector3& from, const btVector3& to,
+              ClosestRay& ray) {
     const btVector3 lo(std::min(from.x(), to.x()), std::min(from.y(), to.y()), std::min(from.z(), to.z()));
     const btVector3 hi(std::max(from.x(), to.x()), std::max(from.y(), to.y()), std::max(from.z(), to.z()));
     btTransform fromT, toT;
@@ -50,7 +55,8 @@ void RayAmong(const std::vector<btCollisionObject*>& ground, const btVector3& fr
         const btBroadphaseProxy* p = o->getBroadphaseHandle();
         if (!p || !TestAabbAgainstAabb2(lo, hi, p->m_aabbMin, p->m_aabbMax)) continue;
         if (ray.needsCollision(const_cast<btBroadphaseProxy*>(p)))
-            btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), ray);
+            btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(),
+                                            ray);
     }
 }
 
@@ -68,7 +74,8 @@ void WheelSolver::Step(BodyRec& b, const PhysicsWorld* owner, btBroadphaseInterf
 
     const btTransform comPose = body->getWorldTransform();
     const btMatrix3x3 basis = b.BodyToTransform(comPose).getBasis();
-    const Frame f{body, dynamic, basis.getColumn(1), basis.getColumn(2), basis.getColumn(0), comPose.getOrigin(), dt};
+    const Frame f{
+        body, dynamic, basis.getColumn(1), basis.getColumn(2), basis.getColumn(0), comPose.getOrigin(), dt};
     QueryFilter filter{owner, ~0, false, &b, b.layer};
 
     GatherGround(b, f, filter, broadphase);
@@ -85,8 +92,10 @@ void WheelSolver::Step(BodyRec& b, const PhysicsWorld* owner, btBroadphaseInterf
         TyreSetup(*wr, f, g, force);
         ++groundedCount;
     }
-    if (!dynamic || groundedCount == 0) Roll(b, f);
-    else SolveTyres(b, f);
+    if (!dynamic || groundedCount == 0)
+        Roll(b, f);
+    else
+        SolveTyres(b, f);
     Spin(b, dt);
 }
 
@@ -152,14 +161,16 @@ float WheelSolver::Suspension(WheelRec& wr, const Frame& f, const Ground& g) {
     btVector3 vg(0, 0, 0);
     if (ground) {
         vg = ground->getVelocityInLocalPoint(contact - ground->getCenterOfMassPosition());
-        if (!ground->isStaticOrKinematicObject()) wr.ground = ground, wr.groundRel = contact - ground->getCenterOfMassPosition();
+        if (!ground->isStaticOrKinematicObject())
+            wr.ground = ground, wr.groundRel = contact - ground->getCenterOfMassPosition();
     }
     wr.groundVel = vg;
 
     // Spring on the compression, damper on its rate, never pulling.
     const btVector3 v = f.body->getVelocityInLocalPoint(wr.relPos) - vg;
     const float compressionSpeed = -v.dot(f.up);
-    float force = w->suspensionSpring.spring * (travel - length) + w->suspensionSpring.damper * compressionSpeed;
+    float force =
+        w->suspensionSpring.spring * (travel - length) + w->suspensionSpring.damper * compressionSpeed;
     force = std::max(0.0f, force);
     float impulse = force * f.dt;
     if (over > 0 && f.dynamic) {
@@ -202,7 +213,9 @@ void WheelSolver::TyreSetup(WheelRec& wr, const Frame& f, const Ground& g, float
     wr.maxS = gripS * wr.load;
     wr.kFwd = f.dynamic ? f.body->computeImpulseDenominator(applyAt, fwd) : 0;
     wr.kSide = f.dynamic ? f.body->computeImpulseDenominator(applyAt, side) : 0;
-    wr.brake = (std::max(0.0f, w->brakeTorque) + (w->rollingResistance + surfaceRolling) * force * WheelRadius(w)) * f.dt;
+    wr.brake =
+        (std::max(0.0f, w->brakeTorque) + (w->rollingResistance + surfaceRolling) * force * WheelRadius(w)) *
+        f.dt;
     wr.omegaStart = w->omega_ + w->motorTorque * f.dt / WheelInertia(w);
     wr.omegaEnd = wr.omegaStart;
     wr.accFwd = wr.accSide = 0;
@@ -285,7 +298,8 @@ void WheelSolver::SolveTyres(BodyRec& b, const Frame& f) {
     for (WheelRec* wr : b.wheels) {
         WheelCollider* w = wr->w;
         if (!w->grounded_) continue;
-        if (wr->ground) wr->ground->applyImpulse(-(wr->fwd * wr->accFwd + wr->side * wr->accSide), wr->groundRel);
+        if (wr->ground)
+            wr->ground->applyImpulse(-(wr->fwd * wr->accFwd + wr->side * wr->accSide), wr->groundRel);
         w->omega_ = wr->omegaEnd;
         // Slip as it will be at the end of the step (gravity still included).
         const btVector3 vc = body->getVelocityInLocalPoint(wr->relPos) - wr->groundVel;

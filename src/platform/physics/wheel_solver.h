@@ -34,7 +34,8 @@ private:
         float hitDistance;  // from the hub, m
     };
 
-    void GatherGround(const BodyRec& b, const Frame& f, const QueryFilter& filter, btBroadphaseInterface& broadphase);
+    void GatherGround(const BodyRec& b, const Frame& f, const QueryFilter& filter,
+                      btBroadphaseInterface& broadphase);
     bool FindGround(const WheelRec& wr, const Frame& f, const QueryFilter& filter, Ground& ground) const;
     static void Airborne(WheelRec& wr, const Frame& f);
     // Spring and damper on the compression; returns the spring force, N (the load is in wr).

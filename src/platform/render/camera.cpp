@@ -38,7 +38,9 @@ bool Frustum::Contains(const Vector3& q) const {
     return true;
 }
 
-Camera::~Camera() { OnDisable(); }
+Camera::~Camera() {
+    OnDisable();
+}
 
 void Camera::OnEnable() {
     if (listIndex_ >= 0) return;

@@ -8,9 +8,9 @@
 // those names on the camera's object are called; the mirror view uses them).
 #include <vector>
 
+#include "platform/core/bounds.h"
 #include "platform/core/component.h"
 #include "platform/core/reflect.h"
-#include "platform/core/bounds.h"
 #include "platform/render/render_texture.h"
 
 namespace ew {

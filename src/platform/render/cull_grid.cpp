@@ -149,7 +149,8 @@ void CullGrid::Query(const Vector3& p, float radius, std::vector<Renderer*>& out
     if (cellsInBox > cells_.size()) {
         // Few occupied cells against a wide box: look at those instead of every box cell.
         for (auto& [key, cell] : cells_) {
-            const int cx = static_cast<int>(key >> 32), cz = static_cast<int>(static_cast<int32_t>(key & 0xffffffff));
+            const int cx = static_cast<int>(key >> 32),
+                      cz = static_cast<int>(static_cast<int32_t>(key & 0xffffffff));
             if (cx < x0 || cx > x1 || cz < z0 || cz > z1) continue;
             for (int slot : cell) out.push_back(entries_[static_cast<size_t>(slot)].renderer);
         }

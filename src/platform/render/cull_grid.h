@@ -41,7 +41,9 @@ private:
         bool binnedByMove = false;  // its transform reports moves to this slot
         bool waitsForGeometry = false;
     };
-    static int64_t Key(int cx, int cz) { return (static_cast<int64_t>(cx) << 32) ^ static_cast<uint32_t>(cz); }
+    static int64_t Key(int cx, int cz) {
+        return (static_cast<int64_t>(cx) << 32) ^ static_cast<uint32_t>(cz);
+    }
     static void OnMoved(int slot);
     void Bin(int slot);
     void Unbin(int slot);

@@ -1,16 +1,16 @@
-#include "platform/render/cull_grid.h"
 #include "platform/render/gl_renderer.h"
-#include "platform/render/gl_shader.h"
 
 #include <epoxy/gl.h>
-#include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
 #include <cstring>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/render/cull_grid.h"
+#include "platform/render/gl_shader.h"
 #include "platform/render/light.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/local_lights.h"
@@ -27,7 +27,8 @@ namespace ew {
 namespace {
 
 Vector3 Linear(const Color& c) {
-    return {std::pow(std::max(c.r, 0.0f), 2.2f), std::pow(std::max(c.g, 0.0f), 2.2f), std::pow(std::max(c.b, 0.0f), 2.2f)};
+    return {std::pow(std::max(c.r, 0.0f), 2.2f), std::pow(std::max(c.g, 0.0f), 2.2f),
+            std::pow(std::max(c.b, 0.0f), 2.2f)};
 }
 
 unsigned Compile(GLenum type, const char* body, const char* name) {
@@ -47,7 +48,9 @@ void Set4(int loc, const Vector4& v) {
 enum : int { kKindDepth = 100 };
 
 // The sun's light fades out as it sinks to the horizon and is gone below it.
-float SunAboveHorizon(const Vector3& toSun) { return std::clamp((toSun.y + 0.02f) / 0.12f, 0.0f, 1.0f); }
+float SunAboveHorizon(const Vector3& toSun) {
+    return std::clamp((toSun.y + 0.02f) / 0.12f, 0.0f, 1.0f);
+}
 
 }  // namespace
 
@@ -104,13 +107,17 @@ GlRenderer::GlRenderer() {
     glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
     const GLsizei ls = sizeof(LineRenderer::Vertex);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, ls, reinterpret_cast<void*>(offsetof(LineRenderer::Vertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, ls,
+                          reinterpret_cast<void*>(offsetof(LineRenderer::Vertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, ls, reinterpret_cast<void*>(offsetof(LineRenderer::Vertex, direction)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, ls,
+                          reinterpret_cast<void*>(offsetof(LineRenderer::Vertex, direction)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, ls, reinterpret_cast<void*>(offsetof(LineRenderer::Vertex, side)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, ls,
+                          reinterpret_cast<void*>(offsetof(LineRenderer::Vertex, side)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, ls, reinterpret_cast<void*>(offsetof(LineRenderer::Vertex, color)));
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, ls,
+                          reinterpret_cast<void*>(offsetof(LineRenderer::Vertex, color)));
     glGenVertexArrays(1, &particleVao_);
     glGenBuffers(1, &particleQuad_);
     glGenBuffers(1, &particleVbo_);
@@ -139,7 +146,9 @@ GlRenderer::~GlRenderer() {
     unsigned vaos[] = {emptyVao_, lineVao_, particleVao_};
     glDeleteVertexArrays(3, vaos);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_), glDeleteTextures(1, &shadowTex_);
-    if (msaaFbo_) glDeleteFramebuffers(1, &msaaFbo_), glDeleteRenderbuffers(1, &msaaColor_), glDeleteRenderbuffers(1, &msaaDepth_);
+    if (msaaFbo_)
+        glDeleteFramebuffers(1, &msaaFbo_), glDeleteRenderbuffers(1, &msaaColor_),
+            glDeleteRenderbuffers(1, &msaaDepth_);
 }
 
 GlRenderer::Program* GlRenderer::ProgramFor(int kind) {
@@ -150,9 +159,14 @@ GlRenderer::Program* GlRenderer::ProgramFor(int kind) {
     switch (static_cast<ShaderKind>(kind)) {
         case ShaderKind::Unlit:
         case ShaderKind::UnlitTransparent:
-        case ShaderKind::UI: fs = shader_src::kUnlitFs, name = "Unlit"; break;
-        case ShaderKind::Cloud: fs = shader_src::kCloudFs, name = "Cloud"; break;
-        default: break;
+        case ShaderKind::UI:
+            fs = shader_src::kUnlitFs, name = "Unlit";
+            break;
+        case ShaderKind::Cloud:
+            fs = shader_src::kCloudFs, name = "Cloud";
+            break;
+        default:
+            break;
     }
     return &programs_.emplace(kind, Build(shader_src::kMeshVs, fs, name)).first->second;
 }
@@ -169,7 +183,9 @@ unsigned GlRenderer::TextureOf(Texture* t, Texture2D* fallback) {
 
 void GlRenderer::EnsureMsaa(int w, int h, int samples) {
     if (msaaFbo_ && msaaW_ == w && msaaH_ == h && msaaSamples_ == samples) return;
-    if (msaaFbo_) glDeleteFramebuffers(1, &msaaFbo_), glDeleteRenderbuffers(1, &msaaColor_), glDeleteRenderbuffers(1, &msaaDepth_);
+    if (msaaFbo_)
+        glDeleteFramebuffers(1, &msaaFbo_), glDeleteRenderbuffers(1, &msaaColor_),
+            glDeleteRenderbuffers(1, &msaaDepth_);
     glGenFramebuffers(1, &msaaFbo_);
     glGenRenderbuffers(1, &msaaColor_);
     glGenRenderbuffers(1, &msaaDepth_);
@@ -224,9 +240,11 @@ void GlRenderer::SetCommon(Program& p, const RenderWorld::CameraView& view) {
     Set3(p.Loc("uSunDir"), Vec3::Normalized(toSun));
     Set3(p.Loc("uSunColor"), sunColor);
     Set3(p.Loc("uAmbientSky"), Linear(RenderSettings::ambientSkyColor) * RenderSettings::ambientIntensity);
-    Set3(p.Loc("uAmbientGround"), Linear(RenderSettings::ambientGroundColor) * RenderSettings::ambientIntensity);
-    Set4(p.Loc("uFog"), Vector4(RenderSettings::fog ? static_cast<float>(RenderSettings::fogMode) : 0.0f, RenderSettings::fogDensity,
-                                RenderSettings::fogStartDistance, RenderSettings::fogEndDistance));
+    Set3(p.Loc("uAmbientGround"),
+         Linear(RenderSettings::ambientGroundColor) * RenderSettings::ambientIntensity);
+    Set4(p.Loc("uFog"), Vector4(RenderSettings::fog ? static_cast<float>(RenderSettings::fogMode) : 0.0f,
+                                RenderSettings::fogDensity, RenderSettings::fogStartDistance,
+                                RenderSettings::fogEndDistance));
     Set3(p.Loc("uFogColor"), Linear(RenderSettings::fogColor));
     int on = shadowValid_ ? 1 : 0;
     if (int l = p.Loc("uShadowOn"); l >= 0) glUniform1i(l, on);
@@ -256,19 +274,27 @@ void GlRenderer::BindMaterial(Program& p, Material* m, int kind) {
     Set4(p.Loc("uMainTexST"), st);
     Set4(p.Loc("uColor"), m->color().ToVector4());
     if (kind == static_cast<int>(ShaderKind::Cloud))
-        Set4(p.Loc("uCloudColor"), (m->HasProperty("_CloudColor") ? m->GetColor("_CloudColor") : Color::white()).ToVector4());
+        Set4(p.Loc("uCloudColor"),
+             (m->HasProperty("_CloudColor") ? m->GetColor("_CloudColor") : Color::white()).ToVector4());
     if (p.Loc("uEmissionMap") >= 0) {
         BindTexture(1, TextureOf(m->GetTexture("_EmissionMap"), Texture2D::whiteTexture()));
         Color e = m->HasProperty("_EmissionColor") ? m->GetColor("_EmissionColor") : Color::black();
         Set3(p.Loc("uEmissionColor"), Vector3(e.r, e.g, e.b));
-        Set4(p.Loc("uEmissionST"), m->HasProperty("_EmissionMapScaleOffset") ? m->GetVector("_EmissionMapScaleOffset") : Vector4(1, 1, 0, 0));
-        Set4(p.Loc("uEmissionST"), m->HasProperty("_EmissionMapScaleOffset") ? m->GetVector("_EmissionMapScaleOffset") : Vector4(1, 1, 0, 0));
+        Set4(p.Loc("uEmissionST"), m->HasProperty("_EmissionMapScaleOffset")
+                                       ? m->GetVector("_EmissionMapScaleOffset")
+                                       : Vector4(1, 1, 0, 0));
+        Set4(p.Loc("uEmissionST"), m->HasProperty("_EmissionMapScaleOffset")
+                                       ? m->GetVector("_EmissionMapScaleOffset")
+                                       : Vector4(1, 1, 0, 0));
     }
-    if (int l = p.Loc("uGlossiness"); l >= 0) glUniform1f(l, m->HasProperty("_Glossiness") ? m->GetFloat("_Glossiness") : 0.15f);
-    if (int l = p.Loc("uAlphaCutoff"); l >= 0) glUniform1f(l, m->HasProperty("_Cutoff") ? m->GetFloat("_Cutoff") : -1.0f);
+    if (int l = p.Loc("uGlossiness"); l >= 0)
+        glUniform1f(l, m->HasProperty("_Glossiness") ? m->GetFloat("_Glossiness") : 0.15f);
+    if (int l = p.Loc("uAlphaCutoff"); l >= 0)
+        glUniform1f(l, m->HasProperty("_Cutoff") ? m->GetFloat("_Cutoff") : -1.0f);
 }
 
-void GlRenderer::CollectItems(const std::vector<Renderer*>& renderers, const Vector3& camPos, bool shadowCasters) {
+void GlRenderer::CollectItems(const std::vector<Renderer*>& renderers, const Vector3& camPos,
+                              bool shadowCasters) {
     opaque_.clear();
     transparent_.clear();
     casters_.clear();
@@ -289,10 +315,12 @@ void GlRenderer::CollectItems(const std::vector<Renderer*>& renderers, const Vec
             Material* m = mr->MaterialFor(s);
             if (!m) m = defaultMaterial_.get();
             int kind = static_cast<int>(m->shader()->kind());
-            if (m->shader()->kind() == ShaderKind::Line || m->shader()->kind() == ShaderKind::Particles) kind = 0;
+            if (m->shader()->kind() == ShaderKind::Line || m->shader()->kind() == ShaderKind::Particles)
+                kind = 0;
             const bool transparent = m->renderQueue() >= 2500;
             if (shadowCasters && transparent) continue;
-            uint64_t key = (static_cast<uint64_t>(m->renderQueue()) << 48) ^ (static_cast<uint64_t>(kind) << 40) ^
+            uint64_t key = (static_cast<uint64_t>(m->renderQueue()) << 48) ^
+                           (static_cast<uint64_t>(kind) << 40) ^
                            (reinterpret_cast<uintptr_t>(m) & 0xFFFFFFFFFFull);
             DrawItem it{key, dist, m, mesh, s, model};
             (shadowCasters ? casters_ : transparent ? transparent_ : opaque_).push_back(it);
@@ -305,7 +333,8 @@ void GlRenderer::DrawItems(std::vector<DrawItem>& items, const RenderWorld::Came
     if (items.empty()) return;
     const bool sortByDistance = !depthOnly && view && &items == &transparent_;
     if (sortByDistance)
-        std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+        std::sort(items.begin(), items.end(),
+                  [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
     else
         std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
             if (a.sortKey != b.sortKey) return a.sortKey < b.sortKey;
@@ -314,14 +343,16 @@ void GlRenderer::DrawItems(std::vector<DrawItem>& items, const RenderWorld::Came
         });
     // Every model matrix of this pass in one upload, in drawing order.
     instanceData_.resize(items.size() * 16);
-    for (size_t i = 0; i < items.size(); ++i) std::memcpy(&instanceData_[i * 16], glm::value_ptr(*items[i].model), 64);
+    for (size_t i = 0; i < items.size(); ++i)
+        std::memcpy(&instanceData_[i * 16], glm::value_ptr(*items[i].model), 64);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     const size_t bytes = instanceData_.size() * 4;
     if (bytes > instanceCapacity_) {
         instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
     } else {
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);  // orphan
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
+                     GL_STREAM_DRAW);  // orphan
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instanceData_.data());
 
@@ -349,7 +380,8 @@ void GlRenderer::DrawItems(std::vector<DrawItem>& items, const RenderWorld::Came
         }
         if (!depthOnly) {
             int kind = static_cast<int>(it.material->shader()->kind());
-            if (kind == static_cast<int>(ShaderKind::Line) || kind == static_cast<int>(ShaderKind::Particles)) kind = 0;
+            if (kind == static_cast<int>(ShaderKind::Line) || kind == static_cast<int>(ShaderKind::Particles))
+                kind = 0;
             if (kind != boundKind) {
                 prog = ProgramFor(kind);
                 SetCommon(*prog, *view);
@@ -397,7 +429,8 @@ bool GlRenderer::ShadowPass(const RenderWorld::CameraView& view) {
         if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_), glDeleteTextures(1, &shadowTex_);
         glGenTextures(1, &shadowTex_);
         glBindTexture(GL_TEXTURE_2D, shadowTex_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -487,10 +520,14 @@ void GlRenderer::DrawTerrain(const RenderWorld::CameraView& view) {
         BindTexture(0, t->splatTexture()->GetNativeTexturePtr());
         Vector4 tiles[4];
         for (int i = 0; i < 4; ++i) {
-            const TerrainLayer* l = i < static_cast<int>(d->terrainLayers.size()) ? &d->terrainLayers[static_cast<size_t>(i)] : nullptr;
+            const TerrainLayer* l = i < static_cast<int>(d->terrainLayers.size())
+                                        ? &d->terrainLayers[static_cast<size_t>(i)]
+                                        : nullptr;
             BindTexture(1 + i, TextureOf(l ? l->diffuseTexture.get() : nullptr, Texture2D::whiteTexture()));
-            BindTexture(5 + i, TextureOf(l ? l->normalMapTexture.get() : nullptr, Texture2D::normalTexture()));
-            tiles[i] = l ? Vector4(std::max(l->tileSize.x, 0.01f), std::max(l->tileSize.y, 0.01f), l->tileOffset.x, l->tileOffset.y)
+            BindTexture(5 + i,
+                        TextureOf(l ? l->normalMapTexture.get() : nullptr, Texture2D::normalTexture()));
+            tiles[i] = l ? Vector4(std::max(l->tileSize.x, 0.01f), std::max(l->tileSize.y, 0.01f),
+                                   l->tileOffset.x, l->tileOffset.y)
                          : Vector4(10, 10, 0, 0);
         }
         if (int loc = terrain_.Loc("uTile[0]"); loc >= 0) glUniform4fv(loc, 4, glm::value_ptr(tiles[0]));
@@ -526,7 +563,8 @@ void GlRenderer::DrawLines(const RenderWorld::CameraView& view) {
         BindTexture(0, TextureOf(m ? m->mainTexture() : nullptr, Texture2D::whiteTexture()));
         glBindVertexArray(lineVao_);
         glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(LineRenderer::Vertex)), verts.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(LineRenderer::Vertex)),
+                     verts.data(), GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(verts.size()));
         ++Graphics::Stats().drawCalls;
     }
@@ -558,7 +596,8 @@ void GlRenderer::DrawParticles(const RenderWorld::CameraView& view) {
         scratch_.clear();
         for (auto& p : ps->particles()) {
             Color c = ps->ColorAt(p);
-            scratch_.insert(scratch_.end(), {p.position.x, p.position.y, p.position.z, p.size, c.r, c.g, c.b, c.a});
+            scratch_.insert(scratch_.end(),
+                            {p.position.x, p.position.y, p.position.z, p.size, c.r, c.g, c.b, c.a});
         }
         Material* m = ps->sharedMaterial();
         Texture* tex = m ? m->mainTexture() : nullptr;
@@ -567,7 +606,8 @@ void GlRenderer::DrawParticles(const RenderWorld::CameraView& view) {
         Set4(particle_.Loc("uColor"), (m ? m->color() : Color::white()).ToVector4());
         glBindVertexArray(particleVao_);
         glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * 4), scratch_.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * 4), scratch_.data(),
+                     GL_STREAM_DRAW);
         glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(ps->particles().size()));
         ++Graphics::Stats().drawCalls;
     }
@@ -603,22 +643,30 @@ void GlRenderer::DrawCamera(const RenderWorld::CameraView& view) {
         }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    const int vx = static_cast<int>(cam->rect.x * static_cast<float>(fw)), vy = static_cast<int>(cam->rect.y * static_cast<float>(fh));
-    const int vw = std::max(1, static_cast<int>(cam->rect.z * static_cast<float>(fw))), vh = std::max(1, static_cast<int>(cam->rect.w * static_cast<float>(fh)));
+    const int vx = static_cast<int>(cam->rect.x * static_cast<float>(fw)),
+              vy = static_cast<int>(cam->rect.y * static_cast<float>(fh));
+    const int vw = std::max(1, static_cast<int>(cam->rect.z * static_cast<float>(fw))),
+              vh = std::max(1, static_cast<int>(cam->rect.w * static_cast<float>(fh)));
     glViewport(vx, vy, vw, vh);
     glEnable(GL_SCISSOR_TEST);
     glScissor(vx, vy, vw, vh);
     glDepthMask(GL_TRUE);
     switch (cam->clearFlags) {
-        case CameraClearFlags::Skybox: glClear(GL_DEPTH_BUFFER_BIT); DrawSky(view); break;
+        case CameraClearFlags::Skybox:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            DrawSky(view);
+            break;
         case CameraClearFlags::SolidColor: {
             Color c = cam->backgroundColor;
             glClearColor(c.r, c.g, c.b, c.a);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
         }
-        case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
-        case CameraClearFlags::Nothing: break;
+        case CameraClearFlags::Depth:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Nothing:
+            break;
     }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);

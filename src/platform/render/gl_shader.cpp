@@ -6,7 +6,8 @@
 
 namespace ew {
 
-unsigned CompileGlShader(GLenum type, std::string_view prelude, std::string_view body, std::string_view name) {
+unsigned CompileGlShader(GLenum type, std::string_view prelude, std::string_view body,
+                         std::string_view name) {
     std::string src = GlIsEs() ? "#version 300 es\n" : "#version 330 core\n";
     src += prelude;
     src += body;

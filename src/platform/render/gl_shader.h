@@ -8,6 +8,8 @@
 namespace ew {
 
 unsigned CompileGlShader(GLenum type, std::string_view prelude, std::string_view body, std::string_view name);
-inline bool GlIsEs() { return epoxy_is_desktop_gl() == 0; }
+inline bool GlIsEs() {
+    return epoxy_is_desktop_gl() == 0;
+}
 
 }  // namespace ew

@@ -16,7 +16,9 @@ RenderQuality g_quality;
 Graphics::FrameStats g_stats;
 }  // namespace
 
-bool Graphics::IsHeadless() { return !g_ready; }
+bool Graphics::IsHeadless() {
+    return !g_ready;
+}
 
 void Graphics::SetContextReady(bool ready) {
     if (ready && !g_ready) {
@@ -28,12 +30,24 @@ void Graphics::SetContextReady(bool ready) {
     g_ready = ready;
 }
 
-unsigned Graphics::ContextGeneration() { return g_generation; }
-int Graphics::Width() { return Screen::width; }
-int Graphics::Height() { return Screen::height; }
-const std::string& Graphics::DeviceVersion() { return g_version; }
-RenderQuality& Graphics::Quality() { return g_quality; }
-Graphics::FrameStats& Graphics::Stats() { return g_stats; }
+unsigned Graphics::ContextGeneration() {
+    return g_generation;
+}
+int Graphics::Width() {
+    return Screen::width;
+}
+int Graphics::Height() {
+    return Screen::height;
+}
+const std::string& Graphics::DeviceVersion() {
+    return g_version;
+}
+RenderQuality& Graphics::Quality() {
+    return g_quality;
+}
+Graphics::FrameStats& Graphics::Stats() {
+    return g_stats;
+}
 
 bool Graphics::ReadPixels(int width, int height, std::vector<uint8_t>& out) {
     if (!g_ready || width <= 0 || height <= 0) return false;
@@ -44,7 +58,8 @@ bool Graphics::ReadPixels(int width, int height, std::vector<uint8_t>& out) {
     out.resize(raw.size());
     const size_t row = static_cast<size_t>(width) * 4;
     for (int y = 0; y < height; ++y)
-        std::memcpy(out.data() + static_cast<size_t>(y) * row, raw.data() + static_cast<size_t>(height - 1 - y) * row, row);
+        std::memcpy(out.data() + static_cast<size_t>(y) * row,
+                    raw.data() + static_cast<size_t>(height - 1 - y) * row, row);
     return true;
 }
 

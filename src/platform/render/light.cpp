@@ -2,7 +2,9 @@
 
 namespace ew {
 
-Light::~Light() { OnDisable(); }
+Light::~Light() {
+    OnDisable();
+}
 
 void Light::OnEnable() {
     if (listIndex_ >= 0) return;

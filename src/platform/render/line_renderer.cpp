@@ -36,8 +36,10 @@ Bounds LineRenderer::bounds() const {
     const float w = std::max(startWidth, endWidth) * widthMultiplier;
     for (const Vector3& p0 : positions) {
         Vector3 p = useWorldSpace ? p0 : Vector3(m * Vector4(p0, 1));
-        if (first) b = Bounds(p, Vector3(0)), first = false;
-        else b.Encapsulate(p);
+        if (first)
+            b = Bounds(p, Vector3(0)), first = false;
+        else
+            b.Encapsulate(p);
     }
     b.extents += Vector3(w * 0.5f);
     return b;

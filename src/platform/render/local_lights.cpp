@@ -10,7 +10,8 @@
 
 namespace ew {
 
-void LocalLights::Pick(const std::vector<Light*>& all, const Vector3& cameraPos, const Frustum* frustum, float nightLevel) {
+void LocalLights::Pick(const std::vector<Light*>& all, const Vector3& cameraPos, const Frustum* frustum,
+                       float nightLevel) {
     std::array<float, kMax> score{};
     count = 0;
     for (Light* l : all) {
@@ -33,9 +34,13 @@ void LocalLights::Pick(const std::vector<Light*>& all, const Vector3& cameraPos,
         out.position = p;
         out.range = l->range;
         out.direction = l->transform()->Forward();
-        out.cosHalfAngle = l->type == LightType::Spot ? std::cos(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * 0.01745329f) : -2.0f;
+        out.cosHalfAngle = l->type == LightType::Spot
+                               ? std::cos(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * 0.01745329f)
+                               : -2.0f;
         const Color c = l->color;
-        out.color = Vector3(std::pow(std::max(c.r, 0.0f), 2.2f), std::pow(std::max(c.g, 0.0f), 2.2f), std::pow(std::max(c.b, 0.0f), 2.2f)) * intensity;
+        out.color = Vector3(std::pow(std::max(c.r, 0.0f), 2.2f), std::pow(std::max(c.g, 0.0f), 2.2f),
+                            std::pow(std::max(c.b, 0.0f), 2.2f)) *
+                    intensity;
         count = std::min(count + 1, kMax);
     }
 }

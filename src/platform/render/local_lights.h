@@ -14,10 +14,10 @@ struct Frustum;
 
 struct LocalLight {
     Vector3 position{0, 0, 0};
-    float range = 0;            // m
+    float range = 0;             // m
     Vector3 direction{0, 0, 1};  // spots: where the cone points
-    float cosHalfAngle = -2;    // spots: cosine of half the cone; -2 for a point light
-    Vector3 color{0, 0, 0};     // linear, times the effective intensity
+    float cosHalfAngle = -2;     // spots: cosine of half the cone; -2 for a point light
+    Vector3 color{0, 0, 0};      // linear, times the effective intensity
 };
 
 struct LocalLights {
@@ -27,7 +27,8 @@ struct LocalLights {
 
     // Replaces the set with the lights of `all` that light anything `frustum` sees, nearest
     // reach first (distance from the camera less the light's range).
-    void Pick(const std::vector<Light*>& all, const Vector3& cameraPos, const Frustum* frustum, float nightLevel);
+    void Pick(const std::vector<Light*>& all, const Vector3& cameraPos, const Frustum* frustum,
+              float nightLevel);
 };
 
 }  // namespace ew

@@ -15,10 +15,17 @@ auto* FindProp(V& list, std::string_view name) {
 }
 }  // namespace
 
-Material::Material(Shader* shader) : shader_(shader ? shader : Shader::Find("Standard")) { Touch(); }
+Material::Material(Shader* shader) : shader_(shader ? shader : Shader::Find("Standard")) {
+    Touch();
+}
 
 Material::Material(const Material& o)
-    : Asset(), shader_(o.shader_), textures_(o.textures_), colors_(o.colors_), vectors_(o.vectors_), floats_(o.floats_),
+    : Asset(),
+      shader_(o.shader_),
+      textures_(o.textures_),
+      colors_(o.colors_),
+      vectors_(o.vectors_),
+      floats_(o.floats_),
       renderQueue_(o.renderQueue_) {
     enableInstancing = o.enableInstancing;
     SetName(std::string(o.Name()) + " (Instance)");
@@ -31,8 +38,10 @@ void Material::SetShader(Shader* s) {
 }
 
 void Material::SetTexture(std::string_view name, Texture* t) {
-    if (auto* p = FindProp(textures_, name)) p->value = t;
-    else textures_.push_back({std::string(name), Ref<Texture>(t)});
+    if (auto* p = FindProp(textures_, name))
+        p->value = t;
+    else
+        textures_.push_back({std::string(name), Ref<Texture>(t)});
     Touch();
 }
 Texture* Material::GetTexture(std::string_view name) const {
@@ -40,8 +49,10 @@ Texture* Material::GetTexture(std::string_view name) const {
     return p ? p->value.get() : nullptr;
 }
 void Material::SetColor(std::string_view name, const Color& c) {
-    if (auto* p = FindProp(colors_, name)) p->value = c;
-    else colors_.push_back({std::string(name), c});
+    if (auto* p = FindProp(colors_, name))
+        p->value = c;
+    else
+        colors_.push_back({std::string(name), c});
     Touch();
 }
 Color Material::GetColor(std::string_view name) const {
@@ -49,8 +60,10 @@ Color Material::GetColor(std::string_view name) const {
     return p ? p->value : Color::white();
 }
 void Material::SetVector(std::string_view name, const Vector4& v) {
-    if (auto* p = FindProp(vectors_, name)) p->value = v;
-    else vectors_.push_back({std::string(name), v});
+    if (auto* p = FindProp(vectors_, name))
+        p->value = v;
+    else
+        vectors_.push_back({std::string(name), v});
     Touch();
 }
 Vector4 Material::GetVector(std::string_view name) const {
@@ -58,8 +71,10 @@ Vector4 Material::GetVector(std::string_view name) const {
     return p ? p->value : Vector4(0);
 }
 void Material::SetFloat(std::string_view name, float v) {
-    if (auto* p = FindProp(floats_, name)) p->value = v;
-    else floats_.push_back({std::string(name), v});
+    if (auto* p = FindProp(floats_, name))
+        p->value = v;
+    else
+        floats_.push_back({std::string(name), v});
     Touch();
 }
 float Material::GetFloat(std::string_view name) const {
@@ -67,7 +82,8 @@ float Material::GetFloat(std::string_view name) const {
     return p ? p->value : 0.0f;
 }
 bool Material::HasProperty(std::string_view name) const {
-    return FindProp(textures_, name) || FindProp(colors_, name) || FindProp(vectors_, name) || FindProp(floats_, name);
+    return FindProp(textures_, name) || FindProp(colors_, name) || FindProp(vectors_, name) ||
+           FindProp(floats_, name);
 }
 
 }  // namespace ew

@@ -43,7 +43,9 @@ public:
     Color color() const { return GetColor("_Color"); }
     void SetColorMain(const Color& c) { SetColor("_Color", c); }
 
-    int renderQueue() const { return renderQueue_ >= 0 ? renderQueue_ : (shader_ ? shader_->renderQueue() : 2000); }
+    int renderQueue() const {
+        return renderQueue_ >= 0 ? renderQueue_ : (shader_ ? shader_->renderQueue() : 2000);
+    }
     void SetRenderQueue(int q) { renderQueue_ = q; }
     bool enableInstancing = true;
 

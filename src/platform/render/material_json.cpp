@@ -40,8 +40,10 @@ std::unique_ptr<Material> Material::FromJson(std::string_view text, std::string_
         }
     if (auto it = j.find("floats"); it != j.end() && it->is_object())
         for (auto& [k, v] : it->items()) {
-            if (v.is_number()) m->SetFloat(k, v.get<float>());
-            else Debug::LogError("Material \"{}\": float \"{}\" is not a number; ignored", where, k);
+            if (v.is_number())
+                m->SetFloat(k, v.get<float>());
+            else
+                Debug::LogError("Material \"{}\": float \"{}\" is not a number; ignored", where, k);
         }
     if (auto it = j.find("textures"); it != j.end() && it->is_object())
         for (auto& [k, v] : it->items()) {
@@ -52,10 +54,11 @@ std::unique_ptr<Material> Material::FromJson(std::string_view text, std::string_
             // A missing picture leaves the slot empty (drawn white); Assets logs which file.
             m->SetTexture(k, Assets::Load<Texture>(v.get<std::string>()));
         }
-    if (auto it = j.find("renderQueue"); it != j.end() && it->is_number_integer()) m->SetRenderQueue(it->get<int>());
-    if (auto it = j.find("enableInstancing"); it != j.end() && it->is_boolean()) m->enableInstancing = it->get<bool>();
+    if (auto it = j.find("renderQueue"); it != j.end() && it->is_number_integer())
+        m->SetRenderQueue(it->get<int>());
+    if (auto it = j.find("enableInstancing"); it != j.end() && it->is_boolean())
+        m->enableInstancing = it->get<bool>();
     return m;
 }
 
 }  // namespace ew
-

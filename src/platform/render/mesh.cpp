@@ -13,10 +13,14 @@ struct GpuVertex {
     float px, py, pz, nx, ny, nz, u, v;
     uint8_t r, g, b, a;
 };
-uint8_t B(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+uint8_t B(float v) {
+    return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 }  // namespace
 
-Mesh::~Mesh() { ReleaseGpu(); }
+Mesh::~Mesh() {
+    ReleaseGpu();
+}
 
 void Mesh::SetTriangles(std::vector<uint32_t> indices, int submesh) {
     if (submesh < 0) return;
@@ -24,7 +28,8 @@ void Mesh::SetTriangles(std::vector<uint32_t> indices, int submesh) {
     const size_t n = vertices.size();
     for (uint32_t i : indices)
         if (i >= n) {
-            Debug::LogError("Mesh \"{}\": triangle index {} is past the {} vertices; sub-mesh {} left empty", name_, i, n, submesh);
+            Debug::LogError("Mesh \"{}\": triangle index {} is past the {} vertices; sub-mesh {} left empty",
+                            name_, i, n, submesh);
             indices.clear();
             break;
         }
@@ -121,7 +126,8 @@ const Mesh::Gpu* Mesh::Upload() {
     }
     glBindVertexArray(gpu_.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu_.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vb.size() * sizeof(GpuVertex)), vb.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vb.size() * sizeof(GpuVertex)), vb.data(),
+                 GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu_.ebo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ib.size() * 4), ib.data(), GL_STATIC_DRAW);
     const GLsizei stride = sizeof(GpuVertex);

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/core/bounds.h"
 #include "platform/core/math.h"
 #include "platform/data/asset.h"
-#include "platform/core/bounds.h"
 
 namespace ew {
 
@@ -21,7 +21,10 @@ public:
     std::vector<Color> colors;     // empty: white
 
     int subMeshCount() const { return static_cast<int>(submeshes_.size()); }
-    void SetSubMeshCount(int n) { submeshes_.resize(static_cast<size_t>(std::max(0, n))); MarkChanged(); }
+    void SetSubMeshCount(int n) {
+        submeshes_.resize(static_cast<size_t>(std::max(0, n)));
+        MarkChanged();
+    }
     void SetTriangles(std::vector<uint32_t> indices, int submesh = 0);
     const std::vector<uint32_t>& GetTriangles(int submesh = 0) const;
     // All sub-meshes in one list.

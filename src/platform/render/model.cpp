@@ -2,21 +2,20 @@
 
 #include <tiny_gltf.h>
 
-#include <glm/gtc/type_ptr.hpp>
-#include <glm/gtx/matrix_decompose.hpp>
-
 #include <cstring>
 #include <filesystem>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/gtx/matrix_decompose.hpp>
 #include <limits>
 #include <utility>
 
 #include "platform/core/log.h"
 #include "platform/core/read_file.h"
-#include "platform/data/asset.h"
-#include "platform/render/texture2d.h"
 #include "platform/core/world.h"
+#include "platform/data/asset.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/texture2d.h"
 
 namespace ew {
 
@@ -46,7 +45,8 @@ bool ReadAccessor(const tinygltf::Model& m, int index, std::vector<Vector4>& out
     const int csize = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType));
     if (components <= 0 || components > 4 || csize <= 0) return false;
     const size_t stride = bv.byteStride ? bv.byteStride : static_cast<size_t>(components * csize);
-    if (!FitsInBuffer(buf.size(), bv.byteOffset, a.byteOffset, stride, a.count, static_cast<size_t>(components * csize)))
+    if (!FitsInBuffer(buf.size(), bv.byteOffset, a.byteOffset, stride, a.count,
+                      static_cast<size_t>(components * csize)))
         return false;
     const size_t base = bv.byteOffset + a.byteOffset;
     out.assign(a.count, Vector4(0, 0, 0, 1));
@@ -56,8 +56,12 @@ bool ReadAccessor(const tinygltf::Model& m, int index, std::vector<Vector4>& out
             const unsigned char* q = p + c * csize;
             float v = 0;
             switch (a.componentType) {
-                case TINYGLTF_COMPONENT_TYPE_FLOAT: std::memcpy(&v, q, 4); break;
-                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: v = a.normalized ? q[0] / 255.0f : q[0]; break;
+                case TINYGLTF_COMPONENT_TYPE_FLOAT:
+                    std::memcpy(&v, q, 4);
+                    break;
+                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+                    v = a.normalized ? q[0] / 255.0f : q[0];
+                    break;
                 case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
                     uint16_t s;
                     std::memcpy(&s, q, 2);
@@ -70,7 +74,8 @@ bool ReadAccessor(const tinygltf::Model& m, int index, std::vector<Vector4>& out
                     v = static_cast<float>(s);
                     break;
                 }
-                default: return false;
+                default:
+                    return false;
             }
             out[i][c] = v;
         }
@@ -87,13 +92,15 @@ bool ReadIndices(const tinygltf::Model& m, int index, std::vector<uint32_t>& out
     const auto& buf = m.buffers[static_cast<size_t>(bv.buffer)].data;
     const int csize = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType));
     const size_t stride = bv.byteStride ? bv.byteStride : static_cast<size_t>(csize);
-    if (csize <= 0 || !FitsInBuffer(buf.size(), bv.byteOffset, a.byteOffset, stride, a.count, static_cast<size_t>(csize)))
+    if (csize <= 0 ||
+        !FitsInBuffer(buf.size(), bv.byteOffset, a.byteOffset, stride, a.count, static_cast<size_t>(csize)))
         return false;
     const size_t base = bv.byteOffset + a.byteOffset;
     out.resize(a.count);
     for (size_t i = 0; i < a.count; ++i) {
         const unsigned char* q = buf.data() + base + stride * i;
-        if (csize == 1) out[i] = q[0];
+        if (csize == 1)
+            out[i] = q[0];
         else if (csize == 2) {
             uint16_t s;
             std::memcpy(&s, q, 2);
@@ -109,8 +116,8 @@ bool ReadIndices(const tinygltf::Model& m, int index, std::vector<uint32_t>& out
 
 // Pictures named by a path are left to the asset cache (a chunk's roads name the same
 // pictures as the last chunk's); embedded ones are decoded as the reader would.
-bool DecodeEmbeddedOnly(tinygltf::Image* image, const int index, std::string* err, std::string* warn, int width,
-                        int height, const unsigned char* bytes, int size, void* user) {
+bool DecodeEmbeddedOnly(tinygltf::Image* image, const int index, std::string* err, std::string* warn,
+                        int width, int height, const unsigned char* bytes, int size, void* user) {
     if (!image->uri.empty()) return true;
     return tinygltf::LoadImageData(image, index, err, warn, width, height, bytes, size, user);
 }
@@ -140,7 +147,9 @@ std::string AssetPathOf(const std::string& baseDir, const std::string& uri) {
     return rel.generic_string();
 }
 
-float ToGamma(double linear) { return std::pow(static_cast<float>(std::max(linear, 0.0)), 1.0f / 2.2f); }
+float ToGamma(double linear) {
+    return std::pow(static_cast<float>(std::max(linear, 0.0)), 1.0f / 2.2f);
+}
 
 }  // namespace
 
@@ -151,8 +160,8 @@ std::unique_ptr<Model> Model::Load(const std::string& fullPath, const std::strin
         return nullptr;
     }
     const bool binary = fullPath.size() >= 4 && fullPath.compare(fullPath.size() - 4, 4, ".glb") == 0;
-    return LoadFromMemory(bytes->data(), bytes->size(), binary, std::filesystem::path(fullPath).parent_path().string(),
-                          assetPath);
+    return LoadFromMemory(bytes->data(), bytes->size(), binary,
+                          std::filesystem::path(fullPath).parent_path().string(), assetPath);
 }
 
 std::unique_ptr<Model> Model::LoadFromMemory(const unsigned char* data, size_t size, bool binary,
@@ -163,20 +172,23 @@ std::unique_ptr<Model> Model::LoadFromMemory(const unsigned char* data, size_t s
     }
     tinygltf::TinyGLTF loader;
     loader.SetImageLoader(&DecodeEmbeddedOnly, nullptr);
-    loader.SetFsCallbacks({&tinygltf::FileExists, &tinygltf::ExpandFilePath, &ReadNamedFile, &tinygltf::WriteWholeFile, nullptr});
+    loader.SetFsCallbacks({&tinygltf::FileExists, &tinygltf::ExpandFilePath, &ReadNamedFile,
+                           &tinygltf::WriteWholeFile, nullptr});
     tinygltf::Model g;
     std::string err, warn;
     const auto length = static_cast<unsigned int>(size);
     const bool ok = binary ? loader.LoadBinaryFromMemory(&g, &err, &warn, data, length, baseDir)
-                           : loader.LoadASCIIFromString(&g, &err, &warn, reinterpret_cast<const char*>(data), length, baseDir);
+                           : loader.LoadASCIIFromString(&g, &err, &warn, reinterpret_cast<const char*>(data),
+                                                        length, baseDir);
     if (!ok) {
         Debug::LogError("Model \"{}\": cannot read glTF: {}", assetPath, err.empty() ? "unknown error" : err);
         return nullptr;
     }
     // The reader takes older files without a word and gives an empty model; say why instead.
     if (g.asset.version.empty() || g.asset.version[0] != '2') {
-        Debug::LogError("Model \"{}\": glTF version \"{}\" is not supported (2.0 is); nothing of it was loaded", assetPath,
-                        g.asset.version);
+        Debug::LogError(
+            "Model \"{}\": glTF version \"{}\" is not supported (2.0 is); nothing of it was loaded",
+            assetPath, g.asset.version);
         return nullptr;
     }
     if (g.scenes.empty()) {
@@ -196,12 +208,15 @@ std::unique_ptr<Model> Model::LoadFromMemory(const unsigned char* data, size_t s
     std::vector<Texture2D*> slots;  // per glTF texture: decoded here or shared
     for (size_t i = 0; i < g.textures.size(); ++i) {
         const int src = g.textures[i].source;
-        const tinygltf::Image* im = src >= 0 && src < static_cast<int>(g.images.size()) ? &g.images[static_cast<size_t>(src)] : nullptr;
+        const tinygltf::Image* im = src >= 0 && src < static_cast<int>(g.images.size())
+                                        ? &g.images[static_cast<size_t>(src)]
+                                        : nullptr;
         if (im && !im->uri.empty() && im->image.empty()) {
             Texture2D* shared = nullptr;
             const std::string path = AssetPathOf(baseDir, im->uri);
             if (path.empty()) {
-                Debug::LogWarning("Model \"{}\": picture \"{}\" lies outside the asset folder; drawn white", assetPath, im->uri);
+                Debug::LogWarning("Model \"{}\": picture \"{}\" lies outside the asset folder; drawn white",
+                                  assetPath, im->uri);
             } else if (linear[i]) {
                 // A normal map: its data is not colour, so it gets an instance of its own.
                 if (auto* t = Assets::Load<Texture2D>(path)) {
@@ -219,7 +234,8 @@ std::unique_ptr<Model> Model::LoadFromMemory(const unsigned char* data, size_t s
             continue;
         }
         if (!im || im->bits != 8 || im->width <= 0 || im->height <= 0 || im->component < 1 ||
-            im->image.size() < static_cast<size_t>(im->width) * static_cast<size_t>(im->height) * static_cast<size_t>(im->component)) {
+            im->image.size() < static_cast<size_t>(im->width) * static_cast<size_t>(im->height) *
+                                   static_cast<size_t>(im->component)) {
             Debug::LogWarning("Model \"{}\": texture {} has no usable picture; drawn white", assetPath, i);
             slots.push_back(nullptr);
             continue;
@@ -242,18 +258,23 @@ std::unique_ptr<Model> Model::LoadFromMemory(const unsigned char* data, size_t s
         model->textures.push_back(std::move(t));
     }
     auto tex = [&](int index) -> Texture2D* {
-        return index >= 0 && index < static_cast<int>(slots.size()) ? slots[static_cast<size_t>(index)] : nullptr;
+        return index >= 0 && index < static_cast<int>(slots.size()) ? slots[static_cast<size_t>(index)]
+                                                                    : nullptr;
     };
     for (auto& gm : g.materials) {
         std::string shader = gm.alphaMode == "BLEND" ? "Standard/Transparent" : "Standard";
-        if (gm.extras.Has("shader") && gm.extras.Get("shader").IsString()) shader = gm.extras.Get("shader").Get<std::string>();
+        if (gm.extras.Has("shader") && gm.extras.Get("shader").IsString())
+            shader = gm.extras.Get("shader").Get<std::string>();
         auto m = std::make_unique<Material>(Shader::Find(shader));
         m->SetName(gm.name);
         const auto& f = gm.pbrMetallicRoughness.baseColorFactor;
-        if (f.size() == 4) m->SetColor("_Color", Color(ToGamma(f[0]), ToGamma(f[1]), ToGamma(f[2]), static_cast<float>(f[3])));
+        if (f.size() == 4)
+            m->SetColor("_Color",
+                        Color(ToGamma(f[0]), ToGamma(f[1]), ToGamma(f[2]), static_cast<float>(f[3])));
         if (Texture2D* t = tex(gm.pbrMetallicRoughness.baseColorTexture.index)) m->SetTexture("_MainTex", t);
         const auto& e = gm.emissiveFactor;
-        if (e.size() == 3 && (e[0] > 0 || e[1] > 0 || e[2] > 0)) m->SetColor("_EmissionColor", Color(ToGamma(e[0]), ToGamma(e[1]), ToGamma(e[2])));
+        if (e.size() == 3 && (e[0] > 0 || e[1] > 0 || e[2] > 0))
+            m->SetColor("_EmissionColor", Color(ToGamma(e[0]), ToGamma(e[1]), ToGamma(e[2])));
         if (Texture2D* t = tex(gm.emissiveTexture.index)) {
             m->SetTexture("_EmissionMap", t);
             if (!m->HasProperty("_EmissionColor")) m->SetColor("_EmissionColor", Color::white());
@@ -267,38 +288,47 @@ std::unique_ptr<Model> Model::LoadFromMemory(const unsigned char* data, size_t s
     for (size_t mi = 0; mi < g.meshes.size(); ++mi) {
         const auto& gmesh = g.meshes[mi];
         auto mesh = std::make_unique<Mesh>();
-        mesh->SetName(gmesh.name.empty() ? std::string(model->Name()) + "_mesh" + std::to_string(mi) : gmesh.name);
+        mesh->SetName(gmesh.name.empty() ? std::string(model->Name()) + "_mesh" + std::to_string(mi)
+                                         : gmesh.name);
         std::vector<std::vector<uint32_t>> subs;
         for (const auto& prim : gmesh.primitives) {
             if (prim.mode != TINYGLTF_MODE_TRIANGLES && prim.mode != -1) {
-                Debug::LogWarning("Model \"{}\": mesh \"{}\" has a non-triangle primitive; skipped", assetPath, gmesh.name);
+                Debug::LogWarning("Model \"{}\": mesh \"{}\" has a non-triangle primitive; skipped",
+                                  assetPath, gmesh.name);
                 continue;
             }
             auto pos = prim.attributes.find("POSITION");
             std::vector<Vector4> p, n, t, c;
             int pc = 0, nc = 0, tc = 0, cc = 0;
             if (pos == prim.attributes.end() || !ReadAccessor(g, pos->second, p, pc) || pc != 3) {
-                Debug::LogError("Model \"{}\": mesh \"{}\" has a primitive without usable positions; skipped", assetPath, gmesh.name);
+                Debug::LogError("Model \"{}\": mesh \"{}\" has a primitive without usable positions; skipped",
+                                assetPath, gmesh.name);
                 continue;
             }
             const uint32_t base = static_cast<uint32_t>(mesh->vertices.size());
             auto it = prim.attributes.find("NORMAL");
-            bool hasN = it != prim.attributes.end() && ReadAccessor(g, it->second, n, nc) && n.size() == p.size();
+            bool hasN =
+                it != prim.attributes.end() && ReadAccessor(g, it->second, n, nc) && n.size() == p.size();
             it = prim.attributes.find("TEXCOORD_0");
-            bool hasT = it != prim.attributes.end() && ReadAccessor(g, it->second, t, tc) && t.size() == p.size();
+            bool hasT =
+                it != prim.attributes.end() && ReadAccessor(g, it->second, t, tc) && t.size() == p.size();
             it = prim.attributes.find("COLOR_0");
-            bool hasC = it != prim.attributes.end() && ReadAccessor(g, it->second, c, cc) && c.size() == p.size();
+            bool hasC =
+                it != prim.attributes.end() && ReadAccessor(g, it->second, c, cc) && c.size() == p.size();
             for (size_t i = 0; i < p.size(); ++i) {
                 mesh->vertices.emplace_back(-p[i].x, p[i].y, p[i].z);
                 mesh->normals.push_back(hasN ? Vector3(-n[i].x, n[i].y, n[i].z) : Vector3(0, 1, 0));
                 mesh->uv.push_back(hasT ? Vector2(t[i].x, 1.0f - t[i].y) : Vector2(0));
-                mesh->colors.push_back(hasC ? Color(c[i].x, c[i].y, c[i].z, cc == 4 ? c[i].w : 1.0f) : Color::white());
+                mesh->colors.push_back(hasC ? Color(c[i].x, c[i].y, c[i].z, cc == 4 ? c[i].w : 1.0f)
+                                            : Color::white());
             }
             std::vector<uint32_t> idx;
             if (prim.indices >= 0) {
                 if (!ReadIndices(g, prim.indices, idx)) {
-                    Debug::LogError("Model \"{}\": mesh \"{}\" has unreadable indices; primitive skipped", assetPath, gmesh.name);
-                    mesh->vertices.resize(base), mesh->normals.resize(base), mesh->uv.resize(base), mesh->colors.resize(base);
+                    Debug::LogError("Model \"{}\": mesh \"{}\" has unreadable indices; primitive skipped",
+                                    assetPath, gmesh.name);
+                    mesh->vertices.resize(base), mesh->normals.resize(base), mesh->uv.resize(base),
+                        mesh->colors.resize(base);
                     continue;
                 }
             } else {
@@ -315,8 +345,10 @@ std::unique_ptr<Model> Model::LoadFromMemory(const unsigned char* data, size_t s
                 v += base;
             }
             if (bad) {
-                Debug::LogError("Model \"{}\": mesh \"{}\" indexes past its vertices; primitive skipped", assetPath, gmesh.name);
-                mesh->vertices.resize(base), mesh->normals.resize(base), mesh->uv.resize(base), mesh->colors.resize(base);
+                Debug::LogError("Model \"{}\": mesh \"{}\" indexes past its vertices; primitive skipped",
+                                assetPath, gmesh.name);
+                mesh->vertices.resize(base), mesh->normals.resize(base), mesh->uv.resize(base),
+                    mesh->colors.resize(base);
                 continue;
             }
             subs.push_back(std::move(idx));
@@ -332,7 +364,8 @@ std::unique_ptr<Model> Model::LoadFromMemory(const unsigned char* data, size_t s
     }
 
     // Nodes of the default scene, parents first.
-    const int si = g.defaultScene >= 0 && g.defaultScene < static_cast<int>(g.scenes.size()) ? g.defaultScene : 0;
+    const int si =
+        g.defaultScene >= 0 && g.defaultScene < static_cast<int>(g.scenes.size()) ? g.defaultScene : 0;
     std::vector<int> roots = g.scenes[static_cast<size_t>(si)].nodes;
     std::vector<std::pair<int, int>> queue;  // gltf node, parent index in model->nodes
     for (int r : roots) queue.emplace_back(r, -1);
@@ -349,12 +382,14 @@ std::unique_ptr<Model> Model::LoadFromMemory(const unsigned char* data, size_t s
         Quaternion r(1, 0, 0, 0);
         if (gn.matrix.size() == 16) {
             Matrix4x4 m;
-            for (int k = 0; k < 16; ++k) glm::value_ptr(m)[k] = static_cast<float>(gn.matrix[static_cast<size_t>(k)]);
+            for (int k = 0; k < 16; ++k)
+                glm::value_ptr(m)[k] = static_cast<float>(gn.matrix[static_cast<size_t>(k)]);
             Vector3 skew;
             Vector4 persp;
             glm::decompose(m, s, r, t, skew, persp);
         } else {
-            if (gn.translation.size() == 3) t = Vector3(gn.translation[0], gn.translation[1], gn.translation[2]);
+            if (gn.translation.size() == 3)
+                t = Vector3(gn.translation[0], gn.translation[1], gn.translation[2]);
             if (gn.rotation.size() == 4)
                 r = Quaternion(static_cast<float>(gn.rotation[3]), static_cast<float>(gn.rotation[0]),
                                static_cast<float>(gn.rotation[1]), static_cast<float>(gn.rotation[2]));
@@ -363,7 +398,8 @@ std::unique_ptr<Model> Model::LoadFromMemory(const unsigned char* data, size_t s
         n.position = Vector3(-t.x, t.y, t.z);
         n.rotation = Quaternion(r.w, r.x, -r.y, -r.z);
         n.scale = s;
-        if (gn.extras.Has("active") && gn.extras.Get("active").IsBool()) n.active = gn.extras.Get("active").Get<bool>();
+        if (gn.extras.Has("active") && gn.extras.Get("active").IsBool())
+            n.active = gn.extras.Get("active").Get<bool>();
         if (gn.mesh >= 0 && gn.mesh < static_cast<int>(model->meshes.size())) {
             n.mesh = gn.mesh;
             for (int mat : meshMaterials[static_cast<size_t>(gn.mesh)])
@@ -393,7 +429,8 @@ GameObject* Model::GetTemplate() {
         if (n.mesh >= 0) {
             go->AddComponent<MeshFilter>()->sharedMesh = meshes[static_cast<size_t>(n.mesh)].get();
             auto* mr = go->AddComponent<MeshRenderer>();
-            for (int m : n.materials) mr->sharedMaterials.emplace_back(m >= 0 ? materials[static_cast<size_t>(m)].get() : nullptr);
+            for (int m : n.materials)
+                mr->sharedMaterials.emplace_back(m >= 0 ? materials[static_cast<size_t>(m)].get() : nullptr);
         }
         if (!n.active) go->SetActive(false);
         made.push_back(go);

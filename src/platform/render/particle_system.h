@@ -24,11 +24,11 @@ public:
     float startSpeed = 5;     // m/s
     float startSize = 1;      // m
     Color startColor = Color::white();
-    Color endColor{1, 1, 1, 0};   // colour at the end of a particle's life
-    float gravityModifier = 0;    // x 9.81 m/s^2
+    Color endColor{1, 1, 1, 0};  // colour at the end of a particle's life
+    float gravityModifier = 0;   // x 9.81 m/s^2
     int maxParticles = 1000;
-    float shapeAngle = 25;   // cone half angle, degrees
-    float shapeRadius = 1;   // m
+    float shapeAngle = 25;  // cone half angle, degrees
+    float shapeRadius = 1;  // m
     EmissionModule emission;
 
     struct Particle {

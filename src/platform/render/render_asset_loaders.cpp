@@ -41,14 +41,17 @@ void RegisterRenderAssetLoaders() {
     Assets::RegisterLoader(".jpg", LoadTexture);
     Assets::RegisterLoader(".jpeg", LoadTexture);
     // Materials are "<name>.mat.json"; the registry keys loaders by the last extension.
-    Assets::RegisterLoader(".json", [](const std::string& full, const std::string& path) -> std::unique_ptr<Asset> {
-        if (path.size() < 9 || path.compare(path.size() - 9, 9, ".mat.json") != 0) {
-            Debug::LogError("Asset \"{}\": only .mat.json files load as assets here", path);
-            return nullptr;
-        }
-        return LoadMaterialFile(full, path);
-    });
-    auto model = [](const std::string& full, const std::string& path) -> std::unique_ptr<Asset> { return Model::Load(full, path); };
+    Assets::RegisterLoader(
+        ".json", [](const std::string& full, const std::string& path) -> std::unique_ptr<Asset> {
+            if (path.size() < 9 || path.compare(path.size() - 9, 9, ".mat.json") != 0) {
+                Debug::LogError("Asset \"{}\": only .mat.json files load as assets here", path);
+                return nullptr;
+            }
+            return LoadMaterialFile(full, path);
+        });
+    auto model = [](const std::string& full, const std::string& path) -> std::unique_ptr<Asset> {
+        return Model::Load(full, path);
+    };
     Assets::RegisterLoader(".glb", model);
     Assets::RegisterLoader(".gltf", model);
 }

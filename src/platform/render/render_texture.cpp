@@ -16,7 +16,9 @@ RenderTexture::RenderTexture(int width, int height, int depthBits) : depthBits_(
     filterMode = FilterMode::Bilinear;
 }
 
-RenderTexture::~RenderTexture() { Release(); }
+RenderTexture::~RenderTexture() {
+    Release();
+}
 
 void RenderTexture::SetSize(int width, int height) {
     if (width == width_ && height == height_) return;

@@ -19,7 +19,7 @@ public:
     bool IsCreated() const { return fbo_ != 0; }
 
     unsigned GetNativeTexturePtr() const override;  // colour texture; 0 headless
-    unsigned framebuffer();                          // creates on demand; 0 headless
+    unsigned framebuffer();                         // creates on demand; 0 headless
 
 private:
     int depthBits_ = 24;

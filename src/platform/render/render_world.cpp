@@ -17,7 +17,8 @@ RenderWorld::RenderWorld(World& world) : world_(world) {
     current_ = this;
     RenderSettings::Reset();
     GL::invertCulling = false;
-    systemId_ = world_.AddSystem(Stage::Render, [this] { Render(); }, 0);
+    systemId_ = world_.AddSystem(
+        Stage::Render, [this] { Render(); }, 0);
 }
 
 RenderWorld::~RenderWorld() {

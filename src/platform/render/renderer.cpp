@@ -5,7 +5,9 @@
 
 namespace ew {
 
-Renderer::~Renderer() { OnDisable(); }
+Renderer::~Renderer() {
+    OnDisable();
+}
 
 void Renderer::OnEnable() {
     if (listIndex_ >= 0) return;
@@ -24,7 +26,9 @@ void Renderer::OnDisable() {
     listIndex_ = -1;
 }
 
-bool Renderer::isVisible() const { return visibleFrame_ == cullFrame_ && cullFrame_ > 0; }
+bool Renderer::isVisible() const {
+    return visibleFrame_ == cullFrame_ && cullFrame_ > 0;
+}
 
 void Renderer::SetSharedMaterial(Material* m) {
     if (sharedMaterials.empty()) sharedMaterials.resize(1);
@@ -49,7 +53,9 @@ Material* Renderer::OwnInstance(size_t slot) {
     return raw;
 }
 
-Material* Renderer::material() { return OwnInstance(0); }
+Material* Renderer::material() {
+    return OwnInstance(0);
+}
 
 std::vector<Material*> Renderer::materials() {
     std::vector<Material*> out;

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/bounds.h"
 #include "platform/core/component.h"
 #include "platform/core/reflect.h"
-#include "platform/core/bounds.h"
 #include "platform/render/material.h"
 
 namespace ew {

@@ -13,13 +13,24 @@
 
 namespace ew {
 
-enum class ShaderKind { Standard, StandardTransparent, Unlit, UnlitTransparent, Terrain, Line, Particles, Sky, UI, Cloud };
+enum class ShaderKind {
+    Standard,
+    StandardTransparent,
+    Unlit,
+    UnlitTransparent,
+    Terrain,
+    Line,
+    Particles,
+    Sky,
+    UI,
+    Cloud
+};
 
 class Shader : public Asset {
 public:
     static Shader* Find(std::string_view name);  // never null
     ShaderKind kind() const { return kind_; }
-    int renderQueue() const;                      // 2000 opaque, 3000 transparent
+    int renderQueue() const;  // 2000 opaque, 3000 transparent
     bool transparent() const { return renderQueue() >= 2500; }
 
     Shader(std::string_view name, ShaderKind kind);

@@ -54,7 +54,9 @@ void Terrain::OnDisable() {
     listIndex_ = -1;
 }
 
-Terrain* Terrain::activeTerrain() { return all_.empty() ? nullptr : all_.front(); }
+Terrain* Terrain::activeTerrain() {
+    return all_.empty() ? nullptr : all_.front();
+}
 
 GameObject* Terrain::CreateTerrainGameObject(TerrainData* data) {
     auto* go = new GameObject("Terrain");
@@ -63,7 +65,9 @@ GameObject* Terrain::CreateTerrainGameObject(TerrainData* data) {
     return go;
 }
 
-Vector3 Terrain::GetPosition() const { return transform()->Position(); }
+Vector3 Terrain::GetPosition() const {
+    return transform()->Position();
+}
 
 float Terrain::SampleHeight(const Vector3& p) const {
     const TerrainData* d = terrainData.get();
@@ -111,8 +115,10 @@ Bounds Terrain::PatchBounds(int patch) const {
     const float w = d->size().x / static_cast<float>(n), l = d->size().z / static_cast<float>(n);
     const int px = patch % n, pz = patch / n;
     Bounds b;
-    b.SetMinMax(o + Vector3(static_cast<float>(px) * w, patchMinMax_[static_cast<size_t>(patch) * 2], static_cast<float>(pz) * l),
-                o + Vector3(static_cast<float>(px + 1) * w, patchMinMax_[static_cast<size_t>(patch) * 2 + 1], static_cast<float>(pz + 1) * l));
+    b.SetMinMax(o + Vector3(static_cast<float>(px) * w, patchMinMax_[static_cast<size_t>(patch) * 2],
+                            static_cast<float>(pz) * l),
+                o + Vector3(static_cast<float>(px + 1) * w, patchMinMax_[static_cast<size_t>(patch) * 2 + 1],
+                            static_cast<float>(pz + 1) * l));
     return b;
 }
 
@@ -170,11 +176,12 @@ bool Terrain::PrepareGpu() {
             for (int px = 0; px < n; ++px) {
                 const int x0 = px * q, y0 = pz * q;
                 for (int y = 0; y < side; ++y)
-                    for (int x = 0; x < side; ++x) put(std::min(x0 + x, res - 1), std::min(y0 + y, res - 1), 0);
-                for (int i = 0; i < side; ++i) put(x0 + i, y0, kSkirtDepth);          // bottom edge
-                for (int i = 0; i < side; ++i) put(x0 + q, y0 + i, kSkirtDepth);      // right edge
-                for (int i = 0; i < side; ++i) put(x0 + i, y0 + q, kSkirtDepth);      // top edge
-                for (int i = 0; i < side; ++i) put(x0, y0 + i, kSkirtDepth);          // left edge
+                    for (int x = 0; x < side; ++x)
+                        put(std::min(x0 + x, res - 1), std::min(y0 + y, res - 1), 0);
+                for (int i = 0; i < side; ++i) put(x0 + i, y0, kSkirtDepth);      // bottom edge
+                for (int i = 0; i < side; ++i) put(x0 + q, y0 + i, kSkirtDepth);  // right edge
+                for (int i = 0; i < side; ++i) put(x0 + i, y0 + q, kSkirtDepth);  // top edge
+                for (int i = 0; i < side; ++i) put(x0, y0 + i, kSkirtDepth);      // left edge
             }
         // One index list per detail level, shared by every patch (drawn with a base vertex).
         std::vector<uint32_t> ib;
@@ -185,14 +192,16 @@ bool Terrain::PrepareGpu() {
             for (int y = 0; y < q; y += step)
                 for (int x = 0; x < q; x += step) {
                     // Clockwise seen from above (left-handed, y up): front faces point up.
-                    uint32_t a = at(x, y), b = at(x + step, y), c = at(x, y + step), e = at(x + step, y + step);
+                    uint32_t a = at(x, y), b = at(x + step, y), c = at(x, y + step),
+                             e = at(x + step, y + step);
                     ib.insert(ib.end(), {a, c, b, b, c, e});
                 }
             auto skirt = [&](int edge, auto border) {
                 const uint32_t base = static_cast<uint32_t>(side * side + edge * side);
                 for (int i = 0; i < q; i += step) {
                     uint32_t a = border(i), b = border(i + step);
-                    uint32_t sa = base + static_cast<uint32_t>(i), sb = base + static_cast<uint32_t>(i + step);
+                    uint32_t sa = base + static_cast<uint32_t>(i),
+                             sb = base + static_cast<uint32_t>(i + step);
                     ib.insert(ib.end(), {a, b, sa, b, sb, sa, a, sa, b, b, sa, sb});  // both windings
                 }
             };
@@ -206,7 +215,8 @@ bool Terrain::PrepareGpu() {
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vb.size() * 4), vb.data(), GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ib.size() * 4), ib.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ib.size() * 4), ib.data(),
+                     GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(0));
         glEnableVertexAttribArray(1);
@@ -238,7 +248,8 @@ void Terrain::DrawPatches(const std::vector<PatchDraw>& patches, long& triangles
     if (!gpu_ || !gpu_->vao) return;
     glBindVertexArray(gpu_->vao);
     for (const PatchDraw& p : patches) {
-        auto [offset, count] = gpu_->lods[static_cast<size_t>(std::min<int>(p.lod, static_cast<int>(gpu_->lods.size()) - 1))];
+        auto [offset, count] =
+            gpu_->lods[static_cast<size_t>(std::min<int>(p.lod, static_cast<int>(gpu_->lods.size()) - 1))];
         glDrawElementsBaseVertex(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(offset),
                                  p.patch * gpu_->vertsPerPatch);
         triangles += count / 3;

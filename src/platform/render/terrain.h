@@ -38,7 +38,8 @@ public:
     int patchesPerSide() const;
     int patchQuads() const;  // quads per patch side at full detail
     Bounds PatchBounds(int patch) const;
-    void CollectPatches(const Vector3& cameraPosition, const Frustum& frustum, std::vector<PatchDraw>& out) const;
+    void CollectPatches(const Vector3& cameraPosition, const Frustum& frustum,
+                        std::vector<PatchDraw>& out) const;
 
     // Drawing (GL only): binds geometry, returns false headless or without data.
     struct Gpu;

@@ -6,7 +6,9 @@
 
 namespace ew {
 
-TerrainData::TerrainData() { SetHeightmapResolution(33); }
+TerrainData::TerrainData() {
+    SetHeightmapResolution(33);
+}
 
 void TerrainData::SetHeightmapResolution(int r) {
     int p = 32;
@@ -28,8 +30,9 @@ Vector3 TerrainData::heightmapScale() const {
 
 void TerrainData::SetHeights(int xBase, int yBase, int width, int height, const float* data) {
     if (xBase < 0 || yBase < 0 || xBase + width > resolution_ || yBase + height > resolution_) {
-        Debug::LogError("TerrainData: SetHeights block {}x{} at ({}, {}) does not fit a {} map; nothing written", width,
-                        height, xBase, yBase, resolution_);
+        Debug::LogError(
+            "TerrainData: SetHeights block {}x{} at ({}, {}) does not fit a {} map; nothing written", width,
+            height, xBase, yBase, resolution_);
         return;
     }
     for (int y = 0; y < height; ++y)
@@ -55,9 +58,11 @@ void TerrainData::SetHeights(int xBase, int yBase, const std::vector<std::vector
 }
 
 std::vector<std::vector<float>> TerrainData::GetHeights(int xBase, int yBase, int width, int height) const {
-    std::vector<std::vector<float>> out(static_cast<size_t>(std::max(0, height)), std::vector<float>(static_cast<size_t>(std::max(0, width))));
+    std::vector<std::vector<float>> out(static_cast<size_t>(std::max(0, height)),
+                                        std::vector<float>(static_cast<size_t>(std::max(0, width))));
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) out[static_cast<size_t>(y)][static_cast<size_t>(x)] = GetHeightFraction(xBase + x, yBase + y);
+        for (int x = 0; x < width; ++x)
+            out[static_cast<size_t>(y)][static_cast<size_t>(x)] = GetHeightFraction(xBase + x, yBase + y);
     return out;
 }
 
@@ -67,12 +72,15 @@ float TerrainData::GetHeightFraction(int x, int y) const {
     return heights_[static_cast<size_t>(y) * resolution_ + x];
 }
 
-float TerrainData::GetHeight(int x, int y) const { return GetHeightFraction(x, y) * size_.y; }
+float TerrainData::GetHeight(int x, int y) const {
+    return GetHeightFraction(x, y) * size_.y;
+}
 
 float TerrainData::GetInterpolatedHeight(float u, float v) const {
     const float n = static_cast<float>(resolution_ - 1);
     float fx = Mathf::Clamp01(u) * n, fy = Mathf::Clamp01(v) * n;
-    int x = std::min(static_cast<int>(fx), resolution_ - 2), y = std::min(static_cast<int>(fy), resolution_ - 2);
+    int x = std::min(static_cast<int>(fx), resolution_ - 2),
+        y = std::min(static_cast<int>(fy), resolution_ - 2);
     float tx = fx - static_cast<float>(x), ty = fy - static_cast<float>(y);
     float a = GetHeightFraction(x, y), b = GetHeightFraction(x + 1, y);
     float c = GetHeightFraction(x, y + 1), d = GetHeightFraction(x + 1, y + 1);
@@ -112,24 +120,28 @@ void TerrainData::SetAlphamaps(int xBase, int yBase, const std::vector<std::vect
     const int h = static_cast<int>(w.size());
     const int wd = h ? static_cast<int>(w[0].size()) : 0;
     if (xBase < 0 || yBase < 0 || xBase + wd > alphaRes_ || yBase + h > alphaRes_) {
-        Debug::LogError("TerrainData: SetAlphamaps block {}x{} at ({}, {}) does not fit a {} map; nothing written", wd, h,
-                        xBase, yBase, alphaRes_);
+        Debug::LogError(
+            "TerrainData: SetAlphamaps block {}x{} at ({}, {}) does not fit a {} map; nothing written", wd, h,
+            xBase, yBase, alphaRes_);
         return;
     }
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < std::min(wd, static_cast<int>(w[static_cast<size_t>(y)].size())); ++x) {
             const auto& cell = w[static_cast<size_t>(y)][static_cast<size_t>(x)];
             float* dst = &alpha_[(static_cast<size_t>(yBase + y) * alphaRes_ + xBase + x) * alphaLayers_];
-            for (int l = 0; l < alphaLayers_; ++l) dst[l] = l < static_cast<int>(cell.size()) ? cell[static_cast<size_t>(l)] : 0.0f;
+            for (int l = 0; l < alphaLayers_; ++l)
+                dst[l] = l < static_cast<int>(cell.size()) ? cell[static_cast<size_t>(l)] : 0.0f;
         }
     ++alphaVersion_;
 }
 
 void TerrainData::SetAlphamaps(int xBase, int yBase, int width, int height, const float* w) {
     EnsureAlphaLayers();
-    if (xBase < 0 || yBase < 0 || width < 0 || height < 0 || xBase + width > alphaRes_ || yBase + height > alphaRes_) {
-        Debug::LogError("TerrainData: SetAlphamaps block {}x{} at ({}, {}) does not fit a {} map; nothing written", width,
-                        height, xBase, yBase, alphaRes_);
+    if (xBase < 0 || yBase < 0 || width < 0 || height < 0 || xBase + width > alphaRes_ ||
+        yBase + height > alphaRes_) {
+        Debug::LogError(
+            "TerrainData: SetAlphamaps block {}x{} at ({}, {}) does not fit a {} map; nothing written", width,
+            height, xBase, yBase, alphaRes_);
         return;
     }
     const int layers = alphamapLayers();

@@ -56,7 +56,9 @@ public:
     float GetAlphamap(int x, int y, int layer) const;
     int baseMapResolution = 1024;
     int detailResolution = 1024, detailResolutionPerPatch = 32;
-    void SetDetailResolution(int res, int perPatch) { detailResolution = res, detailResolutionPerPatch = perPatch; }
+    void SetDetailResolution(int res, int perPatch) {
+        detailResolution = res, detailResolutionPerPatch = perPatch;
+    }
 
     uint32_t heightsVersion() const { return heightsVersion_; }
     uint32_t alphaVersion() const { return alphaVersion_; }

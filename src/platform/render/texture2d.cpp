@@ -13,7 +13,9 @@
 namespace ew {
 
 namespace {
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+uint8_t ToByte(float v) {
+    return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 
 std::unique_ptr<Texture2D> MakeSolid(uint8_t r, uint8_t g, uint8_t b, uint8_t a, bool linear) {
     auto t = std::make_unique<Texture2D>(4, 4, false, linear);
@@ -30,10 +32,13 @@ Texture2D::Texture2D(int width, int height, bool mipmaps, bool linear) : mipmaps
     std::fill(pixels_.begin(), pixels_.end(), uint8_t{255});
 }
 
-Texture2D::~Texture2D() { ReleaseGpu(); }
+Texture2D::~Texture2D() {
+    ReleaseGpu();
+}
 
 void Texture2D::ReleaseGpu() {
-    if (gl_ && !Graphics::IsHeadless() && glGeneration_ == Graphics::ContextGeneration()) glDeleteTextures(1, &gl_);
+    if (gl_ && !Graphics::IsHeadless() && glGeneration_ == Graphics::ContextGeneration())
+        glDeleteTextures(1, &gl_);
     gl_ = 0;
     dirty_ = true;
 }
@@ -48,7 +53,9 @@ bool Texture2D::LoadImage(const uint8_t* data, size_t size) {
     pixels_.resize(static_cast<size_t>(w) * h * 4);
     const size_t row = static_cast<size_t>(w) * 4;
     // Files store the top row first; GL and GetPixel want the bottom row first.
-    for (int y = 0; y < h; ++y) std::memcpy(pixels_.data() + static_cast<size_t>(y) * row, img + static_cast<size_t>(h - 1 - y) * row, row);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(pixels_.data() + static_cast<size_t>(y) * row, img + static_cast<size_t>(h - 1 - y) * row,
+                    row);
     stbi_image_free(img);
     Apply();
     return true;
@@ -61,7 +68,8 @@ bool Texture2D::LoadFromFile(const std::string& fullPath) {
         return false;
     }
     if (!LoadImage(*bytes)) {
-        Debug::LogError("Texture2D: \"{}\" is not a readable picture ({})", fullPath, stbi_failure_reason() ? stbi_failure_reason() : "unknown");
+        Debug::LogError("Texture2D: \"{}\" is not a readable picture ({})", fullPath,
+                        stbi_failure_reason() ? stbi_failure_reason() : "unknown");
         return false;
     }
     return true;
@@ -83,7 +91,8 @@ void Texture2D::SetPixel(int x, int y, const Color& c) {
 
 void Texture2D::SetPixels32(const std::vector<uint8_t>& rgba) {
     if (rgba.size() != pixels_.size()) {
-        Debug::LogError("Texture2D: SetPixels32 got {} bytes for a {}x{} texture", rgba.size(), width_, height_);
+        Debug::LogError("Texture2D: SetPixels32 got {} bytes for a {}x{} texture", rgba.size(), width_,
+                        height_);
         return;
     }
     pixels_ = rgba;
@@ -116,15 +125,17 @@ unsigned Texture2D::GetNativeTexturePtr() const {
     }
     glBindTexture(GL_TEXTURE_2D, gl_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, linear_ ? GL_RGBA8 : GL_SRGB8_ALPHA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 pixels_.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, linear_ ? GL_RGBA8 : GL_SRGB8_ALPHA8, width_, height_, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, pixels_.data());
     const bool mips = mipmaps_ && filterMode != FilterMode::Point;
     if (mips) glGenerateMipmap(GL_TEXTURE_2D);
-    GLint minF = filterMode == FilterMode::Point ? GL_NEAREST
-                 : mips ? (filterMode == FilterMode::Trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
-                        : GL_LINEAR;
+    GLint minF =
+        filterMode == FilterMode::Point ? GL_NEAREST
+        : mips ? (filterMode == FilterMode::Trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
+               : GL_LINEAR;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minF);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
+                    filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR);
     GLint wrap = wrapMode == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);

@@ -56,8 +56,8 @@ Image* ViewKit::Panel(std::string_view name, Component* parent, Vector2 anchor, 
     return img;
 }
 
-Button* ViewKit::PillButton(std::string_view name, Component* parent, Vector2 anchor, Vector2 pos, Vector2 size,
-                            std::string caption, int fontSize, Color fill, Color textColor,
+Button* ViewKit::PillButton(std::string_view name, Component* parent, Vector2 anchor, Vector2 pos,
+                            Vector2 size, std::string caption, int fontSize, Color fill, Color textColor,
                             std::function<void()> onClick) {
     Image* img = Panel(name, parent, anchor, pos, size, size.y * 0.5f, fill);
     auto* b = img->gameObject()->AddComponent<Button>();
@@ -66,7 +66,7 @@ Button* ViewKit::PillButton(std::string_view name, Component* parent, Vector2 an
     });
     if (!caption.empty())
         UiLabel("Caption", img, {0.5f, 0.5f}, {0, 0}, {size.x - 24, size.y}, std::move(caption), fontSize,
-              TextAnchor::MiddleCenter, textColor, true);
+                TextAnchor::MiddleCenter, textColor, true);
     return b;
 }
 

@@ -33,13 +33,14 @@ public:
     Texture2D* Disc() { return RoundedRect({128, 128}, 64); }
 
     // An Image in a rounded shape.
-    Image* Panel(std::string_view name, Component* parent, Vector2 anchor, Vector2 pos, Vector2 size, float radius,
-                 Color color);
-    Image* Panel(std::string_view name, Component* parent, Vector2 anchor, Vector2 pos, Vector2 size, Vector2 pivot,
+    Image* Panel(std::string_view name, Component* parent, Vector2 anchor, Vector2 pos, Vector2 size,
                  float radius, Color color);
+    Image* Panel(std::string_view name, Component* parent, Vector2 anchor, Vector2 pos, Vector2 size,
+                 Vector2 pivot, float radius, Color color);
     // A rounded button with a centred caption; `onClick` runs on every click.
     Button* PillButton(std::string_view name, Component* parent, Vector2 anchor, Vector2 pos, Vector2 size,
-                       std::string caption, int fontSize, Color fill, Color textColor, std::function<void()> onClick);
+                       std::string caption, int fontSize, Color fill, Color textColor,
+                       std::function<void()> onClick);
     // Two crossed bars: a close mark.
     static void CloseMark(Component* parent, float size, float thickness, Color color);
 

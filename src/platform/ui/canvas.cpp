@@ -56,7 +56,9 @@ void Canvas::OnDisable() {
     if (UiSystem* ui = UiSystem::Current()) ui->RemoveCanvas(this);
 }
 
-void Canvas::OnDestroy() { OnDisable(); }
+void Canvas::OnDestroy() {
+    OnDisable();
+}
 
 void Canvas::Reflect(TypeBuilder<Canvas>& t) {
     t.Field("sortingOrder", &Canvas::sortingOrder)
@@ -65,7 +67,9 @@ void Canvas::Reflect(TypeBuilder<Canvas>& t) {
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
 }
 
-void CanvasScaler::OnEnable() { Update(); }
+void CanvasScaler::OnEnable() {
+    Update();
+}
 
 void CanvasScaler::Update() {
     if (auto* c = GetComponent<Canvas>()) {

@@ -14,9 +14,9 @@ class RectTransform;
 class Canvas : public Behaviour {
 public:
     int sortingOrder = 0;
-    bool scaleWithScreenSize = true;        // false: one canvas unit per pixel
+    bool scaleWithScreenSize = true;  // false: one canvas unit per pixel
     Vector2 referenceResolution{1920, 1080};
-    float matchWidthOrHeight = 0.5f;        // 0 width, 1 height, between blends (in log space)
+    float matchWidthOrHeight = 0.5f;  // 0 width, 1 height, between blends (in log space)
 
     // Scale from canvas units to pixels for a screen of w x h.
     float ScaleFactorFor(int w, int h) const;

@@ -16,12 +16,18 @@ Color ColorPicker::HsvToRgb(float h, float s, float v) {
     float f = h - std::floor(h);
     float p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
     switch (i) {
-        case 0: return {v, t, p};
-        case 1: return {q, v, p};
-        case 2: return {p, v, t};
-        case 3: return {p, q, v};
-        case 4: return {t, p, v};
-        default: return {v, p, q};
+        case 0:
+            return {v, t, p};
+        case 1:
+            return {q, v, p};
+        case 2:
+            return {p, v, t};
+        case 3:
+            return {p, q, v};
+        case 4:
+            return {t, p, v};
+        default:
+            return {v, p, q};
     }
 }
 
@@ -33,9 +39,12 @@ void ColorPicker::RgbToHsv(const Color& c, float& h, float& s, float& v) {
         h = 0;
         return;
     }
-    if (mx == c.r) h = std::fmod((c.g - c.b) / d + 6.0f, 6.0f);
-    else if (mx == c.g) h = (c.b - c.r) / d + 2;
-    else h = (c.r - c.g) / d + 4;
+    if (mx == c.r)
+        h = std::fmod((c.g - c.b) / d + 6.0f, 6.0f);
+    else if (mx == c.g)
+        h = (c.b - c.r) / d + 2;
+    else
+        h = (c.r - c.g) / d + 4;
     h /= 6.0f;
 }
 
@@ -63,9 +72,12 @@ bool ColorPicker::PickAt(Vector2 screen, bool notify) {
     float nx = (local.x - r.x) / r.width, ny = std::clamp((local.y - r.y) / r.height, 0.0f, 1.0f);
     Area area = dragArea_;
     if (area == Area::None) {
-        if (nx >= 0 && nx <= kSquareShare) area = Area::Square;
-        else if (nx >= kStripStart && nx <= 1) area = Area::Strip;
-        else return false;
+        if (nx >= 0 && nx <= kSquareShare)
+            area = Area::Square;
+        else if (nx >= kStripStart && nx <= 1)
+            area = Area::Strip;
+        else
+            return false;
     }
     if (area == Area::Square) {
         saturation = std::clamp(nx / kSquareShare, 0.0f, 1.0f);
@@ -107,11 +119,12 @@ void ColorPicker::Populate(UiDrawList& out, float alpha) {
     constexpr int kGrid = 8;
     for (int i = 0; i < kGrid; ++i)
         for (int j = 0; j < kGrid; ++j) {
-            float s0 = float(i) / kGrid, s1 = float(i + 1) / kGrid, v0 = float(j) / kGrid, v1 = float(j + 1) / kGrid;
+            float s0 = float(i) / kGrid, s1 = float(i + 1) / kGrid, v0 = float(j) / kGrid,
+                  v1 = float(j + 1) / kGrid;
             Vector2 p[4] = {P(s0 * kSquareShare, v0), P(s0 * kSquareShare, v1), P(s1 * kSquareShare, v1),
                             P(s1 * kSquareShare, v0)};
-            uint32_t c[4] = {pack(HsvToRgb(hue, s0, v0)), pack(HsvToRgb(hue, s0, v1)), pack(HsvToRgb(hue, s1, v1)),
-                             pack(HsvToRgb(hue, s1, v0))};
+            uint32_t c[4] = {pack(HsvToRgb(hue, s0, v0)), pack(HsvToRgb(hue, s0, v1)),
+                             pack(HsvToRgb(hue, s1, v1)), pack(HsvToRgb(hue, s1, v0))};
             out.Quad(white, p, uv, c);
         }
     // The hue strip, six exact linear segments.

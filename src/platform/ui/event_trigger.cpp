@@ -6,7 +6,9 @@ void EventTriggerEntry::Reflect(TypeBuilder<EventTriggerEntry>& t) {
     t.Field("eventID", &EventTriggerEntry::eventID).Field("callback", &EventTriggerEntry::callback);
 }
 
-void EventTrigger::AddListener(EventTriggerType type, Listener fn) { listeners_.emplace_back(type, std::move(fn)); }
+void EventTrigger::AddListener(EventTriggerType type, Listener fn) {
+    listeners_.emplace_back(type, std::move(fn));
+}
 
 void EventTrigger::Fire(EventTriggerType type, PointerEventData& e) {
     // Index loops: a handler may add listeners or entries while we run.
@@ -22,6 +24,8 @@ void EventTrigger::Fire(EventTriggerType type, PointerEventData& e) {
         }
 }
 
-void EventTrigger::Reflect(TypeBuilder<EventTrigger>& t) { t.Field("triggers", &EventTrigger::triggers); }
+void EventTrigger::Reflect(TypeBuilder<EventTrigger>& t) {
+    t.Field("triggers", &EventTrigger::triggers);
+}
 
 }  // namespace ew

@@ -17,7 +17,7 @@ namespace ew {
 class Font : public Asset {
 public:
     struct Glyph {
-        float advance = 0;            // pixels
+        float advance = 0;                     // pixels
         float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // bitmap box relative to the pen, pixels, y up
         float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // atlas uvs (v0 at y0)
         bool hasBitmap = false;

@@ -7,7 +7,9 @@
 
 namespace ew {
 
-RectTransform* Graphic::rectTransform() const { return rt_.get(); }
+RectTransform* Graphic::rectTransform() const {
+    return rt_.get();
+}
 
 void Graphic::Awake() {
     rt_ = GetComponent<RectTransform>();
@@ -29,7 +31,9 @@ void Graphic::OnDisable() {
     if (RectTransform* rt = rt_.get(); rt && rt->graphic_ == this) rt->graphic_ = nullptr;
 }
 
-void Graphic::OnDestroy() { OnDisable(); }
+void Graphic::OnDestroy() {
+    OnDisable();
+}
 
 Color Graphic::DrawColor(float groupAlpha) const {
     Color c = color * tint_;

@@ -7,9 +7,9 @@
 namespace ew {
 
 struct PointerEventData {
-    int pointerId = 0;             // the touch's finger id
-    Vector2 position{0, 0};        // screen pixels, y up
-    Vector2 delta{0, 0};           // movement since the last frame
+    int pointerId = 0;       // the touch's finger id
+    Vector2 position{0, 0};  // screen pixels, y up
+    Vector2 delta{0, 0};     // movement since the last frame
     Vector2 pressPosition{0, 0};
     Ref<GameObject> pointerPress;  // the object that took the press
     Ref<GameObject> pointerDrag;   // the object that takes drags

@@ -82,9 +82,12 @@ bool ScriptRunner::Parse(const std::string& text, std::vector<Command>& out, std
         bool ok = true;
         if (cmd == "wait" || cmd == "frames" || cmd == "tilt") {
             float v = 0;
-            if (words.size() != 1 || !ParseFloat(words[0], v)) ok = bad("expected one number");
-            else if (cmd != "tilt" && v < 0) ok = bad("expected a number of at least 0");
-            else if (cmd == "frames" && v != std::floor(v)) ok = bad("expected a whole number of frames");
+            if (words.size() != 1 || !ParseFloat(words[0], v))
+                ok = bad("expected one number");
+            else if (cmd != "tilt" && v < 0)
+                ok = bad("expected a number of at least 0");
+            else if (cmd == "frames" && v != std::floor(v))
+                ok = bad("expected a whole number of frames");
             c.kind = cmd == "wait" ? K::Wait : cmd == "frames" ? K::Frames : K::Tilt;
             c.a = v;
         } else if (cmd == "click") {
@@ -128,8 +131,9 @@ bool ScriptRunner::Parse(const std::string& text, std::vector<Command>& out, std
             }
         } else if (cmd == "place") {
             // The name may hold spaces; the last four words are the numbers.
-            if (words.size() < 5 || !ParseFloat(words[words.size() - 4], c.a) || !ParseFloat(words[words.size() - 3], c.b) ||
-                !ParseFloat(words[words.size() - 2], c.c) || !ParseFloat(words.back(), c.d))
+            if (words.size() < 5 || !ParseFloat(words[words.size() - 4], c.a) ||
+                !ParseFloat(words[words.size() - 3], c.b) || !ParseFloat(words[words.size() - 2], c.c) ||
+                !ParseFloat(words.back(), c.d))
                 ok = bad("expected WHAT X Y Z YAW");
             c.kind = K::Place;
             if (ok) c.arg = JoinFrom(words, 0, words.size() - 4);
@@ -190,7 +194,8 @@ bool ScriptRunner::StartText(const std::string& text, const std::string& name) {
 
 ScriptRunner::ScriptRunner(World& world) : world_(&world) {
     InputSystem::Install(world);
-    systemId_ = world.AddSystem(Stage::Input, [this] { Step(); }, kInputSampleOrder - 10);
+    systemId_ = world.AddSystem(
+        Stage::Input, [this] { Step(); }, kInputSampleOrder - 10);
 }
 
 ScriptRunner::~ScriptRunner() {
@@ -215,7 +220,8 @@ int ScriptRunner::FreeFinger() const {
     // Lowest id no touch uses, like a touch screen numbers its fingers.
     InputSystem* in = InputSystem::Current();
     for (int id = 0;; ++id) {
-        bool used = std::find(releasedThisFrame_.begin(), releasedThisFrame_.end(), id) != releasedThisFrame_.end();
+        bool used =
+            std::find(releasedThisFrame_.begin(), releasedThisFrame_.end(), id) != releasedThisFrame_.end();
         for (const Held& h : held_) used = used || h.finger == id;
         if (in)
             for (const auto& t : in->Touches()) used = used || t.touch.fingerId == id;
@@ -240,8 +246,10 @@ bool ScriptRunner::Center(const Command& c, Vector2& out) {
     if (ui) {
         // Pressing happens where a player's finger would: warn when something covers it.
         GameObject* top = ui->Raycast(out);
-        if (top && !top->transform()->IsChildOf(go->transform()) && !go->transform()->IsChildOf(top->transform()))
-            Debug::LogWarning("Script {}:{}: '{}' is covered by '{}' at its centre", name_, c.line, c.arg, top->Name());
+        if (top && !top->transform()->IsChildOf(go->transform()) &&
+            !go->transform()->IsChildOf(top->transform()))
+            Debug::LogWarning("Script {}:{}: '{}' is covered by '{}' at its centre", name_, c.line, c.arg,
+                              top->Name());
     }
     return true;
 }
@@ -316,7 +324,8 @@ bool ScriptRunner::Run(const Command& c) {
             return true;
         }
         case K::Up: {
-            auto it = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.name == c.arg; });
+            auto it =
+                std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.name == c.arg; });
             if (it == held_.end()) {
                 Fail(c, kExitScriptError, "'" + c.arg + "' is not held (no 'down " + c.arg + "' before)");
                 return true;
@@ -342,7 +351,8 @@ bool ScriptRunner::Run(const Command& c) {
             releasedThisFrame_.push_back(finger_);
             return true;
         }
-        case K::CloseAd: return CloseAd(c, now);
+        case K::CloseAd:
+            return CloseAd(c, now);
         case K::Key:
             if (!started_) {
                 Input::PressKey(c.arg);
@@ -350,24 +360,36 @@ bool ScriptRunner::Run(const Command& c) {
             }
             Input::ReleaseKey(c.arg);
             return true;
-        case K::KeyDown: Input::PressKey(c.arg); return true;
-        case K::KeyUp: Input::ReleaseKey(c.arg); return true;
-        case K::Tilt: Input::SetTilt({c.a, 0, -std::sqrt(std::max(0.0f, 1 - c.a * c.a))}); return true;
-        case K::Screenshot:
-            if (ScreenshotHook()) ScreenshotHook()(c.arg);
-            else Debug::LogWarning("Script {}:{}: no screenshot hook; '{}' not written", name_, c.line, c.arg);
+        case K::KeyDown:
+            Input::PressKey(c.arg);
             return true;
-        case K::Log: Debug::Log("{}", c.arg); return true;
+        case K::KeyUp:
+            Input::ReleaseKey(c.arg);
+            return true;
+        case K::Tilt:
+            Input::SetTilt({c.a, 0, -std::sqrt(std::max(0.0f, 1 - c.a * c.a))});
+            return true;
+        case K::Screenshot:
+            if (ScreenshotHook())
+                ScreenshotHook()(c.arg);
+            else
+                Debug::LogWarning("Script {}:{}: no screenshot hook; '{}' not written", name_, c.line, c.arg);
+            return true;
+        case K::Log:
+            Debug::Log("{}", c.arg);
+            return true;
         case K::ExpectPref: {
             const std::string& key = c.arg;
             if (!PlayerPrefs::HasKey(key)) {
-                Fail(c, kExitExpectationFailed, "expected \"" + key + "\" = " + c.arg2 + ", but the key is absent");
+                Fail(c, kExitExpectationFailed,
+                     "expected \"" + key + "\" = " + c.arg2 + ", but the key is absent");
                 return true;
             }
             // A key holds one type; find which by reading it with two different defaults.
             std::string actual;
             bool same = false;
-            const std::string s1 = PlayerPrefs::GetString(key, "\x01"), s2 = PlayerPrefs::GetString(key, "\x02");
+            const std::string s1 = PlayerPrefs::GetString(key, "\x01"),
+                              s2 = PlayerPrefs::GetString(key, "\x02");
             if (s1 == s2) {
                 actual = s1;
                 same = actual == c.arg2;
@@ -380,16 +402,20 @@ bool ScriptRunner::Run(const Command& c) {
             } else {
                 float v = PlayerPrefs::GetFloat(key), want = 0;
                 actual = fmt::format("{}", v);
-                same = ParseFloat(c.arg2, want) && std::fabs(want - v) <= 1e-5f * std::max(1.0f, std::fabs(v));
+                same =
+                    ParseFloat(c.arg2, want) && std::fabs(want - v) <= 1e-5f * std::max(1.0f, std::fabs(v));
             }
-            if (!same) Fail(c, kExitExpectationFailed, "expected \"" + key + "\" = " + c.arg2 + ", found " + actual);
-            else Debug::Log("Script {}:{}: \"{}\" = {} as expected", name_, c.line, key, actual);
+            if (!same)
+                Fail(c, kExitExpectationFailed, "expected \"" + key + "\" = " + c.arg2 + ", found " + actual);
+            else
+                Debug::Log("Script {}:{}: \"{}\" = {} as expected", name_, c.line, key, actual);
             return true;
         }
         case K::ExpectScene:
             if (!SceneManager::GetSceneByName(c.arg).isLoaded)
                 Fail(c, kExitExpectationFailed, "expected the scene \"" + c.arg + "\" to be loaded");
-            else Debug::Log("Script {}:{}: scene \"{}\" is loaded as expected", name_, c.line, c.arg);
+            else
+                Debug::Log("Script {}:{}: scene \"{}\" is loaded as expected", name_, c.line, c.arg);
             return true;
         case K::Teleport:
         case K::Place: {
@@ -400,13 +426,15 @@ bool ScriptRunner::Run(const Command& c) {
             GameObject* what = find(c.arg);
             GameObject* where = c.kind == K::Teleport ? find(c.arg2) : what;
             if (!what || !where) {
-                Fail(c, kExitScriptError, "no active object named or tagged '" + (what ? c.arg2 : c.arg) + "'");
+                Fail(c, kExitScriptError,
+                     "no active object named or tagged '" + (what ? c.arg2 : c.arg) + "'");
                 return true;
             }
             if (c.kind == K::Place)
                 what->transform()->SetPositionAndRotation({c.a, c.b, c.c}, Quat::Euler(0, c.d, 0));
             else
-                what->transform()->SetPositionAndRotation(where->transform()->Position(), where->transform()->Rotation());
+                what->transform()->SetPositionAndRotation(where->transform()->Position(),
+                                                          where->transform()->Rotation());
             return true;
         }
         case K::Send: {

@@ -14,10 +14,11 @@
 //   log TEXT
 //   expect-pref KEY VALUE   the stored value must equal VALUE (exit code 3 otherwise)
 //   expect-scene NAME       the scene must be loaded (exit code 3 otherwise)
-//   teleport WHAT WHERE     put an object (by name, else by tag) at another one's pose (WHERE may hold spaces)
-//   place WHAT X Y Z YAW    put an object at a world position, turned YAW degrees about up (WHAT may hold spaces)
-//   send WHAT METHOD [NUM]  call a registered method of an object's components (by name, else tag), with a number
-//   close-ad [SECONDS]      close the advertisement on show as a player does: wait out its countdown,
+//   teleport WHAT WHERE     put an object (by name, else by tag) at another one's pose (WHERE may hold
+//   spaces) place WHAT X Y Z YAW    put an object at a world position, turned YAW degrees about up (WHAT may
+//   hold spaces) send WHAT METHOD [NUM]  call a registered method of an object's components (by name, else
+//   tag), with a number close-ad [SECONDS]      close the advertisement on show as a player does: wait out
+//   its countdown,
 //                           then press its close button ("Ad Close"; a rewarded one pays first).
 //                           SECONDS (default 0) is how long to wait for one to appear; when none
 //                           does, the script goes on. Put it wherever the game may show one (the
@@ -53,8 +54,27 @@ public:
     static void SetScreenshotHook(std::function<void(const std::string&)> hook);
 
     struct Command {
-        enum class Kind { Wait, Frames, Click, Down, Up, Drag, Key, KeyDown, KeyUp, Tilt, Screenshot, Log,
-                          ExpectPref, ExpectScene, Teleport, Place, Send, CloseAd, Quit };
+        enum class Kind {
+            Wait,
+            Frames,
+            Click,
+            Down,
+            Up,
+            Drag,
+            Key,
+            KeyDown,
+            KeyUp,
+            Tilt,
+            Screenshot,
+            Log,
+            ExpectPref,
+            ExpectScene,
+            Teleport,
+            Place,
+            Send,
+            CloseAd,
+            Quit
+        };
         Kind kind;
         int line = 0;
         std::string arg;   // name, path, text or key
@@ -72,7 +92,7 @@ public:
 
 private:
     void Load(std::vector<Command> commands, std::string name);
-    void Step();  // runs at Stage::Input before input sampling
+    void Step();                 // runs at Stage::Input before input sampling
     bool Run(const Command& c);  // false: the command waits; call again next frame
     void Fail(const Command& c, int code, const std::string& message);
     bool Center(const Command& c, Vector2& out);

@@ -9,7 +9,9 @@
 
 namespace ew {
 
-Text::Text() { color = Color(50 / 255.0f, 50 / 255.0f, 50 / 255.0f, 1); }
+Text::Text() {
+    color = Color(50 / 255.0f, 50 / 255.0f, 50 / 255.0f, 1);
+}
 
 Font* Text::ActiveFont() const {
     if (Font* f = font.get(); f && f->valid()) return f;
@@ -146,7 +148,8 @@ const Text::Layout& Text::GetLayout() {
         const Line& line = lines_[li];
         float w = line.width;
         // Trailing spaces do not push a centred or right-aligned line.
-        for (size_t k = line.end; k > line.begin && cps_[k - 1] == ' '; --k) w -= f->GetGlyph(' ', px).advance;
+        for (size_t k = line.end; k > line.begin && cps_[k - 1] == ' '; --k)
+            w -= f->GetGlyph(' ', px).advance;
         layout_.width = std::max(layout_.width, w * inv);
         float x = h == 0 ? 0 : h == 1 ? (maxW - w) * 0.5f : maxW - w;
         float baseline = top - static_cast<float>(li) * lh - lead - ascent;

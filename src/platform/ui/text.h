@@ -12,8 +12,17 @@ namespace ew {
 
 class Font;
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft,
-                        LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 enum class HorizontalWrapMode { Wrap, Overflow };
 enum class VerticalWrapMode { Truncate, Overflow };
 enum class FontStyle { Normal, Bold };
@@ -36,7 +45,7 @@ public:
     void SetText(std::string_view t) { text = t; }
 
     struct GlyphQuad {
-        Rect rect;        // local units
+        Rect rect;         // local units
         Vector2 uv0, uv1;  // at rect min and max
     };
     struct Layout {

@@ -17,7 +17,8 @@ RectTransform* UiElement(std::string_view name, Component* parent, Vector2 ancho
     return rt;
 }
 
-RectTransform* UiElement(std::string_view name, Component* parent, Vector2 anchor, Vector2 pos, Vector2 size) {
+RectTransform* UiElement(std::string_view name, Component* parent, Vector2 anchor, Vector2 pos,
+                         Vector2 size) {
     return UiElement(name, parent, anchor, pos, size, anchor);
 }
 
@@ -29,8 +30,8 @@ RectTransform* UiStretch(std::string_view name, Component* parent, float inset) 
     return rt;
 }
 
-Text* UiLabel(std::string_view name, Component* parent, Vector2 anchor, Vector2 pos, Vector2 size, std::string text,
-              int fontSize, TextAnchor align, Color color, bool bold) {
+Text* UiLabel(std::string_view name, Component* parent, Vector2 anchor, Vector2 pos, Vector2 size,
+              std::string text, int fontSize, TextAnchor align, Color color, bool bold) {
     auto* t = UiElement(name, parent, anchor, pos, size)->gameObject()->AddComponent<Text>();
     t->text = std::move(text);
     t->fontSize = fontSize;

@@ -20,8 +20,8 @@ RectTransform* UiElement(std::string_view name, Component* parent, Vector2 ancho
 // Covers the parent, `inset` in from each edge.
 RectTransform* UiStretch(std::string_view name, Component* parent, float inset = 0);
 // A label that lets touches through to what is under it.
-Text* UiLabel(std::string_view name, Component* parent, Vector2 anchor, Vector2 pos, Vector2 size, std::string text,
-              int fontSize, TextAnchor align = TextAnchor::MiddleCenter, Color color = Color::white(),
-              bool bold = false);
+Text* UiLabel(std::string_view name, Component* parent, Vector2 anchor, Vector2 pos, Vector2 size,
+              std::string text, int fontSize, TextAnchor align = TextAnchor::MiddleCenter,
+              Color color = Color::white(), bool bold = false);
 
 }  // namespace ew

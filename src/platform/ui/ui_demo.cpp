@@ -1,5 +1,4 @@
 #include "platform/ui/ui_demo.h"
-#include "platform/ui/ui_build.h"
 
 #include <fmt/format.h>
 
@@ -14,6 +13,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_build.h"
 
 namespace ew {
 namespace {
@@ -79,30 +79,35 @@ Canvas* BuildUiDemo() {
     bar->anchorMax = {1, 1};
     bar->sizeDelta = {0, 140};
     bar->gameObject()->AddComponent<Image>()->color = Color(0.05f, 0.45f, 0.85f, 1);
-    Text* title = UiLabel("Title", bar, {0, 0.5f}, {60, 0}, {900, 120}, "Eightway Garage", 72, TextAnchor::MiddleLeft);
+    Text* title =
+        UiLabel("Title", bar, {0, 0.5f}, {60, 0}, {900, 120}, "Eightway Garage", 72, TextAnchor::MiddleLeft);
     title->fontStyle = FontStyle::Bold;
     title->rectTransform()->pivot = {0, 0.5f};
     UiLabel("Money", bar, {1, 0.5f}, {-60, 0}, {700, 120}, "Rp 1.234.567", 60, TextAnchor::MiddleRight,
-          Color(1, 0.92f, 0.016f, 1))
+            Color(1, 0.92f, 0.016f, 1))
         ->rectTransform()
         ->pivot = {1, 0.5f};
 
     // Colour swatches.
-    const Color swatches[] = {{0.9f, 0.2f, 0.2f, 1}, {0.2f, 0.8f, 0.3f, 1}, {1, 0.75f, 0.1f, 1}, {0.6f, 0.3f, 0.9f, 1}};
+    const Color swatches[] = {
+        {0.9f, 0.2f, 0.2f, 1}, {0.2f, 0.8f, 0.3f, 1}, {1, 0.75f, 0.1f, 1}, {0.6f, 0.3f, 0.9f, 1}};
     for (int i = 0; i < 4; ++i) {
-        auto* img = Element(fmt::format("Swatch {}", i), canvas, {0, 1}, {120 + i * 170.0f, -260}, {140, 140}, {0, 1})
-                        ->gameObject()
-                        ->AddComponent<Image>();
+        auto* img =
+            Element(fmt::format("Swatch {}", i), canvas, {0, 1}, {120 + i * 170.0f, -260}, {140, 140}, {0, 1})
+                ->gameObject()
+                ->AddComponent<Image>();
         img->color = swatches[i];
     }
     UiLabel("Body", canvas, {0, 1}, {120, -460}, {520, 260},
-          "Pick a colour for the rims, set the volume, and press the buttons to count.", 38, TextAnchor::UpperLeft,
-          Color(0.85f, 0.9f, 0.95f, 1))
+            "Pick a colour for the rims, set the volume, and press the buttons to count.", 38,
+            TextAnchor::UpperLeft, Color(0.85f, 0.9f, 0.95f, 1))
         ->rectTransform()
         ->pivot = {0, 1};
 
     // A gauge: a radially filled ring with a needle.
-    auto* gaugeBack = Element("Gauge Back", canvas, {0.5f, 0.5f}, {-60, 60}, {420, 420})->gameObject()->AddComponent<Image>();
+    auto* gaugeBack = Element("Gauge Back", canvas, {0.5f, 0.5f}, {-60, 60}, {420, 420})
+                          ->gameObject()
+                          ->AddComponent<Image>();
     gaugeBack->color = Color(0.2f, 0.24f, 0.3f, 1);
     RectTransform* gaugeRt = Element("Gauge", canvas, {0.5f, 0.5f}, {-60, 60}, {380, 380});
     auto* gauge = gaugeRt->gameObject()->AddComponent<Image>();
@@ -138,8 +143,9 @@ Canvas* BuildUiDemo() {
     // Buttons and the click counter.
     MakeButton("Button Plus", canvas, {120, 80}, "Plus one", Color(0.1f, 0.7f, 0.35f, 1), ctl, "Plus");
     MakeButton("Button Reset", canvas, {480, 80}, "Reset", Color(0.85f, 0.25f, 0.25f, 1), ctl, "Reset");
-    UiLabel("Clicks", canvas, {0, 0}, {860, 135}, {400, 80}, "", 48, TextAnchor::MiddleLeft)->rectTransform()->pivot = {
-        0, 0.5f};
+    UiLabel("Clicks", canvas, {0, 0}, {860, 135}, {400, 80}, "", 48, TextAnchor::MiddleLeft)
+        ->rectTransform()
+        ->pivot = {0, 0.5f};
 
     // Colour picker on the right.
     auto* picker = Element("Picker", canvas, {1, 0.5f}, {-80, 0}, {500, 420}, {1, 0.5f})

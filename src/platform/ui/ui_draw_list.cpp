@@ -20,7 +20,8 @@ void UiDrawList::Quad(const UiTextureKey& key, const Vector2 p[4], const Vector2
     Quad(key, p, uv, c);
 }
 
-void UiDrawList::Quad(const UiTextureKey& key, const Vector2 p[4], const Vector2 uv[4], const uint32_t rgba[4]) {
+void UiDrawList::Quad(const UiTextureKey& key, const Vector2 p[4], const Vector2 uv[4],
+                      const uint32_t rgba[4]) {
     Use(key, 6);
     auto base = static_cast<uint32_t>(vertices.size());
     for (int i = 0; i < 4; ++i) vertices.push_back({p[i].x, p[i].y, uv[i].x, uv[i].y, rgba[i]});

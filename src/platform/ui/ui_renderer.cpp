@@ -1,11 +1,11 @@
 #include "platform/ui/ui_renderer.h"
-#include "platform/render/gl_shader.h"
 
 #include <epoxy/gl.h>
 
 #include <string>
 
 #include "platform/core/log.h"
+#include "platform/render/gl_shader.h"
 #include "platform/render/graphics.h"
 #include "platform/render/texture.h"
 #include "platform/render/texture2d.h"
@@ -51,12 +51,15 @@ void main() {
 )";
 
 unsigned CompileStage(GLenum type, const char* body) {
-    return CompileGlShader(type, type == GL_VERTEX_SHADER && GlIsEs() ? "precision highp float;\n" : "", body, "UI");
+    return CompileGlShader(type, type == GL_VERTEX_SHADER && GlIsEs() ? "precision highp float;\n" : "", body,
+                           "UI");
 }
 
 }  // namespace
 
-UiRenderer::~UiRenderer() { Release(); }
+UiRenderer::~UiRenderer() {
+    Release();
+}
 
 void UiRenderer::Release() {
     // Names from an older context are gone with it; only delete our own generation's.
@@ -101,9 +104,11 @@ bool UiRenderer::Init() {
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, x)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, x)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, u)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, u)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex),
                           reinterpret_cast<void*>(offsetof(UiVertex, rgba)));

@@ -28,14 +28,29 @@ IPointerHandler* HandlerOf(Component* c, unsigned kind) {
 
 void Call(IPointerHandler* h, PointerEventMask kind, PointerEventData& e) {
     switch (kind) {
-        case kPointerDown: h->OnPointerDown(e); break;
-        case kPointerUp: h->OnPointerUp(e); break;
-        case kPointerClick: h->OnPointerClick(e); break;
-        case kInitializePotentialDrag: h->OnInitializePotentialDrag(e); break;
-        case kBeginDrag: h->OnBeginDrag(e); break;
-        case kDrag: h->OnDrag(e); break;
-        case kEndDrag: h->OnEndDrag(e); break;
-        default: break;
+        case kPointerDown:
+            h->OnPointerDown(e);
+            break;
+        case kPointerUp:
+            h->OnPointerUp(e);
+            break;
+        case kPointerClick:
+            h->OnPointerClick(e);
+            break;
+        case kInitializePotentialDrag:
+            h->OnInitializePotentialDrag(e);
+            break;
+        case kBeginDrag:
+            h->OnBeginDrag(e);
+            break;
+        case kDrag:
+            h->OnDrag(e);
+            break;
+        case kEndDrag:
+            h->OnEndDrag(e);
+            break;
+        default:
+            break;
     }
 }
 
@@ -72,8 +87,10 @@ GameObject* ExecutePointerEvent(GameObject* go, PointerEventMask kind, PointerEv
 UiSystem::UiSystem(World& world) : world_(&world) {
     current_ = this;
     InputSystem::Install(world);
-    inputId_ = world.AddSystem(Stage::Input, [this] { ProcessPointers(); }, kUiEventsOrder);
-    renderId_ = world.AddSystem(Stage::Render, [this] { Render(); }, kUiRenderOrder);
+    inputId_ = world.AddSystem(
+        Stage::Input, [this] { ProcessPointers(); }, kUiEventsOrder);
+    renderId_ = world.AddSystem(
+        Stage::Render, [this] { Render(); }, kUiRenderOrder);
     hits_.reserve(256);
     pointers_.reserve(8);
 }
@@ -100,7 +117,9 @@ void UiSystem::AddCanvas(Canvas* c) {
     canvases_.push_back(c);
 }
 
-void UiSystem::RemoveCanvas(Canvas* c) { std::erase(canvases_, c); }
+void UiSystem::RemoveCanvas(Canvas* c) {
+    std::erase(canvases_, c);
+}
 
 void UiSystem::Walk(Transform* t, const Rect& parentRect, float alpha, bool interactable, bool blocks,
                     bool populate) {
@@ -164,7 +183,9 @@ void UiSystem::LayoutAll(bool populate) {
     }
 }
 
-void UiSystem::Layout() { LayoutAll(false); }
+void UiSystem::Layout() {
+    LayoutAll(false);
+}
 
 const UiDrawList& UiSystem::BuildDrawList() {
     LayoutAll(true);
@@ -245,7 +266,8 @@ void UiSystem::Release(PointerState& p, bool canceled) {
     GameObject* press = e.pointerPress.get();
     if (press) ExecutePointerEvent(press, kPointerUp, e);
     GameObject* clickHandler = FindPointerHandler(e.pointerEnter.get(), kPointerClick);
-    if (!canceled && press && e.eligibleForClick && press == clickHandler) ExecutePointerEvent(press, kPointerClick, e);
+    if (!canceled && press && e.eligibleForClick && press == clickHandler)
+        ExecutePointerEvent(press, kPointerClick, e);
     if (e.pointerDrag && e.dragging) ExecutePointerEvent(e.pointerDrag.get(), kEndDrag, e);
     e.pointerPress = nullptr;
     e.pointerDrag = nullptr;

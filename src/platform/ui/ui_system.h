@@ -70,7 +70,8 @@ private:
         bool seen = false;
     };
 
-    void Walk(Transform* t, const Rect& parentRect, float alpha, bool interactable, bool blocks, bool populate);
+    void Walk(Transform* t, const Rect& parentRect, float alpha, bool interactable, bool blocks,
+              bool populate);
     void LayoutAll(bool populate);
     void Press(PointerState& p);
     void Drag(PointerState& p);

@@ -8,7 +8,9 @@ void ParticleSystemRecycler::Reflect(TypeBuilder<ParticleSystemRecycler>& t) {
     t.Field("AutoPlay", &ParticleSystemRecycler::AutoPlay).Field("TimeOut", &ParticleSystemRecycler::TimeOut);
 }
 
-void ParticleSystemRecycler::Awake() { particles = GetComponent<ParticleSystem>(); }
+void ParticleSystemRecycler::Awake() {
+    particles = GetComponent<ParticleSystem>();
+}
 
 void ParticleSystemRecycler::OnEnable() {
     if (TimeOut > 0) StartCoroutine(RecycleAfterTimeOut());

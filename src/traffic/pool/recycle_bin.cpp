@@ -63,7 +63,8 @@ GameObject* RecycleBin::Spawn(const Vector3& position, const Quaternion& rotatio
 void RecycleBin::Recycle(GameObject* obj) {
     if (!obj) return;
     if (static_cast<int>(PooledObjects.size()) >= MaxItems) return;
-    if (std::any_of(PooledObjects.begin(), PooledObjects.end(), [obj](const Ref<GameObject>& r) { return r.get() == obj; }))
+    if (std::any_of(PooledObjects.begin(), PooledObjects.end(),
+                    [obj](const Ref<GameObject>& r) { return r.get() == obj; }))
         return;
     if (auto* pooled = obj->GetComponent<IPooled>()) pooled->OnRecycle();
     obj->SetActive(false);

@@ -13,11 +13,11 @@ namespace ew::VETRA {
 class RecycleBin {
 public:
     // Scene settings
-    std::string label;             // matched without regard to letter case
-    int MaxItems = 0;              // most instances ever created; 0 or less disables the pool
-    Ref<GameObject> Prefab;        // template
-    Ref<Transform> PoolParent;     // optional parent of every instance
-    int PreAllocateCount = 0;      // made ahead of use, one per frame
+    std::string label;          // matched without regard to letter case
+    int MaxItems = 0;           // most instances ever created; 0 or less disables the pool
+    Ref<GameObject> Prefab;     // template
+    Ref<Transform> PoolParent;  // optional parent of every instance
+    int PreAllocateCount = 0;   // made ahead of use, one per frame
 
     // Run-time state
     std::vector<Ref<GameObject>> PooledObjects;  // parked, top = back

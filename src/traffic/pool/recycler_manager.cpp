@@ -16,7 +16,9 @@ std::string Lower(std::string_view s) {
 constexpr const char* kClassName = "RecyclerManager";
 }  // namespace
 
-void RecyclerManager::Reflect(TypeBuilder<RecyclerManager>& t) { t.Field("Pools", &RecyclerManager::Pools); }
+void RecyclerManager::Reflect(TypeBuilder<RecyclerManager>& t) {
+    t.Field("Pools", &RecyclerManager::Pools);
+}
 
 RecyclerManager* RecyclerManager::Instance() {
     if (RecyclerManager* cached = _instance.get()) return cached;
@@ -43,8 +45,9 @@ void RecyclerManager::Awake() {
         }
         std::string key = Lower(pool.label);
         if (NameToPoolId.count(key)) {
-            Debug::LogWarning(std::string("[") + kClassName + "] Duplicated label detected (" + pool.label +
-                              "). Please provide diferent label names in your pools, duplicated pool will be ignored.");
+            Debug::LogWarning(
+                std::string("[") + kClassName + "] Duplicated label detected (" + pool.label +
+                "). Please provide diferent label names in your pools, duplicated pool will be ignored.");
             continue;
         }
         NameToPoolId.emplace(std::move(key), static_cast<int>(i));
@@ -65,7 +68,8 @@ void RecyclerManager::OnDisable() {
     if (_instance.get() == this) _instance = nullptr;
 }
 
-GameObject* RecyclerManager::Spawn(std::string_view label, const Vector3& position, const Quaternion& rotation) {
+GameObject* RecyclerManager::Spawn(std::string_view label, const Vector3& position,
+                                   const Quaternion& rotation) {
     RecyclerManager* m = Instance();
     return m ? m->GetPrefab(label, position, rotation) : nullptr;
 }
@@ -78,7 +82,8 @@ RecycleBin* RecyclerManager::GetRecycleBin(GameObject* obj) {
     return &m->Pools[static_cast<size_t>(id)];
 }
 
-GameObject* RecyclerManager::GetPrefab(std::string_view label, const Vector3& position, const Quaternion& rotation) {
+GameObject* RecyclerManager::GetPrefab(std::string_view label, const Vector3& position,
+                                       const Quaternion& rotation) {
     std::string key = Lower(label);
     int poolId = LabetoPoolid(key);
     if (poolId < 0) {

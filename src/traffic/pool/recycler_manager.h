@@ -15,7 +15,7 @@ namespace ew::VETRA {
 class RecyclerManager : public Behaviour {
 public:
     std::vector<RecycleBin> Pools;
-    std::unordered_map<int, int> InstanceidToPoolid;  // never shrinks: an object keeps its pool
+    std::unordered_map<int, int> InstanceidToPoolid;    // never shrinks: an object keeps its pool
     std::unordered_map<std::string, int> NameToPoolId;  // lower-case label -> pool id
 
     // The cached registry; when none is cached, the first active one is found and cached.

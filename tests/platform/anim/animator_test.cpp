@@ -1,5 +1,7 @@
 // Animators: named states, passing on to a next state, cross-fades with a start time, float
 // blends, disabled animators holding their pose, and the JSON assets they come from.
+#include "platform/anim/animator.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,7 +9,6 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/anim/animation_system.h"
-#include "platform/anim/animator.h"
 #include "platform/anim/register_anim.h"
 #include "support/test_world.h"
 
@@ -85,7 +86,8 @@ TEST_F(Anim, StartsInTheDefaultStateAndWalksItsCurve) {
     EXPECT_NEAR(info.normalizedTime, 0.3f, 0.02f);
     EXPECT_FLOAT_EQ(info.length, 1.0f);
     Run(1.0);
-    EXPECT_NEAR(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 1.3f, 0.02f) << "whole part counts passes";
+    EXPECT_NEAR(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 1.3f, 0.02f)
+        << "whole part counts passes";
     EXPECT_NEAR(ArmX(), 3.0f, 0.15f) << "looped";
 }
 
@@ -96,7 +98,8 @@ TEST_F(Anim, SitPassesToIdleByItself) {
     EXPECT_NEAR(arm->transform()->LocalPosition().y, 5.0f, 1e-4);
     Run(0.3);
     EXPECT_EQ(Current(), "idle");
-    EXPECT_NEAR(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.1f, 0.02f) << "the time left over carries on";
+    EXPECT_NEAR(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.1f, 0.02f)
+        << "the time left over carries on";
     EXPECT_NEAR(arm->transform()->LocalPosition().y, 0.0f, 1e-4);
 }
 
@@ -169,8 +172,7 @@ TEST_F(Anim, SteppedAndLinearKeysAndNonLoopingEnd) {
     } cases[] = {
         {"steps", 0.25, 1.0f},  // holds the first key
         {"steps", 0.75, 2.0f},  // jumps at 0.5
-        {"walk", 0.5, 5.0f},
-        {"once", 0.5, 5.0f},
+        {"walk", 0.5, 5.0f},   {"once", 0.5, 5.0f},
         {"once", 2.0, 10.0f},  // no next state: holds the last pose
     };
     for (const Case& c : cases) {
@@ -213,7 +215,8 @@ TEST_F(Anim, OwnRotationAndActiveFlagCurves) {
     EXPECT_EQ(anims->animatorCount(), 1u);
     EXPECT_NEAR(root->transform()->LocalEulerAngles().y, 90.0f, 2.0f);
     Run(1.0);
-    EXPECT_NEAR(root->transform()->LocalEulerAngles().y, 120.0f, 0.5f) << "rotations past 90° interpolate by angle";
+    EXPECT_NEAR(root->transform()->LocalEulerAngles().y, 120.0f, 0.5f)
+        << "rotations past 90° interpolate by angle";
 }
 
 TEST_F(Anim, UnknownStatesAndMissingTargetsAreReportedOnce) {
@@ -251,11 +254,13 @@ TEST(AnimatorControllerFile, DamagedDataIsReportedAndTheRestKept) {
         {"short key", R"({ "states": [ { "name": "a", "clip": { "curves": [
             { "path": "", "property": "position", "keys": [[0, 1]] } ] } } ] })",
          true, "\"keys\" must be a list"},
-        {"unknown next", R"({ "states": [ { "name": "a", "next": "b" } ] })", true, "'b', which does not exist"},
+        {"unknown next", R"({ "states": [ { "name": "a", "next": "b" } ] })", true,
+         "'b', which does not exist"},
         {"missing clip file", R"({ "states": [ { "name": "a", "clip": "nowhere.anim" } ] })", true,
          "clip 'nowhere.anim' is missing"},
-        {"unknown blend parameter", R"({ "states": [ { "name": "a", "blend": { "parameter": "X", "motions": [] } } ] })",
-         true, "blends by 'X'"},
+        {"unknown blend parameter",
+         R"({ "states": [ { "name": "a", "blend": { "parameter": "X", "motions": [] } } ] })", true,
+         "blends by 'X'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -292,11 +297,13 @@ TEST_F(Anim, AssetLoadersAndRegistration) {
     RegisterAnimTypes();
     animator = Rig();  // made after registration, so it knows its registered type
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("eightway-anim-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    fs::path dir = fs::temp_directory_path() /
+                   ("eightway-anim-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     fs::create_directories(dir / "anims");
     std::ofstream(dir / "anims" / "wave.anim") << R"({ "loop": true, "curves": [
         { "path": "Arm", "property": "position", "keys": [[0, 0, 0, 0], [2, 4, 0, 0]] } ] })";
-    std::ofstream(dir / "person.controller") << R"({ "states": [ { "name": "wave", "clip": "anims/wave.anim" } ] })";
+    std::ofstream(dir / "person.controller")
+        << R"({ "states": [ { "name": "wave", "clip": "anims/wave.anim" } ] })";
     Assets::SetRoot(dir.string());
     auto* ctrl = Assets::Load<AnimatorController>("person.controller");
     ASSERT_NE(ctrl, nullptr);

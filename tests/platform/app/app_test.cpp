@@ -34,9 +34,11 @@ TEST(ApplicationTest, OpenUrlPassesTheAddressAsOneArgumentWithoutAShell) {
     }
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     Application::urlOpener = script.string();
-    const std::string url = "https://example.com/a b?x=1&y=2;touch " + marker.string() + " $(touch " + marker.string() + ")";
+    const std::string url =
+        "https://example.com/a b?x=1&y=2;touch " + marker.string() + " $(touch " + marker.string() + ")";
     Application::OpenURL(url);
-    for (int i = 0; i < 200 && !std::filesystem::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 200 && !std::filesystem::exists(out); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::ifstream in(out);
     std::string count, arg;

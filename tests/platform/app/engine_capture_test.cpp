@@ -23,7 +23,8 @@ TEST(EngineCapture, HeadlessRunWritesItsMixToTheFileAtTheGamesPace) {
     std::filesystem::create_directories(dir);
     const std::string wav = (dir / "mix.wav").string();
     std::vector<float> tone(22050);
-    for (size_t i = 0; i < tone.size(); ++i) tone[i] = 0.5f * std::sin(2 * 3.14159265f * 440 * static_cast<float>(i) / 44100);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = 0.5f * std::sin(2 * 3.14159265f * 440 * static_cast<float>(i) / 44100);
     auto clip = AudioClip::Create("tone", tone, 1, 44100);
     {
         auto world = std::make_unique<World>();

@@ -20,7 +20,9 @@
 // Mesa's software driver leaves a few hundred bytes allocated from code it has unloaded by
 // exit, which the leak checker cannot attribute or suppress; address and undefined-behaviour
 // checks stay on. The headless render tests keep leak checking.
-extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
+extern "C" const char* __lsan_default_options() {
+    return "detect_leaks=0";
+}
 
 namespace ew {
 namespace {
@@ -53,7 +55,9 @@ TEST_P(RenderSmokeTest, DemoSceneLooksLikeALitScene) {
         EXPECT_EQ(log.Count(LogLevel::Error), 0) << "shaders compile and link";
         std::vector<uint8_t> px;
         ASSERT_TRUE(Graphics::ReadPixels(320, 180, px));
-        const std::string out = (std::filesystem::temp_directory_path() / ("ew_smoke_q" + std::to_string(GetParam()) + ".png")).string();
+        const std::string out =
+            (std::filesystem::temp_directory_path() / ("ew_smoke_q" + std::to_string(GetParam()) + ".png"))
+                .string();
         EXPECT_TRUE(ScreenCapture::WritePng(out, 320, 180, px));
 
         // Sky at the top: bright and bluish; ground at the bottom: darker.

@@ -17,8 +17,8 @@ namespace fs = std::filesystem;
 // sox writes the tone, lame encodes it (argument vectors, never a shell line).
 fs::path MakeTone(const fs::path& dir, const std::string& name, double seconds, int channels = 1) {
     fs::path wav = dir / (name + ".wav");
-    if (!test::RunTool({"sox", "-n", "-r", "44100", "-c", std::to_string(channels), "-b", "16", wav.string(), "synth",
-                        std::to_string(seconds), "sine", "440", "vol", "0.5"}))
+    if (!test::RunTool({"sox", "-n", "-r", "44100", "-c", std::to_string(channels), "-b", "16", wav.string(),
+                        "synth", std::to_string(seconds), "sine", "440", "vol", "0.5"}))
         return {};
     return wav;
 }

@@ -1,11 +1,12 @@
 // Play state of sources without a sound device: time, clip end, pause, one-shots, PauseAll.
+#include "platform/audio/audio_source.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "audio_test_support.h"
 #include "platform/audio/audio_listener.h"
-#include "platform/audio/audio_source.h"
 #include "platform/audio/register_audio.h"
 
 namespace ew {
@@ -84,10 +85,10 @@ TEST_F(AudioState, LoopWrapsTimeAndPitchScalesIt) {
         bool playing;
         float time;  // expected, s
     } cases[] = {
-        {1.0f, true, 2.5, true, 0.5f},    // wrapped once
-        {2.0f, true, 1.25, true, 0.5f},   // twice the speed
-        {0.5f, false, 3.0, true, 1.5f},   // half speed: not yet at the end
-        {2.0f, false, 1.25, false, 0.0f}, // ended
+        {1.0f, true, 2.5, true, 0.5f},     // wrapped once
+        {2.0f, true, 1.25, true, 0.5f},    // twice the speed
+        {0.5f, false, 3.0, true, 1.5f},    // half speed: not yet at the end
+        {2.0f, false, 1.25, false, 0.0f},  // ended
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "pitch " << c.pitch << " loop " << c.loop);

@@ -25,10 +25,12 @@ inline std::unique_ptr<AudioClip> Tone(float hz, float seconds, float amplitude 
 }
 
 // One channel (0 left, 1 right) of interleaved stereo, frames [from, to).
-inline std::vector<float> Channel(const std::vector<float>& stereo, int ch, size_t from = 0, size_t to = SIZE_MAX) {
+inline std::vector<float> Channel(const std::vector<float>& stereo, int ch, size_t from = 0,
+                                  size_t to = SIZE_MAX) {
     std::vector<float> out;
     size_t frames = stereo.size() / 2;
-    for (size_t i = from; i < std::min(to, frames); ++i) out.push_back(stereo[i * 2 + static_cast<size_t>(ch)]);
+    for (size_t i = from; i < std::min(to, frames); ++i)
+        out.push_back(stereo[i * 2 + static_cast<size_t>(ch)]);
     return out;
 }
 

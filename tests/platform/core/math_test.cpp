@@ -21,12 +21,12 @@ TEST(Math, PositiveYawTurnsForwardToRightSeenFromAbove) {
 
 TEST(Math, EulerAppliesRollThenPitchThenYaw) {
     Quaternion q = Quat::Euler(30, 60, 45);
-    Quaternion expected = Quat::AngleAxis(60, Vec3::up) * Quat::AngleAxis(30, Vec3::right) *
-                          Quat::AngleAxis(45, Vec3::forward);
+    Quaternion expected =
+        Quat::AngleAxis(60, Vec3::up) * Quat::AngleAxis(30, Vec3::right) * Quat::AngleAxis(45, Vec3::forward);
     EXPECT_NEAR(std::abs(Quat::Dot(q, expected)), 1.0f, 1e-6f);
     // Order matters: a different composition gives a different result.
-    Quaternion wrong = Quat::AngleAxis(45, Vec3::forward) * Quat::AngleAxis(30, Vec3::right) *
-                       Quat::AngleAxis(60, Vec3::up);
+    Quaternion wrong =
+        Quat::AngleAxis(45, Vec3::forward) * Quat::AngleAxis(30, Vec3::right) * Quat::AngleAxis(60, Vec3::up);
     EXPECT_LT(std::abs(Quat::Dot(q, wrong)), 0.999f);
 }
 
@@ -34,11 +34,8 @@ TEST(Math, EulerAnglesRoundTripInZeroTo360) {
     struct Case {
         Vector3 in, out;
     } cases[] = {
-        {{10, 20, 30}, {10, 20, 30}},
-        {{-10, -20, -30}, {350, 340, 330}},
-        {{0, 270, 0}, {0, 270, 0}},
-        {{45, 0, 0}, {45, 0, 0}},
-        {{0, 0, 180}, {0, 0, 180}},
+        {{10, 20, 30}, {10, 20, 30}}, {{-10, -20, -30}, {350, 340, 330}}, {{0, 270, 0}, {0, 270, 0}},
+        {{45, 0, 0}, {45, 0, 0}},     {{0, 0, 180}, {0, 0, 180}},
     };
     for (auto& c : cases) ExpectVec(Quat::EulerAngles(Quat::Euler(c.in)), c.out, 1e-2f);
 }
@@ -76,7 +73,7 @@ TEST(Math, RoundingIsHalfToEven) {
         int decimals;
         double expected;
     } cases[] = {
-        {0.5, 0, 0},     {1.5, 0, 2},     {2.5, 0, 2},       {-0.5, 0, 0},   {-1.5, 0, -2},
+        {0.5, 0, 0},      {1.5, 0, 2},      {2.5, 0, 2},        {-0.5, 0, 0},     {-1.5, 0, -2},
         {0.125, 2, 0.12}, {0.375, 2, 0.38}, {0.1234, 3, 0.123}, {0.9996, 3, 1.0},
     };
     for (auto& c : cases) EXPECT_DOUBLE_EQ(Mathf::RoundHalfEven(c.v, c.decimals), c.expected) << c.v;

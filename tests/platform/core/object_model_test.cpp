@@ -10,7 +10,9 @@ namespace {
 struct Wiring {
     Ref<GameObject> target;
     std::vector<Ref<Transform>> points;
-    static void Reflect(TypeBuilder<Wiring>& t) { t.Field("target", &Wiring::target).Field("points", &Wiring::points); }
+    static void Reflect(TypeBuilder<Wiring>& t) {
+        t.Field("target", &Wiring::target).Field("points", &Wiring::points);
+    }
 };
 
 class Linker : public Behaviour {

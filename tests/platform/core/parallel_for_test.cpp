@@ -1,5 +1,7 @@
 // The thread fan-out: every index once, in ranges of the grain (the last one short), on no more
 // threads than asked for, and all done when it returns.
+#include "platform/core/parallel_for.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,8 +10,6 @@
 #include <thread>
 #include <utility>
 #include <vector>
-
-#include "platform/core/parallel_for.h"
 
 namespace ew {
 namespace {
@@ -20,11 +20,12 @@ TEST(ParallelFor, VisitsEveryIndexOnceInRangesOfTheGrain) {
         int threads;
         size_t grain;
     } cases[] = {
-        {0, 4, 1},   {1, 4, 1},   {7, 1, 1},   {100, 4, 1},  {100, 4, 25}, {101, 4, 26},
-        {10, 16, 3}, {5, 0, 2},   {5, -3, 0},  {1000, 8, 7},
+        {0, 4, 1},    {1, 4, 1},   {7, 1, 1}, {100, 4, 1}, {100, 4, 25},
+        {101, 4, 26}, {10, 16, 3}, {5, 0, 2}, {5, -3, 0},  {1000, 8, 7},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.count << " items, " << c.threads << " threads, grain " << c.grain);
+        SCOPED_TRACE(testing::Message()
+                     << c.count << " items, " << c.threads << " threads, grain " << c.grain);
         std::vector<int> seen(c.count, 0);
         std::vector<std::pair<size_t, size_t>> ranges;
         std::set<std::thread::id> ids;

@@ -1,13 +1,12 @@
 // Whole-file reads: every byte as it is on disk (NULs, CR LF, high bytes), an empty file as
 // empty, and nothing for what is not a readable file.
-#include <gtest/gtest.h>
+#include "platform/core/read_file.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include "platform/core/read_file.h"
 
 namespace ew {
 namespace {

@@ -1,5 +1,7 @@
 // The preference store: type rules, persistence, the damaged-file and unwritable paths, and
 // durability under SIGKILL.
+#include "platform/data/player_prefs.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -12,7 +14,6 @@
 
 #include "data_test_support.h"
 #include "platform/core/log.h"
-#include "platform/data/player_prefs.h"
 
 namespace ew {
 namespace {
@@ -40,7 +41,8 @@ public:
         std::vector<std::string> out;
         for (auto& e : fs::directory_iterator(fs::path(file).parent_path()))
             if (e.path().filename().string().find(".damaged-") != std::string::npos &&
-                e.path().extension() != ".sqlite3-wal" && e.path().string().find("-wal") == std::string::npos &&
+                e.path().extension() != ".sqlite3-wal" &&
+                e.path().string().find("-wal") == std::string::npos &&
                 e.path().string().find("-shm") == std::string::npos)
                 out.push_back(e.path().string());
         return out;
@@ -68,7 +70,8 @@ TEST_F(Prefs, AKeyHoldsOneValueOfOneType) {
         {"int", [] { PlayerPrefs::SetInt("k", -7); }, -7, 9.5f, "dflt"},
         {"float", [] { PlayerPrefs::SetFloat("k", 2.25f); }, 11, 2.25f, "dflt"},
         {"string", [] { PlayerPrefs::SetString("k", "Satu"); }, 11, 9.5f, "Satu"},
-        {"int after string", [] { PlayerPrefs::SetString("k", "x"), PlayerPrefs::SetInt("k", 3); }, 3, 9.5f, "dflt"},
+        {"int after string", [] { PlayerPrefs::SetString("k", "x"), PlayerPrefs::SetInt("k", 3); }, 3, 9.5f,
+         "dflt"},
         {"float 0 is still a float", [] { PlayerPrefs::SetFloat("k", 0.0f); }, 11, 0.0f, "dflt"},
     };
     for (int pass = 0; pass < 2; ++pass) {
@@ -166,7 +169,8 @@ TEST_F(Prefs, DamagedOrForeignFileIsMovedAsideAndAFreshStoreStarts) {
              fs::remove(f);  // another program's database under our name
              sqlite3* db;
              sqlite3_open(f.c_str(), &db);
-             sqlite3_exec(db, "CREATE TABLE scores(a); INSERT INTO scores VALUES(1)", nullptr, nullptr, nullptr);
+             sqlite3_exec(db, "CREATE TABLE scores(a); INSERT INTO scores VALUES(1)", nullptr, nullptr,
+                          nullptr);
              sqlite3_close(db);
          }},
         {"pages overwritten",
@@ -226,7 +230,8 @@ TEST_F(Prefs, DamagedOrForeignFileIsMovedAsideAndAFreshStoreStarts) {
         log.Clear();
         EXPECT_TRUE(PlayerPrefs::Open(file));
         EXPECT_TRUE(PlayerPrefs::IsPersistent());
-        EXPECT_TRUE(log.Contains(LogLevel::Error, "is damaged or foreign")) << (log.Lines().empty() ? "" : log.Lines()[0].text);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "is damaged or foreign"))
+            << (log.Lines().empty() ? "" : log.Lines()[0].text);
         auto aside = Aside();
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_TRUE(test::ReadText(aside[0]) == damagedBytes);  // kept as it was, for a look later
@@ -265,8 +270,10 @@ TEST(PrefsLocation, DefaultPathFollowsXdgDataHome) {
     if (!home.empty()) {
         EXPECT_EQ(PlayerPrefs::DefaultPath(), home + "/.local/share/eightway/prefs.sqlite3");
     }
-    if (oldXdg) setenv("XDG_DATA_HOME", saved.c_str(), 1);
-    else unsetenv("XDG_DATA_HOME");
+    if (oldXdg)
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
 }
 
 // A child writes keys and reports each write after the call returned; it is killed at a random

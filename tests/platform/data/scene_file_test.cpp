@@ -72,14 +72,28 @@ public:
     std::vector<Ref<GameObject>> list;
     EventBinding onClick;
     static void Reflect(TypeBuilder<Everything>& t) {
-        t.Field("b", &Everything::b).Field("i", &Everything::i).Field("f", &Everything::f).Field("d", &Everything::d)
-            .Field("s", &Everything::s).Field("v2", &Everything::v2).Field("v3", &Everything::v3)
-            .Field("v4", &Everything::v4).Field("q", &Everything::q).Field("c", &Everything::c)
-            .Field("side", &Everything::side).Field("ints", &Everything::ints).Field("points", &Everything::points)
-            .Field("engine", &Everything::engine).Field("engines", &Everything::engines)
-            .Field("other", &Everything::other).Field("otherTransform", &Everything::otherTransform)
-            .Field("target", &Everything::target).Field("secondTarget", &Everything::secondTarget)
-            .Field("asset", &Everything::asset).Field("prefab", &Everything::prefab).Field("list", &Everything::list)
+        t.Field("b", &Everything::b)
+            .Field("i", &Everything::i)
+            .Field("f", &Everything::f)
+            .Field("d", &Everything::d)
+            .Field("s", &Everything::s)
+            .Field("v2", &Everything::v2)
+            .Field("v3", &Everything::v3)
+            .Field("v4", &Everything::v4)
+            .Field("q", &Everything::q)
+            .Field("c", &Everything::c)
+            .Field("side", &Everything::side)
+            .Field("ints", &Everything::ints)
+            .Field("points", &Everything::points)
+            .Field("engine", &Everything::engine)
+            .Field("engines", &Everything::engines)
+            .Field("other", &Everything::other)
+            .Field("otherTransform", &Everything::otherTransform)
+            .Field("target", &Everything::target)
+            .Field("secondTarget", &Everything::secondTarget)
+            .Field("asset", &Everything::asset)
+            .Field("prefab", &Everything::prefab)
+            .Field("list", &Everything::list)
             .Field("onClick", &Everything::onClick);
     }
 };
@@ -323,11 +337,13 @@ TEST_F(SceneFiles, TemplatesLoadOnceStayAsleepAndCopyWithTheirOwnReferences) {
 }
 
 TEST_F(SceneFiles, TemplateWithSeveralRootsKeepsTheFirstAndSaysSo) {
-    test::WriteText(dir / "templates/two.json", R"({"objects":[{"id":1,"name":"First"},{"id":2,"name":"Second"}]})");
+    test::WriteText(dir / "templates/two.json",
+                    R"({"objects":[{"id":1,"name":"First"},{"id":2,"name":"Second"}]})");
     GameObject* t = TemplateLibrary::Load("templates/two.json");
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->Name(), "First");
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "templates/two.json: a template has one root object; it has 2"));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Error, "templates/two.json: a template has one root object; it has 2"));
     EXPECT_EQ(world->templateScene()->rootCount(), 1);
 }
 
@@ -342,9 +358,11 @@ const BadCase kBadCases[] = {
     {"unknown component type",
      R"([{"id":1,"name":"Bad","components":[{"type":"Nope"},{"type":"Everything","fields":{"i":1}}]}])",
      "object 'Bad' (id 1): unknown component type 'Nope'"},
-    {"unknown field", R"([{"id":1,"name":"Bad","components":[{"type":"Everything","fields":{"nope":3,"i":1}}]}])",
+    {"unknown field",
+     R"([{"id":1,"name":"Bad","components":[{"type":"Everything","fields":{"nope":3,"i":1}}]}])",
      "object 'Bad' (id 1): Everything: unknown field 'nope'"},
-    {"wrong value type", R"([{"id":1,"name":"Bad","components":[{"type":"Everything","fields":{"f":"fast","i":1}}]}])",
+    {"wrong value type",
+     R"([{"id":1,"name":"Bad","components":[{"type":"Everything","fields":{"f":"fast","i":1}}]}])",
      "object 'Bad' (id 1): Everything.f: expected a number, got string"},
     {"int out of range",
      R"([{"id":1,"name":"Bad","components":[{"type":"Everything","fields":{"i":1,"ints":[1,4294967296]}}]}])",
@@ -371,7 +389,8 @@ const BadCase kBadCases[] = {
      R"([{"id":1,"name":"Bad","components":[{"type":"Target"},{"type":"Everything","fields":{"i":1,
          "onClick":[{"target":{"ref":1,"component":"Target"},"method":"Hti"}]}}]}])",
      "Everything.onClick[0]: Target has no method 'Hti'"},
-    {"parent not listed before", R"([{"id":1,"name":"Bad","parent":7,"components":[{"type":"Everything","fields":{"i":1}}]}])",
+    {"parent not listed before",
+     R"([{"id":1,"name":"Bad","parent":7,"components":[{"type":"Everything","fields":{"i":1}}]}])",
      "object 'Bad' (id 1): parent 7 is not an object listed before it"},
     {"duplicate id",
      R"([{"id":1,"name":"Bad","components":[{"type":"Everything","fields":{"i":1}}]},{"id":1,"name":"Bad"}])",
@@ -385,7 +404,8 @@ TEST_F(SceneFiles, BadDataIsReportedByFileAndObjectAndTheRestLoads) {
         log.Clear();
         std::string json = std::string(R"({"objects":)") + c.objects + "}";
         // Good comes after Bad, with ids that do not collide.
-        json.insert(json.rfind(']'), R"(,{"id":500,"name":"Good","components":[{"type":"Everything","fields":{"i":2}}]})");
+        json.insert(json.rfind(']'),
+                    R"(,{"id":500,"name":"Good","components":[{"type":"Everything","fields":{"i":2}}]})");
         Scene* s = Load(json, "Broken");
         ASSERT_NE(s, nullptr);
         ASSERT_EQ(log.Count(LogLevel::Error), 1);
@@ -408,9 +428,10 @@ TEST_F(SceneFiles, BadDataIsReportedByFileAndObjectAndTheRestLoads) {
 TEST_F(SceneFiles, EachMissingAssetIsReportedOncePerLoad) {
     std::string json = R"({"objects":[)";
     for (int i = 1; i <= 40; ++i)
-        json += fmt::format(R"({}{{"id":{},"name":"Tree {}","components":[{{"type":"Everything","fields":{{"i":{},
+        json +=
+            fmt::format(R"({}{{"id":{},"name":"Tree {}","components":[{{"type":"Everything","fields":{{"i":{},
             "asset":{{"asset":"models/gone.tex"}},"prefab":{{"template":"templates/gone.json"}}}}}}]}})",
-                            i > 1 ? "," : "", i, i, i);
+                        i > 1 ? "," : "", i, i, i);
     json += "]}";
     for (int load = 0; load < 2; ++load) {
         SCOPED_TRACE(load);
@@ -464,7 +485,8 @@ TEST_F(SceneFiles, WriterDropsReferencesOutsideTheWrittenObjectsWithAWarning) {
     auto* outside = new GameObject("Outside", a);
     inside->AddComponent<Everything>()->other = outside;
     std::string text = SceneWriter::Write(std::vector<const GameObject*>{inside});
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "'Inside' Everything: the reference to 'Outside' points outside"));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Warning, "'Inside' Everything: the reference to 'Outside' points outside"));
     Scene* back = Load(text, "Back");
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(Root(back, "Inside")->GetComponent<Everything>()->other.get(), nullptr);

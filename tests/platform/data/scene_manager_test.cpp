@@ -1,5 +1,7 @@
 // Loading scenes by name: replace and add, asynchronously with progress, unload, and the
 // objects kept across loads.
+#include "platform/data/scene_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,7 +10,6 @@
 #include "data_test_support.h"
 #include "platform/core/reflect.h"
 #include "platform/data/register_data.h"
-#include "platform/data/scene_manager.h"
 #include "support/test_world.h"
 
 namespace ew {
@@ -68,8 +69,9 @@ public:
     void Scene(const std::string& name, int objects) {
         std::string json = R"({"objects":[)";
         for (int i = 1; i <= objects; ++i)
-            json += fmt::format(R"({}{{"id":{},"name":"{} {}","components":[{{"type":"Marker","fields":{{"value":{}}}}}]}})",
-                                i > 1 ? "," : "", i, name, i, i);
+            json += fmt::format(
+                R"({}{{"id":{},"name":"{} {}","components":[{{"type":"Marker","fields":{{"value":{}}}}}]}})",
+                i > 1 ? "," : "", i, name, i, i);
         test::WriteText(dir / ("scenes/" + name + ".scene.json"), json + "]}");
     }
 };
@@ -89,7 +91,9 @@ TEST_F(Scenes, AdditiveAsyncLoadReachesOneThenUnloads) {
     ASSERT_GE(loader->progress.size(), 3u);
     EXPECT_TRUE(std::is_sorted(loader->progress.begin(), loader->progress.end()));
     EXPECT_EQ(loader->progress.back(), 1.0f);
-    EXPECT_GT(std::count_if(loader->progress.begin(), loader->progress.end(), [](float p) { return p > 0 && p < 1; }), 3);
+    EXPECT_GT(std::count_if(loader->progress.begin(), loader->progress.end(),
+                            [](float p) { return p > 0 && p < 1; }),
+              3);
     GameObject* last = GameObject::Find("Terrain 2 50");
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->GetComponent<Marker>()->value, 50);
@@ -150,7 +154,8 @@ TEST_F(Scenes, EveryBadSceneFileGivesOneErrorAndLaterLoadsStillHappen) {
     } cases[] = {
         {"Missing", nullptr},
         {"Truncated", R"({"objects": [)"},
-        {"OutOfRange", R"({"objects": [{"id": 1, "components": [{"type": "Marker", "fields": {"value": 1e400}}]}]})"},
+        {"OutOfRange",
+         R"({"objects": [{"id": 1, "components": [{"type": "Marker", "fields": {"value": 1e400}}]}]})"},
         {"NegativeOutOfRange", R"({"objects": [], "x": -1e999})"},
         {"NotAnObject", "[1, 2]"},
         {"NoObjects", R"({"version": 1})"},

@@ -1,8 +1,9 @@
 // Input: keys by code and name, touches with phases and deltas, the mouse as touch 0, the wheel
 // as a pinch, tilt and axes — all driven through the injection API, without SDL.
+#include "platform/input/input.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/input/input.h"
 #include "platform/core/screen.h"
 #include "platform/input/input_system.h"
 #include "support/test_world.h"

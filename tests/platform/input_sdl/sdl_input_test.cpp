@@ -1,12 +1,13 @@
 // The SDL translation: SDL's events become the input system's, with y flipped up and fingers
 // matched by SDL's ids; SDL's key codes map onto ours.
+#include "platform/input/sdl/sdl_input.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "platform/core/screen.h"
 #include "platform/input/input.h"
 #include "platform/input/input_system.h"
-#include "platform/input/sdl/sdl_input.h"
 #include "support/test_world.h"
 
 namespace ew {
@@ -23,10 +24,18 @@ TEST(SdlKeys, MapOntoTheGamesKeyCodes) {
         SDL_Keycode sdl;
         KeyCode expected;
     } cases[] = {
-        {SDLK_a, KeyCode::A},          {SDLK_z, KeyCode::Z},           {SDLK_0, KeyCode::Alpha0},
-        {SDLK_9, KeyCode::Alpha9},     {SDLK_SPACE, KeyCode::Space},   {SDLK_LSHIFT, KeyCode::LeftShift},
-        {SDLK_UP, KeyCode::UpArrow},   {SDLK_KP_3, KeyCode::Keypad3},  {SDLK_F1, KeyCode::F1},
-        {SDLK_F12, KeyCode::F12},      {SDLK_AC_BACK, KeyCode::Escape}, {SDLK_CAPSLOCK, KeyCode::None},
+        {SDLK_a, KeyCode::A},
+        {SDLK_z, KeyCode::Z},
+        {SDLK_0, KeyCode::Alpha0},
+        {SDLK_9, KeyCode::Alpha9},
+        {SDLK_SPACE, KeyCode::Space},
+        {SDLK_LSHIFT, KeyCode::LeftShift},
+        {SDLK_UP, KeyCode::UpArrow},
+        {SDLK_KP_3, KeyCode::Keypad3},
+        {SDLK_F1, KeyCode::F1},
+        {SDLK_F12, KeyCode::F12},
+        {SDLK_AC_BACK, KeyCode::Escape},
+        {SDLK_CAPSLOCK, KeyCode::None},
         {SDLK_F13, KeyCode::None},
     };
     for (const Case& c : cases) {

@@ -24,9 +24,21 @@ TEST_F(Bodies, TeleportKeepsOrZeroesVelocityAsAsked) {
         bool keeps;
     };
     std::vector<Case> cases = {
-        {"transform moved by game code", [](Rigidbody* b) { b->transform()->SetPosition({50, 20, 0}); }, true},
-        {"Teleport keeping velocity", [](Rigidbody* b) { b->Teleport({50, 20, 0}, Quat::identity, true); }, true},
-        {"Teleport stopping it", [](Rigidbody* b) { b->Teleport({50, 20, 0}, Quat::identity, false); }, false},
+        {"transform moved by game code",
+         [](Rigidbody* b) {
+             b->transform()->SetPosition({50, 20, 0});
+         },
+         true},
+        {"Teleport keeping velocity",
+         [](Rigidbody* b) {
+             b->Teleport({50, 20, 0}, Quat::identity, true);
+         },
+         true},
+        {"Teleport stopping it",
+         [](Rigidbody* b) {
+             b->Teleport({50, 20, 0}, Quat::identity, false);
+         },
+         false},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -83,7 +95,8 @@ TEST_F(Bodies, FrozenRotationAndCentreOfMass) {
     Rigidbody* frozen = Body("Frozen", {5, 2.0f, 0}, {0.5f, 4, 0.5f});
     frozen->constraints = FreezeRotation;
     FixedStep();
-    for (Rigidbody* b : {free, frozen}) b->AddForceAtPosition({30, 0, 0}, b->transform()->Position() + Vector3(0, 2, 0), ForceMode::Impulse);
+    for (Rigidbody* b : {free, frozen})
+        b->AddForceAtPosition({30, 0, 0}, b->transform()->Position() + Vector3(0, 2, 0), ForceMode::Impulse);
     Steps(100);
     EXPECT_GT(Quat::Angle(free->transform()->Rotation(), Quat::identity), 30.0f);
     EXPECT_LT(Quat::Angle(frozen->transform()->Rotation(), Quat::identity), 0.01f);
@@ -123,7 +136,10 @@ TEST_F(Bodies, TwoRunsGiveIdenticalPoses) {
         Ground();
         std::vector<Rigidbody*> bodies;
         for (int i = 0; i < 12; ++i)
-            bodies.push_back(Body("B", {0.3f * static_cast<float>(i % 3), 1.0f + 1.1f * static_cast<float>(i), 0.2f * static_cast<float>(i % 2)}, {1, 1, 1}));
+            bodies.push_back(Body("B",
+                                  {0.3f * static_cast<float>(i % 3), 1.0f + 1.1f * static_cast<float>(i),
+                                   0.2f * static_cast<float>(i % 2)},
+                                  {1, 1, 1}));
         Seconds(3.0, 1.0 / 60.0);
         std::vector<float> out;
         for (Rigidbody* b : bodies) {

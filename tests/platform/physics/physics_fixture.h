@@ -31,7 +31,8 @@ public:
         SetUp();
     }
 
-    BoxCollider* Box(std::string_view name, const Vector3& pos, const Vector3& size, GameObject* parent = nullptr) {
+    BoxCollider* Box(std::string_view name, const Vector3& pos, const Vector3& size,
+                     GameObject* parent = nullptr) {
         GameObject* g = Make(name, parent);
         g->transform()->SetPosition(pos);
         auto* b = g->AddComponent<BoxCollider>();
@@ -61,12 +62,16 @@ public:
     std::vector<std::string> seen;
     float lastImpactSpeed = 0;
     std::function<void(Collider*)> onStay;
-    void OnTriggerEnter(Collider* o) override { seen.push_back("TriggerEnter:" + std::string(o->gameObject()->Name())); }
+    void OnTriggerEnter(Collider* o) override {
+        seen.push_back("TriggerEnter:" + std::string(o->gameObject()->Name()));
+    }
     void OnTriggerStay(Collider* o) override {
         seen.push_back("TriggerStay:" + std::string(o->gameObject()->Name()));
         if (onStay) onStay(o);
     }
-    void OnTriggerExit(Collider* o) override { seen.push_back("TriggerExit:" + std::string(o->gameObject()->Name())); }
+    void OnTriggerExit(Collider* o) override {
+        seen.push_back("TriggerExit:" + std::string(o->gameObject()->Name()));
+    }
     void OnCollisionEnter(const Collision& c) override {
         seen.push_back("CollisionEnter:" + std::string(c.collider->gameObject()->Name()));
         lastImpactSpeed = glm::length(c.relativeVelocity);

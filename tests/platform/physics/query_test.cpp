@@ -1,9 +1,9 @@
 // Raycasts, sweeps and overlaps: what they hit, in which order, and what masks and the trigger
 // choice leave out.
+#include "physics_fixture.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/physics/terrain_collider.h"
-#include "physics_fixture.h"
 
 namespace ew::test {
 namespace {
@@ -34,12 +34,18 @@ TEST_F(Queries, RaycastMasksAndTriggerChoice) {
         float distance;
     };
     const Case cases[] = {
-        {"default: triggers hit, Ignore Raycast skipped", Physics::DefaultRaycastLayers, QueryTriggerInteraction::UseGlobal, true, "Zone", 4.5f},
-        {"global setting off", Physics::DefaultRaycastLayers, QueryTriggerInteraction::UseGlobal, false, "WallA", 9.5f},
-        {"Ignore overrides the global setting", Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore, true, "WallA", 9.5f},
-        {"Collide overrides the global setting", Physics::DefaultRaycastLayers, QueryTriggerInteraction::Collide, false, "Zone", 4.5f},
-        {"all layers include Ignore Raycast", Physics::AllLayers, QueryTriggerInteraction::Ignore, true, "Ignored", 7.5f},
-        {"mask without layer 4", Physics::DefaultRaycastLayers & ~(1 << 4), QueryTriggerInteraction::Ignore, true, "WallB", 19.5f},
+        {"default: triggers hit, Ignore Raycast skipped", Physics::DefaultRaycastLayers,
+         QueryTriggerInteraction::UseGlobal, true, "Zone", 4.5f},
+        {"global setting off", Physics::DefaultRaycastLayers, QueryTriggerInteraction::UseGlobal, false,
+         "WallA", 9.5f},
+        {"Ignore overrides the global setting", Physics::DefaultRaycastLayers,
+         QueryTriggerInteraction::Ignore, true, "WallA", 9.5f},
+        {"Collide overrides the global setting", Physics::DefaultRaycastLayers,
+         QueryTriggerInteraction::Collide, false, "Zone", 4.5f},
+        {"all layers include Ignore Raycast", Physics::AllLayers, QueryTriggerInteraction::Ignore, true,
+         "Ignored", 7.5f},
+        {"mask without layer 4", Physics::DefaultRaycastLayers & ~(1 << 4), QueryTriggerInteraction::Ignore,
+         true, "WallB", 19.5f},
         {"mask with only layer 4", 1 << 4, QueryTriggerInteraction::Collide, true, "WallA", 9.5f},
         {"empty mask", 0, QueryTriggerInteraction::Collide, true, nullptr, 0},
     };
@@ -58,7 +64,8 @@ TEST_F(Queries, RaycastMasksAndTriggerChoice) {
         EXPECT_EQ(hit.rigidbody, nullptr);
     }
     Physics::queriesHitTriggers = true;
-    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 9.0f, Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore))
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 9.0f, Physics::DefaultRaycastLayers,
+                                  QueryTriggerInteraction::Ignore))
         << "max distance stops short of the wall";
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0}, 100.0f)) << "no direction, no hit";
 }
@@ -66,7 +73,8 @@ TEST_F(Queries, RaycastMasksAndTriggerChoice) {
 TEST_F(Queries, RaycastAllIsNearestFirstAndHitsBodiesWithTheirRigidbody) {
     Rigidbody* car = Body("Car", {0, 0, 15}, {2, 2, 2});
     car->useGravity = false;
-    auto hits = Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, 100, Physics::DefaultRaycastLayers, QueryTriggerInteraction::Collide);
+    auto hits = Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, 100, Physics::DefaultRaycastLayers,
+                                    QueryTriggerInteraction::Collide);
     std::vector<std::string> names;
     for (auto& h : hits) names.push_back(std::string(h.collider->gameObject()->Name()));
     EXPECT_EQ(names, (std::vector<std::string>{"Zone", "WallA", "Car", "WallB"}));
@@ -77,7 +85,8 @@ TEST_F(Queries, RaycastAllIsNearestFirstAndHitsBodiesWithTheirRigidbody) {
 
 TEST_F(Queries, SphereAndCapsuleSweepsStopAtFirstTouch) {
     RaycastHit hit;
-    ASSERT_TRUE(Physics::SphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, hit, 100, Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore));
+    ASSERT_TRUE(Physics::SphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, hit, 100, Physics::DefaultRaycastLayers,
+                                    QueryTriggerInteraction::Ignore));
     EXPECT_EQ(hit.collider, wallA);
     EXPECT_NEAR(hit.distance, 9.0f, 0.02f);
     // Off to the side by 1.3: a ray misses the 2-wide wall, a 0.5 sphere grazes it.
@@ -111,7 +120,9 @@ TEST_F(Queries, OverlapSphereUsesExactShapesMasksAndTriggerChoice) {
     };
     using S = std::vector<std::string>;
     EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 7}, 1.6f)), (S{"Ignored", "Zone"}));
-    EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 7}, 1.6f, Physics::AllLayers, QueryTriggerInteraction::Ignore)), (S{"Ignored"}));
+    EXPECT_EQ(
+        names(Physics::OverlapSphere({0, 0, 7}, 1.6f, Physics::AllLayers, QueryTriggerInteraction::Ignore)),
+        (S{"Ignored"}));
     EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 7}, 1.6f, ~(1 << 2))), (S{"Zone"}));
     // The corner region of a wall's bounding box is outside its shape once it is turned.
     wallB->transform()->SetRotation(Quat::Euler(0, 45, 0));
@@ -172,7 +183,8 @@ TEST_F(PhysicsTest, ShortRaysOntoLargeBoxesAreExact) {
             EXPECT_NEAR(hit.distance, y, 1e-4f);
             EXPECT_NEAR(hit.normal.y, 1, 1e-5f);
         }
-        EXPECT_FALSE(Physics::Raycast({1.05f, -0.2f, 3.9f}, {0, -1, 0}, 0.8f)) << "a ray from inside does not hit";
+        EXPECT_FALSE(Physics::Raycast({1.05f, -0.2f, 3.9f}, {0, -1, 0}, 0.8f))
+            << "a ray from inside does not hit";
         Object::DestroyImmediate(slab->gameObject());
     }
 }

@@ -78,13 +78,16 @@ TEST_F(Triggers, OverlapEndsByDeactivationDestructionOrDisabling) {
         V busSees;
     };
     std::vector<Case> cases = {
-        {"zone object deactivated", [](Triggers& t) { t.stop->gameObject()->SetActive(false); }, V{"TriggerExit:Stop"}},
+        {"zone object deactivated", [](Triggers& t) { t.stop->gameObject()->SetActive(false); },
+         V{"TriggerExit:Stop"}},
         {"zone collider disabled", [](Triggers& t) { t.stop->SetEnabled(false); }, V{"TriggerExit:Stop"}},
         {"zone destroyed", [](Triggers& t) { Object::Destroy(t.stop->gameObject()); }, V{"TriggerExit:Stop"}},
-        {"zone moved to a layer the volume ignores", [](Triggers& t) {
+        {"zone moved to a layer the volume ignores",
+         [](Triggers& t) {
              for (int l = 0; l < 32; ++l) t.physics->IgnoreLayerCollision(7, l);
              t.stop->gameObject()->SetLayer(7);
-         }, V{"TriggerExit:Stop"}},
+         },
+         V{"TriggerExit:Stop"}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,7 +123,8 @@ TEST_F(Triggers, BoundingBoxesOverlappingIsNotEnough) {
     Steps(3);
     EXPECT_TRUE(onBus->Take().empty());
     Bounds bz = stop->bounds(), bv = volume->bounds();
-    EXPECT_TRUE(bz.min().x < bv.max().x && bz.min().z < bv.max().z) << "fixture no longer tests the bounding-box case";
+    EXPECT_TRUE(bz.min().x < bv.max().x && bz.min().z < bv.max().z)
+        << "fixture no longer tests the bounding-box case";
 }
 
 TEST_F(Triggers, StaticZoneAndStaticColliderNeverReport) {

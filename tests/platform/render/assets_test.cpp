@@ -1,7 +1,6 @@
 // Pictures and glTF models: orientation, node names and hierarchy, templates, bad files.
 #include <stb_image_write.h>
 #include <tiny_gltf.h>
-
 #include <unistd.h>
 
 #include <cstring>
@@ -62,12 +61,15 @@ std::string WriteModel() {
     m.buffers.push_back(buf);
     tinygltf::BufferView vp, vi;
     vp.buffer = 0, vp.byteOffset = 0, vp.byteLength = sizeof pos, vp.target = TINYGLTF_TARGET_ARRAY_BUFFER;
-    vi.buffer = 0, vi.byteOffset = sizeof pos, vi.byteLength = sizeof idx, vi.target = TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER;
+    vi.buffer = 0, vi.byteOffset = sizeof pos, vi.byteLength = sizeof idx,
+    vi.target = TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER;
     m.bufferViews = {vp, vi};
     tinygltf::Accessor ap, ai;
-    ap.bufferView = 0, ap.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT, ap.count = 3, ap.type = TINYGLTF_TYPE_VEC3;
+    ap.bufferView = 0, ap.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT, ap.count = 3,
+    ap.type = TINYGLTF_TYPE_VEC3;
     ap.minValues = {0, 0, 0}, ap.maxValues = {1, 1, 0};
-    ai.bufferView = 1, ai.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, ai.count = 3, ai.type = TINYGLTF_TYPE_SCALAR;
+    ai.bufferView = 1, ai.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, ai.count = 3,
+    ai.type = TINYGLTF_TYPE_SCALAR;
     m.accessors = {ap, ai};
     tinygltf::Material mat;
     mat.name = "Paint";
@@ -180,14 +182,14 @@ TEST_F(ModelTest, APictureOrBufferNamingAFolderIsReportedNotRead) {
     const std::string dir = std::filesystem::path(TempPath("x")).parent_path().string();
     std::string withPicture = TriangleGltf("", "", R"("images": [{"uri": "."}], "textures": [{"source": 0}],
       "materials": [{"pbrMetallicRoughness": {"baseColorTexture": {"index": 0}}}], "scenes": [{"nodes": [0]}],)");
-    auto m = Model::LoadFromMemory(reinterpret_cast<const unsigned char*>(withPicture.data()), withPicture.size(), false,
-                                   dir, "models/folder_picture.gltf");
+    auto m = Model::LoadFromMemory(reinterpret_cast<const unsigned char*>(withPicture.data()),
+                                   withPicture.size(), false, dir, "models/folder_picture.gltf");
     ASSERT_NE(m, nullptr);
     EXPECT_TRUE(log.Contains("models/folder_picture.gltf"));
     std::string withBuffer = R"({"asset": {"version": "2.0"}, "scenes": [{"nodes": []}],
       "buffers": [{"byteLength": 42, "uri": "."}]})";
-    EXPECT_EQ(Model::LoadFromMemory(reinterpret_cast<const unsigned char*>(withBuffer.data()), withBuffer.size(), false, dir,
-                                    "models/folder_buffer.gltf"),
+    EXPECT_EQ(Model::LoadFromMemory(reinterpret_cast<const unsigned char*>(withBuffer.data()),
+                                    withBuffer.size(), false, dir, "models/folder_buffer.gltf"),
               nullptr);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "models/folder_buffer.gltf"));
 }
@@ -233,7 +235,8 @@ TEST_F(ModelTest, OldVersionsAndFilesWithoutASceneAreRefusedWithOneLine) {
          R"({"asset": {"version": "1.0"}, "scene": "defaultScene", "scenes": {"defaultScene": {"nodes": []}},
              "nodes": {}, "meshes": {}})",
          "version \"1.0\""},
-        {"a later version", R"({"asset": {"version": "3.0"}, "scenes": [{"nodes": []}], "scene": 0})", "version \"3.0\""},
+        {"a later version", R"({"asset": {"version": "3.0"}, "scenes": [{"nodes": []}], "scene": 0})",
+         "version \"3.0\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,13 +1,14 @@
 // The cull grid against a plain walk over every renderer: after random moves, re-parenting,
 // meshes arriving late, growth past a cell, lines, deactivation and destruction, every camera
 // sees exactly what a test of every renderer would have found.
+#include "platform/render/cull_grid.h"
+
 #include <algorithm>
 #include <random>
 #include <set>
 
 #include "platform/core/game_object.h"
 #include "platform/render/camera.h"
-#include "platform/render/cull_grid.h"
 #include "platform/render/graphics.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/mesh_filter.h"
@@ -23,7 +24,8 @@ namespace {
 std::unique_ptr<Mesh> Cube(float size) {
     const float h = size * 0.5f;
     auto m = std::make_unique<Mesh>();
-    m->vertices = {{-h, -h, -h}, {h, -h, -h}, {h, h, -h}, {-h, h, -h}, {-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h}};
+    m->vertices = {{-h, -h, -h}, {h, -h, -h}, {h, h, -h}, {-h, h, -h},
+                   {-h, -h, h},  {h, -h, h},  {h, h, h},  {-h, h, h}};
     m->SetTriangles({0, 3, 2, 0, 2, 1, 4, 5, 6, 4, 6, 7});
     return m;
 }
@@ -83,7 +85,8 @@ TEST_F(CullGridTest, EveryCameraSeesWhatAWalkOverEveryRendererSees) {
     for (int i = 0; i < 600; ++i) {
         GameObject* parent = unit(rng) < 0.3f ? parents[rng() % parents.size()] : nullptr;
         auto* go = Make("Prop", parent);
-        go->transform()->SetLocalPosition({across(rng) * (parent ? 0.05f : 1), unit(rng) * 20, across(rng) * (parent ? 0.05f : 1)});
+        go->transform()->SetLocalPosition(
+            {across(rng) * (parent ? 0.05f : 1), unit(rng) * 20, across(rng) * (parent ? 0.05f : 1)});
         const float kind = unit(rng);
         if (kind < 0.1f) {
             auto* line = go->AddComponent<LineRenderer>();
@@ -93,8 +96,9 @@ TEST_F(CullGridTest, EveryCameraSeesWhatAWalkOverEveryRendererSees) {
             go->AddComponent<MeshRenderer>();
             waitingForMesh.push_back(go->AddComponent<MeshFilter>());
         } else {
-            go->AddComponent<MeshFilter>()->sharedMesh =
-                kind < 0.3f ? offCentre.get() : kind < 0.5f ? medium.get() : small.get();
+            go->AddComponent<MeshFilter>()->sharedMesh = kind < 0.3f   ? offCentre.get()
+                                                         : kind < 0.5f ? medium.get()
+                                                                       : small.get();
             go->AddComponent<MeshRenderer>();
         }
         objects.push_back(go);
@@ -109,7 +113,8 @@ TEST_F(CullGridTest, EveryCameraSeesWhatAWalkOverEveryRendererSees) {
             } else if (op < 0.55f) {
                 parents[rng() % parents.size()]->transform()->SetPosition({across(rng), 0, across(rng)});
             } else if (op < 0.65f) {
-                go->transform()->SetLocalScale(Vector3(unit(rng) < 0.5f ? 60.0f : 1.0f));  // wider than a cell, or not
+                go->transform()->SetLocalScale(
+                    Vector3(unit(rng) < 0.5f ? 60.0f : 1.0f));  // wider than a cell, or not
             } else if (op < 0.75f) {
                 go->SetActive(!go->activeSelf());
             } else if (op < 0.8f && !waitingForMesh.empty()) {
@@ -144,7 +149,8 @@ TEST_F(CullGridTest, EveryCameraSeesWhatAWalkOverEveryRendererSees) {
 TEST_F(CullGridTest, OnlyRenderersNearTheCameraAreLookedAt) {
     for (int i = 0; i < 1000; ++i) {
         auto* go = Make("Prop");
-        go->transform()->SetPosition({static_cast<float>(i % 40) * 100.0f, 0, static_cast<float>(i / 40) * 100.0f});
+        go->transform()->SetPosition(
+            {static_cast<float>(i % 40) * 100.0f, 0, static_cast<float>(i / 40) * 100.0f});
         go->AddComponent<MeshFilter>()->sharedMesh = small.get();
         go->AddComponent<MeshRenderer>();
     }

@@ -1,11 +1,12 @@
 // Which spot and point lights a camera's shaders get: the nearest reach first, night-only
 // lamps only after dark, lights out of view or switched off left out.
+#include "platform/render/local_lights.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/core/transform.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
-#include "platform/render/local_lights.h"
 #include "platform/render/register_render.h"
 #include "support/test_world.h"
 
@@ -34,7 +35,8 @@ TEST_F(LocalLightPick, NearestReachFirstAndNoMoreThanEight) {
     s.Pick(Light::All(), Vector3(0), nullptr, 0);
     ASSERT_EQ(s.count, LocalLights::kMax);
     EXPECT_FLOAT_EQ(s.lights[0].range, 300);
-    for (int i = 1; i < s.count; ++i) EXPECT_FLOAT_EQ(s.lights[static_cast<size_t>(i)].position.z, 10.0f * static_cast<float>(i - 1));
+    for (int i = 1; i < s.count; ++i)
+        EXPECT_FLOAT_EQ(s.lights[static_cast<size_t>(i)].position.z, 10.0f * static_cast<float>(i - 1));
 }
 
 TEST_F(LocalLightPick, NightOnlyLampsFollowTheNightLevelAndSpotsCarryTheirCone) {
@@ -42,15 +44,21 @@ TEST_F(LocalLightPick, NightOnlyLampsFollowTheNightLevelAndSpotsCarryTheirCone) 
     lamp->intensity = 2;
     Light* beam = At({0, 1, 2}, LightType::Spot, 40);
     beam->spotAngle = 60;
-    struct C { float night; int count; float lampRed; };
+    struct C {
+        float night;
+        int count;
+        float lampRed;
+    };
     for (C c : {C{0, 1, 0}, C{0.5f, 2, 1}, C{1, 2, 2}}) {
         LocalLights s;
         s.Pick(Light::All(), Vector3(0), nullptr, c.night);
         ASSERT_EQ(s.count, c.count) << c.night;
         for (int i = 0; i < s.count; ++i) {
             const LocalLight& l = s.lights[static_cast<size_t>(i)];
-            if (l.cosHalfAngle > -1.5f) EXPECT_NEAR(l.cosHalfAngle, std::cos(30 * 0.01745329f), 1e-5);
-            else EXPECT_NEAR(l.color.x, c.lampRed, 1e-4) << c.night;
+            if (l.cosHalfAngle > -1.5f)
+                EXPECT_NEAR(l.cosHalfAngle, std::cos(30 * 0.01745329f), 1e-5);
+            else
+                EXPECT_NEAR(l.color.x, c.lampRed, 1e-4) << c.night;
         }
     }
     beam->gameObject()->SetActive(false);
@@ -63,9 +71,9 @@ TEST_F(LocalLightPick, LightsWhoseReachIsOutOfViewAreLeftOut) {
     GameObject* c = Make("Camera");
     auto* cam = c->AddComponent<Camera>();
     cam->SetAspect(1);
-    At({0, 0, 30}, LightType::Point, 5);    // ahead
-    At({0, 0, -30}, LightType::Point, 5);   // behind
-    At({0, 0, -3}, LightType::Point, 10);   // behind, but its light spills forward
+    At({0, 0, 30}, LightType::Point, 5);   // ahead
+    At({0, 0, -30}, LightType::Point, 5);  // behind
+    At({0, 0, -3}, LightType::Point, 10);  // behind, but its light spills forward
     const Frustum f = Frustum::FromMatrix(cam->ViewProjection());
     LocalLights s;
     s.Pick(Light::All(), Vector3(0), &f, 0);

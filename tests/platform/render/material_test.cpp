@@ -1,6 +1,7 @@
 // Shared materials against per-renderer instances, and material files.
-#include "platform/core/game_object.h"
 #include "platform/render/material.h"
+
+#include "platform/core/game_object.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/register_render.h"
 #include "support/test_world.h"
@@ -72,7 +73,8 @@ TEST_F(MaterialTest, PropertiesReadDefaultsWhenMissing) {
 TEST_F(MaterialTest, JsonMaterialsParseAndBadOnesAreReported) {
     auto m = Material::FromJson(R"({"shader": "Unlit", "colors": {"_Color": [1, 0.5, 0]},
                                     "vectors": {"_EmissionMapScaleOffset": [0.5, 0.5, 0, 0.5]},
-                                    "floats": {"_Glossiness": 0.3}, "renderQueue": 3000})", "a.mat.json");
+                                    "floats": {"_Glossiness": 0.3}, "renderQueue": 3000})",
+                                "a.mat.json");
     ASSERT_TRUE(m);
     EXPECT_EQ(m->shader()->kind(), ShaderKind::Unlit);
     EXPECT_EQ(m->color(), Color(1, 0.5f, 0, 1));
@@ -82,7 +84,8 @@ TEST_F(MaterialTest, JsonMaterialsParseAndBadOnesAreReported) {
 
     EXPECT_EQ(Material::FromJson("{not json", "broken.mat.json"), nullptr);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "broken.mat.json"));
-    auto partial = Material::FromJson(R"({"colors": {"_Color": "red", "_Tint": [0, 0, 1]}, "floats": {"_X": true}})", "p.mat.json");
+    auto partial = Material::FromJson(
+        R"({"colors": {"_Color": "red", "_Tint": [0, 0, 1]}, "floats": {"_X": true}})", "p.mat.json");
     ASSERT_TRUE(partial);
     EXPECT_FALSE(partial->HasProperty("_Color"));
     EXPECT_EQ(partial->GetColor("_Tint"), Color::blue());

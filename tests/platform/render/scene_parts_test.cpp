@@ -28,7 +28,8 @@ TEST(TerrainDataTest, HeightsInterpolateAndSlopesFaceDownhill) {
     // A ramp rising along +x: fraction x / 32, so 100 m at the far edge.
     std::vector<std::vector<float>> h(33, std::vector<float>(33));
     for (int y = 0; y < 33; ++y)
-        for (int x = 0; x < 33; ++x) h[static_cast<size_t>(y)][static_cast<size_t>(x)] = static_cast<float>(x) / 32.0f;
+        for (int x = 0; x < 33; ++x)
+            h[static_cast<size_t>(y)][static_cast<size_t>(x)] = static_cast<float>(x) / 32.0f;
     d.SetHeights(0, 0, h);
     EXPECT_NEAR(d.GetHeight(16, 3), 50.0f, 1e-4f);
     EXPECT_NEAR(d.GetInterpolatedHeight(0.25f, 0.5f), 25.0f, 1e-3f);

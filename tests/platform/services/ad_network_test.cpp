@@ -1,9 +1,10 @@
 // The simulated ad network: callback order per kind and outcome, timing, pausing, validity.
+#include "platform/services/ads/ad_network.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
 
-#include "platform/services/ads/ad_network.h"
 #include "platform/services/ads/app_open_ad.h"
 #include "platform/services/ads/interstitial_ad.h"
 #include "platform/services/ads/rewarded_ad.h"
@@ -32,7 +33,9 @@ public:
         ad.OnDismissed = [this] { Rec("dismissed"); };
         ad.OnFailedToPresent = [this](const AdError& e) { Rec("failed: " + e.message); };
     }
-    std::string RewardText(const Reward& r) { return "reward " + r.type + " " + std::to_string(int(r.amount)); }
+    std::string RewardText(const Reward& r) {
+        return "reward " + r.type + " " + std::to_string(int(r.amount));
+    }
 
     // Loads one ad of `kind` (answer after 1 s), shows it and returns the object.
     std::shared_ptr<FullScreenAd> LoadAndShow(AdKind kind, bool show = true) {
@@ -63,11 +66,12 @@ public:
             }
             case AdKind::RewardedInterstitial: {
                 std::shared_ptr<RewardedInterstitialAd> got;
-                RewardedInterstitialAd::Load("unit-ri", AdRequest{}.AddKeyword("bus"),
-                                             [&](std::shared_ptr<RewardedInterstitialAd> a, const AdError* e) {
-                                                 Rec(e ? "load failed: " + e->message : "loaded");
-                                                 got = a;
-                                             });
+                RewardedInterstitialAd::Load(
+                    "unit-ri", AdRequest{}.AddKeyword("bus"),
+                    [&](std::shared_ptr<RewardedInterstitialAd> a, const AdError* e) {
+                        Rec(e ? "load failed: " + e->message : "loaded");
+                        got = a;
+                    });
                 Seconds(1.0);
                 if (got) {
                     Subscribe(*got);
@@ -319,10 +323,12 @@ TEST_F(Ads, CallbacksRunOnTheMainThreadEvenForRequestsFromAnotherThread) {
     const auto mainThread = std::this_thread::get_id();
     std::vector<std::thread::id> seen;
     std::thread worker([&] {
-        RewardedInterstitialAd::Load("unit-ri", {}, [&](std::shared_ptr<RewardedInterstitialAd>, const AdError*) {
-            seen.push_back(std::this_thread::get_id());
-        });
-        AdNetwork::Initialize([&](const InitializationStatus&) { seen.push_back(std::this_thread::get_id()); });
+        RewardedInterstitialAd::Load("unit-ri", {},
+                                     [&](std::shared_ptr<RewardedInterstitialAd>, const AdError*) {
+                                         seen.push_back(std::this_thread::get_id());
+                                     });
+        AdNetwork::Initialize(
+            [&](const InitializationStatus&) { seen.push_back(std::this_thread::get_id()); });
     });
     // the worker's World::Current() is this world: the network is found by the process's world
     worker.join();
@@ -341,7 +347,8 @@ TEST_F(Ads, EventsOfAnAdNobodyHoldsAreDropped) {
 
     // a callback load bound to an owner that is destroyed before the answer
     auto* owner = Make("Menu");
-    RewardedInterstitialAd::Load("unit-ri", {}, [this](auto, const AdError*) { Rec("answer"); }, owner);
+    RewardedInterstitialAd::Load(
+        "unit-ri", {}, [this](auto, const AdError*) { Rec("answer"); }, owner);
     world->Destroy(owner);
     Seconds(1.1);
     EXPECT_TRUE(events.empty());

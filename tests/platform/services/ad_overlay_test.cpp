@@ -1,13 +1,14 @@
 // The house-advertisement overlay driven through the UI's event system with injected touches:
 // when it may be closed, what rewarded kinds give for an early close, what it shows, and that
 // it owns the screen (game time stopped, game controls under it unreachable).
+#include "platform/services/ads/ad_overlay.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/core/time.h"
 #include "platform/data/asset.h"
 #include "platform/render/texture2d.h"
 #include "platform/services/ads/ad_network.h"
-#include "platform/services/ads/ad_overlay.h"
 #include "platform/services/ads/interstitial_ad.h"
 #include "platform/services/ads/rewarded_ad.h"
 #include "platform/services/install_services.h"
@@ -35,7 +36,9 @@ public:
         if (!t) ADD_FAILURE() << "no text " << name;
         return t ? t->text : std::string();
     }
-    Vector2 CenterOf(std::string_view name) { return Obj(name)->GetComponent<RectTransform>()->ScreenCenter(); }
+    Vector2 CenterOf(std::string_view name) {
+        return Obj(name)->GetComponent<RectTransform>()->ScreenCenter();
+    }
 
     std::shared_ptr<InterstitialAd> ShowInterstitial() {
         auto a = InterstitialAd::Create("unit-i");
@@ -97,9 +100,9 @@ TEST_F(Overlay, InterstitialClosesOnlyAfterItsFiveSeconds) {
 TEST_F(Overlay, RewardedEarlyCloseGivesNoRewardAndWaitingEarnsIt) {
     struct Case {
         const char* what;
-        double wait;             // s before closing
-        const char* button;      // what the player taps
-        const char* status;      // reward line just before the tap
+        double wait;         // s before closing
+        const char* button;  // what the player taps
+        const char* status;  // reward line just before the tap
         std::vector<std::string> events;
     } cases[] = {
         {"closed at once", 0.0, "Ad Close Early", "Reward in 10 s", {"dismissed"}},
@@ -136,7 +139,10 @@ TEST_F(Overlay, ShowsTheHouseAdvertisementWithOrWithoutItsPicture) {
         bool warns;
     } cases[] = {
         {{"Fuel up early", "Stations line every road.", ""}, false, "DRIVER'S TIP", false},
-        {{"The Double Decker", "Now in the garage.", "test/overlay_bus.png"}, true, "NEW IN THE GARAGE", false},
+        {{"The Double Decker", "Now in the garage.", "test/overlay_bus.png"},
+         true,
+         "NEW IN THE GARAGE",
+         false},
         {{"Lost picture", "Shown without it.", "test/no_such_picture.png"}, false, "NEW IN THE GARAGE", true},
     };
     for (const Case& c : cases) {
@@ -178,7 +184,8 @@ TEST_F(Overlay, CoversTheGameAndOutlivesSceneChanges) {
     Frame();
     EXPECT_EQ(InstallServices(*world).CurrentShow(), nullptr);  // installing again adds nothing
     int overlays = 0;
-    for (GameObject* g : world->dontDestroyScene()->GetRootGameObjects()) overlays += g->GetComponent<AdOverlay>() != nullptr;
+    for (GameObject* g : world->dontDestroyScene()->GetRootGameObjects())
+        overlays += g->GetComponent<AdOverlay>() != nullptr;
     EXPECT_EQ(overlays, 1);
 
     Canvas* game2 = MakeCanvas("Game Canvas 2", 1000);

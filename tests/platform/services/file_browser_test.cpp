@@ -1,10 +1,11 @@
 // The file browser's process-wide settings, its listing, and the dialog's navigation.
+#include "platform/services/files/file_browser.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "platform/services/files/file_browser.h"
 #include "platform/services/files/file_browser_dialog.h"
 #include "platform/services/files/file_listing.h"
 #include "support/test_world.h"
@@ -64,12 +65,15 @@ TEST_F(Browser, LaterSettingsWinAndQuickLinksAccumulate) {
                    Case{"video then music", false, {"All Files", "Music"}, "Music"}}) {
         SCOPED_TRACE(c.name);
         FileBrowser::ResetSettings();
-        if (c.musicFirst) ApplyMusicSettings(), ApplyVideoSettings();
-        else ApplyVideoSettings(), ApplyMusicSettings();
+        if (c.musicFirst)
+            ApplyMusicSettings(), ApplyVideoSettings();
+        else
+            ApplyVideoSettings(), ApplyMusicSettings();
         V filters;
         for (auto& f : FileBrowser::Filters()) filters.push_back(f.name);
         EXPECT_EQ(filters, c.filters);
-        EXPECT_EQ(FileBrowser::Filters()[static_cast<size_t>(FileBrowser::DefaultFilterIndex())].name, c.selected);
+        EXPECT_EQ(FileBrowser::Filters()[static_cast<size_t>(FileBrowser::DefaultFilterIndex())].name,
+                  c.selected);
         EXPECT_EQ(FileBrowser::ExcludedExtensions(), (V{".lnk", ".tmp", ".zip", ".rar", ".exe"}));
         V links;
         for (auto& l : FileBrowser::QuickLinks()) links.push_back(l.name + " " + l.path);
@@ -89,8 +93,8 @@ TEST_F(Browser, DefaultFilterByExtensionOrNameAndUnknownKeepsIt) {
         bool found;
         int index;
     };
-    for (Case c : {Case{".ogg", true, 1}, Case{".mp4", true, 2}, Case{"Music", true, 1}, Case{"Pictures", false, 1},
-                   Case{".png", false, 1}}) {
+    for (Case c : {Case{".ogg", true, 1}, Case{".mp4", true, 2}, Case{"Music", true, 1},
+                   Case{"Pictures", false, 1}, Case{".png", false, 1}}) {
         SCOPED_TRACE(c.key);
         EXPECT_EQ(FileBrowser::SetDefaultFilter(c.key), c.found);
         EXPECT_EQ(FileBrowser::DefaultFilterIndex(), c.index);
@@ -107,7 +111,9 @@ TEST_F(Browser, ListingHonoursFilterAndExclusions) {
         V files;
     };
     std::vector<Case> cases = {
-        {"all files", FileFilter("All Files", {}), {"backup.mp3.bak", "clip.mp4", "LOUD.MP3", "notes.txt", "song.mp3"}},
+        {"all files",
+         FileFilter("All Files", {}),
+         {"backup.mp3.bak", "clip.mp4", "LOUD.MP3", "notes.txt", "song.mp3"}},
         {"music", FileFilter("Music", {".mp3"}), {"LOUD.MP3", "song.mp3"}},
         {"video", FileFilter("Video", {".avi", ".mp4"}), {"clip.mp4"}},
     };
@@ -194,8 +200,10 @@ TEST_F(Browser, PhonePathsMapToHomeAndMissingLinksAreHidden) {
     FileBrowserRequest r;
     dialog.Open(r);  // no start folder: the first link
     EXPECT_EQ(dialog.folder(), (dir / "Music").string());
-    if (oldHome) setenv("HOME", saved.c_str(), 1);
-    else unsetenv("HOME");
+    if (oldHome)
+        setenv("HOME", saved.c_str(), 1);
+    else
+        unsetenv("HOME");
 }
 
 }  // namespace

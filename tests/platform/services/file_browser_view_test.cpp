@@ -1,8 +1,9 @@
 // The in-game file browser on screen, driven by injected touches: what the rows show under the
 // filter, choosing a file, navigating (folder, back, up, quick link), folder mode, cancelling,
 // and scrolling a long folder so that a tap still lands on the entry it shows.
-#include <gtest/gtest.h>
+#include "platform/services/files/file_browser_view.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,7 +12,6 @@
 #include "platform/input/input.h"
 #include "platform/services/files/file_browser.h"
 #include "platform/services/files/file_browser_dialog.h"
-#include "platform/services/files/file_browser_view.h"
 #include "platform/services/install_services.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
@@ -34,7 +34,8 @@ public:
         FileBrowser::ResetSettings();
         fs::create_directories(dir / "Albums");
         fs::create_directories(dir / "Many");
-        for (const char* f : {"b.mp3", "a.wav", "notes.txt", "Albums/inner.mp3"}) std::ofstream(dir / f) << "x";
+        for (const char* f : {"b.mp3", "a.wav", "notes.txt", "Albums/inner.mp3"})
+            std::ofstream(dir / f) << "x";
         for (int i = 0; i < 20; ++i) std::ofstream(dir / "Many" / fmt::format("track{:02}.mp3", i)) << "x";
         FileBrowser::SetFilters(true, {FileFilter("Music", {".mp3", ".wav"})});
         FileBrowser::SetDefaultFilter("Music");
@@ -68,7 +69,9 @@ public:
         if (!t) ADD_FAILURE() << "no text " << name;
         return t ? t->text : std::string();
     }
-    Vector2 CenterOf(std::string_view name) { return Obj(name)->GetComponent<RectTransform>()->ScreenCenter(); }
+    Vector2 CenterOf(std::string_view name) {
+        return Obj(name)->GetComponent<RectTransform>()->ScreenCenter();
+    }
     void TapOn(std::string_view name) {
         ASSERT_TRUE(Shown(name)) << name;
         Tap(CenterOf(name));
@@ -140,7 +143,8 @@ TEST_F(BrowserView, NavigatesByFolderBackUpLinkAndFilter) {
     EXPECT_EQ(dialog->folder(), dir.string());
 
     // The quick link first, then "Home".
-    EXPECT_EQ(Obj("File Browser Link 0")->transform()->Find("Name")->gameObject()->GetComponent<Text>()->text, "Albums");
+    EXPECT_EQ(Obj("File Browser Link 0")->transform()->Find("Name")->gameObject()->GetComponent<Text>()->text,
+              "Albums");
     EXPECT_TRUE(Shown("File Browser Link 1"));
     EXPECT_FALSE(Shown("File Browser Link 2"));
     TapOn("File Browser Link 0");

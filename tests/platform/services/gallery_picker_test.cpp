@@ -1,13 +1,13 @@
 // The gallery picker: the desktop chooser run with an argument vector, or the in-game browser.
-#include <gtest/gtest.h>
+#include "platform/services/gallery/gallery_picker.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "platform/services/files/file_browser_dialog.h"
-#include "platform/services/gallery/gallery_picker.h"
 #include "support/test_world.h"
 
 namespace ew {
@@ -27,8 +27,9 @@ public:
     // A stand-in chooser: records its arguments one per line, then prints `answer` and exits.
     std::string FakeChooser(const std::string& answer, int exitCode) {
         std::string p = (dir / "chooser").string();
-        std::ofstream(p) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << (dir / "args").string()
-                         << "'\nprintf '%s\\n' '" << answer << "'\nexit " << exitCode << "\n";
+        std::ofstream(p) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '"
+                         << (dir / "args").string() << "'\nprintf '%s\\n' '" << answer << "'\nexit "
+                         << exitCode << "\n";
         chmod(p.c_str(), 0755);
         return p;
     }
@@ -54,7 +55,8 @@ TEST_F(Picker, DesktopChooserGetsTheTitleAsOneArgumentAndItsAnswerComesBack) {
     const std::string title = "Select a PNG image; rm -rf \"$HOME\" `x`";
     EXPECT_EQ(RunPick(title), "/home/p/My Livery.png");
     EXPECT_EQ(Args(), (std::vector<std::string>{"--file-selection", "--title=" + title,
-                                                "--file-filter=PNG images | *.png *.PNG", "--file-filter=All files | *"}));
+                                                "--file-filter=PNG images | *.png *.PNG",
+                                                "--file-filter=All files | *"}));
 }
 
 TEST_F(Picker, CancelledOrFailedChooserGivesNoPath) {
@@ -63,7 +65,8 @@ TEST_F(Picker, CancelledOrFailedChooserGivesNoPath) {
         std::string answer;
         int exitCode;
     };
-    for (const Case& c : {Case{"cancel", "", 1}, Case{"error exit with text", "/x.png", 5}, Case{"empty answer", "", 0}}) {
+    for (const Case& c :
+         {Case{"cancel", "", 1}, Case{"error exit with text", "/x.png", 5}, Case{"empty answer", "", 0}}) {
         SCOPED_TRACE(c.name);
         picker->chooserProgram = FakeChooser(c.answer, c.exitCode);
         EXPECT_EQ(RunPick("t"), std::nullopt);
@@ -75,7 +78,8 @@ TEST_F(Picker, WithoutAChooserTheInGameBrowserPicksPngs) {
     picker->chooserProgram.clear();
     for (const char* f : {"a.png", "b.PNG", "c.jpg"}) std::ofstream(dir / f) << "x";
     std::optional<std::string> got = "not called";
-    GalleryPicker::PickImage([&](std::optional<std::string> p) { got = p; }, "Select a PNG image", "image/png");
+    GalleryPicker::PickImage([&](std::optional<std::string> p) { got = p; }, "Select a PNG image",
+                             "image/png");
     ASSERT_TRUE(dialog.IsOpen());
     EXPECT_EQ(dialog.request().title, "Select a PNG image");
     ASSERT_TRUE(dialog.GoTo(dir.string()));

@@ -1,20 +1,19 @@
 // PNG loading for the gallery: signature, size cap with scaling, damaged files refused.
 #include <gtest/gtest.h>
-
 #include <png.h>
 #include <stb_image_write.h>
 #include <zlib.h>
 
 #include <array>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 
 #include "platform/core/log.h"
 #include "platform/render/texture2d.h"
 #include "platform/services/gallery/gallery_picker.h"
-#include "platform/services/gallery/picture_scaler.h"
 #include "platform/services/gallery/picture_loader.h"
+#include "platform/services/gallery/picture_scaler.h"
 #include "platform/services/gallery/png_decoder.h"
 #include "support/test_world.h"
 
@@ -29,9 +28,12 @@ Picture Pattern(int w, int h) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             uint8_t* p = &img.rgba[(static_cast<size_t>(y) * w + x) * 4];
-            if (y < 16) p[1] = 255;
-            else if (x < w / 2) p[0] = 255;
-            else p[2] = 255;
+            if (y < 16)
+                p[1] = 255;
+            else if (x < w / 2)
+                p[0] = 255;
+            else
+                p[2] = 255;
             p[3] = 255;
         }
     return img;
@@ -62,17 +64,17 @@ TEST_F(Pictures, LargestSideIsScaledToTheCapKeepingTheLook) {
     struct Case {
         int w, h, cap, expectW, expectH;
     };
-    for (Case c : {Case{2048, 1024, 1024, 1024, 512}, Case{1024, 3000, 1024, 350, 1024}, Case{500, 300, 1024, 500, 300},
-                   Case{1024, 1024, 1024, 1024, 1024}}) {
+    for (Case c : {Case{2048, 1024, 1024, 1024, 512}, Case{1024, 3000, 1024, 350, 1024},
+                   Case{500, 300, 1024, 500, 300}, Case{1024, 1024, 1024, 1024, 1024}}) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         auto img = PictureLoader::Load(WritePng("p.png", Pattern(c.w, c.h)), c.cap);
         ASSERT_TRUE(img);
         EXPECT_EQ(img->width, c.expectW);
         EXPECT_EQ(img->height, c.expectH);
         auto px = [&](int x, int y) { return &img->rgba[(static_cast<size_t>(y) * img->width + x) * 4]; };
-        EXPECT_EQ(px(2, img->height - 3)[0], 255);                 // lower left red
-        EXPECT_EQ(px(img->width - 3, img->height - 3)[2], 255);    // lower right blue
-        EXPECT_EQ(px(img->width / 2, 1)[1], 255);                  // top green
+        EXPECT_EQ(px(2, img->height - 3)[0], 255);               // lower left red
+        EXPECT_EQ(px(img->width - 3, img->height - 3)[2], 255);  // lower right blue
+        EXPECT_EQ(px(img->width / 2, 1)[1], 255);                // top green
     }
 }
 
@@ -100,7 +102,8 @@ TEST_F(Pictures, BadFilesYieldNoneAndOneLogLine) {
         log.Clear();
         EXPECT_FALSE(PictureLoader::Load(c.path, 1024));
         EXPECT_EQ(log.Lines().size(), 1u);
-        EXPECT_TRUE(log.Contains(LogLevel::Error, c.expect)) << (log.Lines().empty() ? "" : log.Lines()[0].text);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, c.expect))
+            << (log.Lines().empty() ? "" : log.Lines()[0].text);
     }
 }
 
@@ -111,13 +114,16 @@ struct Chunk {
 };
 uint32_t Crc(const Chunk& c) {
     uLong crc = crc32(0, reinterpret_cast<const Bytef*>(c.type.data()), 4);
-    return static_cast<uint32_t>(crc32(crc, reinterpret_cast<const Bytef*>(c.data.data()), static_cast<uInt>(c.data.size())));
+    return static_cast<uint32_t>(
+        crc32(crc, reinterpret_cast<const Bytef*>(c.data.data()), static_cast<uInt>(c.data.size())));
 }
 uint32_t Be32(const std::string& s, size_t at) {
-    return uint32_t(uint8_t(s[at])) << 24 | uint32_t(uint8_t(s[at + 1])) << 16 | uint32_t(uint8_t(s[at + 2])) << 8 |
-           uint8_t(s[at + 3]);
+    return uint32_t(uint8_t(s[at])) << 24 | uint32_t(uint8_t(s[at + 1])) << 16 |
+           uint32_t(uint8_t(s[at + 2])) << 8 | uint8_t(s[at + 3]);
 }
-std::string PutBe32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
+std::string PutBe32(uint32_t v) {
+    return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+}
 std::vector<Chunk> SplitChunks(const std::string& png) {
     std::vector<Chunk> out;
     for (size_t at = 8; at + 12 <= png.size();) {
@@ -130,7 +136,8 @@ std::vector<Chunk> SplitChunks(const std::string& png) {
 }
 std::string JoinChunks(const std::vector<Chunk>& chunks) {
     std::string out("\x89PNG\r\n\x1a\n", 8);
-    for (const Chunk& c : chunks) out += PutBe32(static_cast<uint32_t>(c.data.size())) + c.type + c.data + PutBe32(c.crc);
+    for (const Chunk& c : chunks)
+        out += PutBe32(static_cast<uint32_t>(c.data.size())) + c.type + c.data + PutBe32(c.crc);
     return out;
 }
 Chunk Text(const std::string& text) {
@@ -164,22 +171,22 @@ TEST_F(Pictures, FilesWithABadChecksumAreRefused) {
         {"header CRC", damaged([](auto& c) { c[0].crc ^= 1; }), false},
         {"pixel data CRC", damaged([](auto& c) { c[1].crc ^= 0x80000000u; }), false},
         {"end CRC", damaged([](auto& c) { c.back().crc ^= 4; }), false},
-        {"text chunk CRC before the pixels",
-         damaged([](auto& c) {
+        {"text chunk CRC before the pixels", damaged([](auto& c) {
              c.insert(c.begin() + 1, Text("livery"));
              c[1].crc ^= 1;
-         }), false},
-        {"text chunk CRC after the pixels",
-         damaged([](auto& c) {
+         }),
+         false},
+        {"text chunk CRC after the pixels", damaged([](auto& c) {
              c.insert(c.end() - 1, Text("livery"));
              c[c.size() - 2].crc ^= 1;
-         }), false},
+         }),
+         false},
         // The chunk's CRC matches, the zlib stream's own checksum (its last 4 bytes) does not.
-        {"compressed data checksum",
-         damaged([](auto& c) {
+        {"compressed data checksum", damaged([](auto& c) {
              c[1].data.back() ^= 1;
              c[1].crc = Crc(c[1]);
-         }), false},
+         }),
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -218,20 +225,23 @@ TEST_F(Pictures, TooManyPixelsAreRefusedFromTheHeader) {
         end.crc = Crc(end);
         const std::string bytes = JoinChunks({ihdr, end});
         uint32_t w = 0, h = 0;
-        ASSERT_TRUE(PngDecoder::ReadHeaderSize(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), w, h));
+        ASSERT_TRUE(
+            PngDecoder::ReadHeaderSize(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), w, h));
         EXPECT_EQ(w, c.w);
         EXPECT_EQ(h, c.h);
         log.Clear();
         EXPECT_FALSE(PictureLoader::Load(WriteBytes("big.png", bytes), 1024));
         EXPECT_EQ(log.Lines().size(), 1u);
-        EXPECT_TRUE(log.Contains(LogLevel::Error, c.expect)) << (log.Lines().empty() ? "" : log.Lines()[0].text);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, c.expect))
+            << (log.Lines().empty() ? "" : log.Lines()[0].text);
     }
 }
 
 // Writes a PNG of any colour type and depth from 16-bit samples (channels per pixel as the
 // colour type has them), into memory.
-std::string EncodePng(int w, int h, int color, int depth, bool interlaced, const std::vector<uint16_t>& samples,
-                      const std::vector<png_color>& palette = {}, const std::vector<uint8_t>& paletteAlpha = {},
+std::string EncodePng(int w, int h, int color, int depth, bool interlaced,
+                      const std::vector<uint16_t>& samples, const std::vector<png_color>& palette = {},
+                      const std::vector<uint8_t>& paletteAlpha = {},
                       const png_color_16* transparent = nullptr) {
     std::string out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -241,10 +251,14 @@ std::string EncodePng(int w, int h, int color, int depth, bool interlaced, const
         return {};
     }
     png_set_write_fn(
-        png, &out, [](png_structp p, png_bytep d, size_t n) { static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<char*>(d), n); },
+        png, &out,
+        [](png_structp p, png_bytep d, size_t n) {
+            static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<char*>(d), n);
+        },
         nullptr);
     png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), depth, color,
-                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
     if (!paletteAlpha.empty())
         png_set_tRNS(png, info, paletteAlpha.data(), static_cast<int>(paletteAlpha.size()), nullptr);
@@ -258,8 +272,10 @@ std::string EncodePng(int w, int h, int color, int depth, bool interlaced, const
         for (int i = 0; i < w * channels; ++i) {
             const uint16_t v = samples[static_cast<size_t>(y) * w * channels + i];
             const size_t bit = static_cast<size_t>(i) * depth;
-            if (depth == 16) row[bit / 8] = uint8_t(v >> 8), row[bit / 8 + 1] = uint8_t(v);
-            else row[bit / 8] |= uint8_t(v << (8 - depth - bit % 8));
+            if (depth == 16)
+                row[bit / 8] = uint8_t(v >> 8), row[bit / 8 + 1] = uint8_t(v);
+            else
+                row[bit / 8] |= uint8_t(v << (8 - depth - bit % 8));
         }
     }
     std::vector<png_bytep> ptrs;
@@ -287,30 +303,61 @@ TEST_F(Pictures, EveryColourTypeAndDepthDecodesToRgba) {
     };
     auto v = [](int x, int y) { return x * 7 + y * 3; };
     std::vector<Case> cases = {
-        {"gray 1 bit", PNG_COLOR_TYPE_GRAY, 1, 1, false, [&](int x, int y, int) { return uint16_t(v(x, y) % 2); },
-         [&](int x, int y) { int g = v(x, y) % 2 * 255; return std::array{g, g, g, 255}; }},
-        {"gray 4 bit, one level transparent", PNG_COLOR_TYPE_GRAY, 4, 1, false,
+        {"gray 1 bit", PNG_COLOR_TYPE_GRAY, 1, 1, false,
+         [&](int x, int y, int) { return uint16_t(v(x, y) % 2); },
+         [&](int x, int y) {
+             int g = v(x, y) % 2 * 255;
+             return std::array{g, g, g, 255};
+         }},
+        {"gray 4 bit, one level transparent",
+         PNG_COLOR_TYPE_GRAY,
+         4,
+         1,
+         false,
          [&](int x, int y, int) { return uint16_t(v(x, y) % 16); },
-         [&](int x, int y) { int g = v(x, y) % 16; return std::array{g * 17, g * 17, g * 17, g == 3 ? 0 : 255}; },
-         nullptr, {}, &gray3},
+         [&](int x, int y) {
+             int g = v(x, y) % 16;
+             return std::array{g * 17, g * 17, g * 17, g == 3 ? 0 : 255};
+         },
+         nullptr,
+         {},
+         &gray3},
         {"gray and alpha 16 bit", PNG_COLOR_TYPE_GRAY_ALPHA, 16, 2, false,
          [&](int x, int y, int c) { return uint16_t((c ? 255 - v(x, y) : v(x, y)) * 257); },
-         [&](int x, int y) { int g = v(x, y); return std::array{g, g, g, 255 - g}; }},
-        {"palette 2 bit with alpha", PNG_COLOR_TYPE_PALETTE, 2, 1, false,
+         [&](int x, int y) {
+             int g = v(x, y);
+             return std::array{g, g, g, 255 - g};
+         }},
+        {"palette 2 bit with alpha",
+         PNG_COLOR_TYPE_PALETTE,
+         2,
+         1,
+         false,
          [&](int x, int y, int) { return uint16_t(v(x, y) % 4); },
          [&](int x, int y) {
              const png_color& p = palette[static_cast<size_t>(v(x, y) % 4)];
-             return std::array{int(p.red), int(p.green), int(p.blue), v(x, y) % 4 == 0 ? 0 : v(x, y) % 4 == 1 ? 128 : 255};
+             return std::array{int(p.red), int(p.green), int(p.blue),
+                               v(x, y) % 4 == 0   ? 0
+                               : v(x, y) % 4 == 1 ? 128
+                                                  : 255};
          },
-         &palette, {0, 128}},
+         &palette,
+         {0, 128}},
         {"rgb 16 bit", PNG_COLOR_TYPE_RGB, 16, 3, false,
          [&](int x, int y, int c) { return uint16_t(((v(x, y) + 40 * c) % 256) * 257 + 7); },
-         [&](int x, int y) { return std::array{v(x, y) % 256, (v(x, y) + 40) % 256, (v(x, y) + 80) % 256, 255}; }},
+         [&](int x, int y) {
+             return std::array{v(x, y) % 256, (v(x, y) + 40) % 256, (v(x, y) + 80) % 256, 255};
+         }},
         {"rgba 8 bit interlaced", PNG_COLOR_TYPE_RGB_ALPHA, 8, 4, true,
          [&](int x, int y, int c) { return uint16_t((v(x, y) * (c + 1)) % 256); },
-         [&](int x, int y) { return std::array{v(x, y), v(x, y) * 2 % 256, v(x, y) * 3 % 256, v(x, y) * 4 % 256}; }},
-        {"gray 8 bit interlaced", PNG_COLOR_TYPE_GRAY, 8, 1, true, [&](int x, int y, int) { return uint16_t(v(x, y)); },
-         [&](int x, int y) { return std::array{v(x, y), v(x, y), v(x, y), 255}; }},
+         [&](int x, int y) {
+             return std::array{v(x, y), v(x, y) * 2 % 256, v(x, y) * 3 % 256, v(x, y) * 4 % 256};
+         }},
+        {"gray 8 bit interlaced", PNG_COLOR_TYPE_GRAY, 8, 1, true,
+         [&](int x, int y, int) { return uint16_t(v(x, y)); },
+         [&](int x, int y) {
+             return std::array{v(x, y), v(x, y), v(x, y), 255};
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -318,8 +365,9 @@ TEST_F(Pictures, EveryColourTypeAndDepthDecodesToRgba) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 for (int k = 0; k < c.channels; ++k) samples.push_back(c.sample(x, y, k));
-        const std::string bytes = EncodePng(w, h, c.color, c.depth, c.interlaced, samples,
-                                            c.palette ? *c.palette : std::vector<png_color>{}, c.paletteAlpha, c.transparent);
+        const std::string bytes =
+            EncodePng(w, h, c.color, c.depth, c.interlaced, samples,
+                      c.palette ? *c.palette : std::vector<png_color>{}, c.paletteAlpha, c.transparent);
         ASSERT_FALSE(bytes.empty());
         log.Clear();
         auto img = PngDecoder::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "case");
@@ -333,9 +381,9 @@ TEST_F(Pictures, EveryColourTypeAndDepthDecodesToRgba) {
                 const auto e = c.expect(x, y);
                 for (int k = 0; k < 4; ++k) wrong += p[k] != e[static_cast<size_t>(k)];
                 if (wrong == 1) {
-                    ADD_FAILURE() << "first wrong pixel at " << x << "," << y << ": " << int(p[0]) << " " << int(p[1]) << " "
-                                  << int(p[2]) << " " << int(p[3]) << " instead of " << e[0] << " " << e[1] << " " << e[2]
-                                  << " " << e[3];
+                    ADD_FAILURE() << "first wrong pixel at " << x << "," << y << ": " << int(p[0]) << " "
+                                  << int(p[1]) << " " << int(p[2]) << " " << int(p[3]) << " instead of "
+                                  << e[0] << " " << e[1] << " " << e[2] << " " << e[3];
                     ++wrong;
                 }
             }
@@ -370,7 +418,7 @@ TEST_F(Pictures, LoadImageAtPathMakesATextureBottomRowFirst) {
     EXPECT_EQ(t->height(), 512);
     EXPECT_TRUE(t->mipmaps());
     EXPECT_FALSE(t->linear());
-    EXPECT_EQ(t->GetPixel(0, 0), Color::red());                 // bottom-left
+    EXPECT_EQ(t->GetPixel(0, 0), Color::red());  // bottom-left
     EXPECT_EQ(t->GetPixel(t->width() - 1, 0), Color::blue());
     EXPECT_EQ(t->GetPixel(10, t->height() - 1), Color::green());  // top
     // the same unchanged file again is the same texture; other options make another

@@ -34,8 +34,10 @@ public:
         }
         net.FinishPendingLoads();
         Frame();
-        if (reward) rewarded->Show();
-        else interstitial->Show();
+        if (reward)
+            rewarded->Show();
+        else
+            interstitial->Show();
     }
     // Runs the script to its end; the real seconds it took.
     double Run(const std::string& text, const std::function<void(double)>& everyFrame = {}) {

@@ -1,4 +1,6 @@
 // Settings: shipped file, user override key by key, malformed files and wrong types.
+#include "platform/services/settings/settings.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,7 +8,6 @@
 
 #include "platform/core/log.h"
 #include "platform/services/settings/config.h"
-#include "platform/services/settings/settings.h"
 
 namespace ew {
 namespace {
@@ -38,7 +39,8 @@ TEST_F(SettingsFiles, UserFileOverridesOnlyTheKeysItNames) {
     Write(dir / "settings.json", R"({"productName": "Eightway", "packageIdentifier": "com.example.shipped",
         "ads": {"units": {"interstitial": "ship-i", "rewarded": "ship-r"}, "simulation": {"loadDelay": 2.5}},
         "http": {"timeout": 7}})");
-    Write(dir / "user/settings.json", R"({"ads": {"units": {"rewarded": "mine-r"}, "simulation": {"offline": true}}})");
+    Write(dir / "user/settings.json",
+          R"({"ads": {"units": {"rewarded": "mine-r"}, "simulation": {"offline": true}}})");
     const Settings& s = Settings::Load(dir.string(), (dir / "user/settings.json").string());
     EXPECT_EQ(s.packageIdentifier, "com.example.shipped");
     EXPECT_EQ(Config::Interstitial(), "ship-i");
@@ -76,9 +78,10 @@ TEST_F(SettingsFiles, MalformedFilesKeepTheValuesBeneathWithOneLine) {
 
 TEST_F(SettingsFiles, WrongTypesAndRangesKeepTheDefaultPerKey) {
     bool ok = false;
-    Settings s = Settings::Parse(R"({"ads": {"simulation": {"fillRate": 1.5, "loadDelay": "soon", "offline": 1},
+    Settings s =
+        Settings::Parse(R"({"ads": {"simulation": {"fillRate": 1.5, "loadDelay": "soon", "offline": 1},
         "units": {"appOpen": ""}}, "http": {"timeout": 0}, "productName": 3, "urls": {"youtube": "https://yt.example"}})",
-                                 Settings{}, "test", &ok);
+                        Settings{}, "test", &ok);
     EXPECT_TRUE(ok);
     Settings d;
     EXPECT_EQ(s.adSimulation.fillRate, d.adSimulation.fillRate);
@@ -118,8 +121,10 @@ TEST_F(SettingsFiles, UserFileFollowsXdgConfigHome) {
     EXPECT_EQ(Settings::UserFilePath(), "/tmp/cfg/eightway/settings.json");
     setenv("XDG_CONFIG_HOME", "relative/dir", 1);  // not absolute: ignored
     EXPECT_NE(Settings::UserFilePath().rfind("relative", 0), 0u);
-    if (old) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
+    if (old)
+        setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // Blocking web download against a tiny server on 127.0.0.1 run by the test.
+#include "platform/services/http/web_request.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
 
 #include "platform/core/log.h"
-#include "platform/services/http/web_request.h"
 #include "platform/services/settings/settings.h"
 #include "support/local_server.h"
 
@@ -27,9 +28,10 @@ TEST(WebRequest, AnswersFromALocalServer) {
         std::string body;
         std::string error;
     };
-    for (const Case& c : {Case{"/getconfig/pubvendors", true, 200, R"({"is_request_in_eea_or_unknown": false})", ""},
-                          Case{"/missing", false, 404, "not here", "HTTP 404"},
-                          Case{"/moved", false, 500, "broken", "HTTP 500"}}) {
+    for (const Case& c :
+         {Case{"/getconfig/pubvendors", true, 200, R"({"is_request_in_eea_or_unknown": false})", ""},
+          Case{"/missing", false, 404, "not here", "HTTP 404"},
+          Case{"/moved", false, 500, "broken", "HTTP 500"}}) {
         SCOPED_TRACE(c.path);
         WebResponse r = WebRequest::Get(server.Url(c.path), 2.0f);
         EXPECT_EQ(r.ok, c.ok);

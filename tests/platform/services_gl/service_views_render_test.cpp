@@ -14,7 +14,9 @@
 // suppress. This program holds only the GL drawing of the service views, so leak checking is
 // off here alone; address and undefined-behaviour checks stay on, and the headless service
 // tests keep leak checking.
-extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
+extern "C" const char* __lsan_default_options() {
+    return "detect_leaks=0";
+}
 #endif
 
 #include "platform/render/graphics.h"
@@ -52,8 +54,9 @@ public:
 TEST_F(ServiceViewsRender, HouseAdvertisementCoversTheGame) {
     AdNetwork& net = InstallServices(*world);
     DrawGameBehind();
-    net.SetHouseAds({{"Fuel up before the long roads",
-                      "Fuel stations sit along every road between the cities. Keep an eye on the gauge!", ""}});
+    net.SetHouseAds(
+        {{"Fuel up before the long roads",
+          "Fuel stations sit along every road between the cities. Keep an eye on the gauge!", ""}});
     auto ad = InterstitialAd::Create("unit-i");
     ad->LoadAd({});
     net.FinishPendingLoads();
@@ -79,7 +82,8 @@ TEST_F(ServiceViewsRender, FileBrowserDialogShowsTheFolder) {
     fs::path dir = fs::temp_directory_path() / ("ew_view_shot_" + std::to_string(::getpid()));
     fs::create_directories(dir / "Albums");
     fs::create_directories(dir / "Road trip");
-    for (const char* f : {"Morning drive.mp3", "Ferry horn.wav", "Night bus.mp3", "City lights.mp3", "notes.txt"})
+    for (const char* f :
+         {"Morning drive.mp3", "Ferry horn.wav", "Night bus.mp3", "City lights.mp3", "notes.txt"})
         std::ofstream(dir / f) << "x";
     FileBrowser::ResetSettings();
     FileBrowser::SetFilters(true, {FileFilter("Music", {".mp3", ".wav"})});

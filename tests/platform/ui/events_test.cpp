@@ -26,7 +26,9 @@ public:
     void Amount(float a) { amounts.push_back(a); }
     void Plain() { ++plain; }
     static void Reflect(TypeBuilder<Receiver>& t) {
-        t.Method("SetNumber", &Receiver::SetNumber).Method("Amount", &Receiver::Amount).Method("Plain", &Receiver::Plain);
+        t.Method("SetNumber", &Receiver::SetNumber)
+            .Method("Amount", &Receiver::Amount)
+            .Method("Plain", &Receiver::Plain);
     }
 };
 
@@ -153,10 +155,10 @@ TEST_F(Events, PointerOverUiForTheMouseAndEachTouch) {
     Input::TouchDown(1, {1000, 500});
     Input::TouchDown(2, {150, 150});
     Frame();
-    EXPECT_TRUE(es->IsPointerOverGameObject());      // the mouse hovers the pedal
-    EXPECT_FALSE(es->IsPointerOverGameObject(1));    // a touch on the open road
+    EXPECT_TRUE(es->IsPointerOverGameObject());    // the mouse hovers the pedal
+    EXPECT_FALSE(es->IsPointerOverGameObject(1));  // a touch on the open road
     EXPECT_TRUE(es->IsPointerOverGameObject(2));
-    EXPECT_FALSE(es->IsPointerOverGameObject(0));    // no such touch
+    EXPECT_FALSE(es->IsPointerOverGameObject(0));  // no such touch
     // A finger that went down on a control keeps counting as over the UI while it drags off.
     Input::TouchMove(2, {1200, 700});
     Frame();
@@ -178,7 +180,8 @@ TEST_F(Events, TriggerSeesDownDragAndEndDragWithPointerData) {
     for (auto type : {EventTriggerType::PointerDown, EventTriggerType::BeginDrag, EventTriggerType::Drag,
                       EventTriggerType::EndDrag, EventTriggerType::PointerUp}) {
         trig->AddListener(type, [&, type](PointerEventData& e) {
-            static const char* names[] = {"", "", "down", "up", "", "drag", "", "", "", "", "", "", "", "begin", "end"};
+            static const char* names[] = {"", "", "down", "up", "", "drag",  "",   "",
+                                          "", "", "",     "",   "", "begin", "end"};
             seen.push_back(names[static_cast<int>(type)]);
             positions.push_back(e.position);
             lastDelta = e.delta;
@@ -237,8 +240,10 @@ TEST_F(Events, TwoFingersHoldTwoControlsUntilEachLifts) {
     for (Image* img : {gas, left}) {
         auto* t = img->gameObject()->AddComponent<EventTrigger>();
         std::string n(img->Name());
-        t->AddListener(EventTriggerType::PointerDown, [&log, n](PointerEventData&) { log.push_back(n + " down"); });
-        t->AddListener(EventTriggerType::PointerUp, [&log, n](PointerEventData&) { log.push_back(n + " up"); });
+        t->AddListener(EventTriggerType::PointerDown,
+                       [&log, n](PointerEventData&) { log.push_back(n + " down"); });
+        t->AddListener(EventTriggerType::PointerUp,
+                       [&log, n](PointerEventData&) { log.push_back(n + " up"); });
     }
     Input::TouchDown(0, {1700, 200});
     Frame();
@@ -282,7 +287,8 @@ public:
         slider->fillRect = fill;
         slider->minValue = -5;
         slider->maxValue = 5;
-        slider->onValueChanged.AddListener([this](const ArgValue& v) { values.push_back(std::get<float>(v)); });
+        slider->onValueChanged.AddListener(
+            [this](const ArgValue& v) { values.push_back(std::get<float>(v)); });
     }
 };
 

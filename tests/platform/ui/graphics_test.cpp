@@ -27,7 +27,8 @@ public:
     static float Area(const UiDrawList& l) {
         float a = 0;
         for (size_t i = 0; i + 2 < l.indices.size(); i += 3) {
-            const UiVertex &p = l.vertices[l.indices[i]], &q = l.vertices[l.indices[i + 1]], &r = l.vertices[l.indices[i + 2]];
+            const UiVertex &p = l.vertices[l.indices[i]], &q = l.vertices[l.indices[i + 1]],
+                           &r = l.vertices[l.indices[i + 2]];
             a += std::fabs((q.x - p.x) * (r.y - p.y) - (r.x - p.x) * (q.y - p.y)) * 0.5f;
         }
         return a;
@@ -52,7 +53,7 @@ TEST_F(Drawing, TextWrapsAtWordsAndTruncatesLinesThatDoNotFit) {
         {400, 1000, HorizontalWrapMode::Wrap, VerticalWrapMode::Truncate, 3, 5},
         {400, 100, HorizontalWrapMode::Wrap, VerticalWrapMode::Truncate, 1, 2},  // only what fits
         {400, 100, HorizontalWrapMode::Overflow, VerticalWrapMode::Truncate, 1, 1},
-        {400, 10, HorizontalWrapMode::Wrap, VerticalWrapMode::Truncate, 1, 1},   // the first line always shows
+        {400, 10, HorizontalWrapMode::Wrap, VerticalWrapMode::Truncate, 1, 1},  // the first line always shows
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);
@@ -73,8 +74,11 @@ TEST_F(Drawing, AlignmentPlacesTheTextInItsRectangle) {
     struct Case {
         TextAnchor a;
         int h, v;  // -1 left/bottom, 0 centre, 1 right/top
-    } cases[] = {{TextAnchor::UpperLeft, -1, 1},   {TextAnchor::MiddleCenter, 0, 0}, {TextAnchor::LowerRight, 1, -1},
-                 {TextAnchor::UpperRight, 1, 1},   {TextAnchor::LowerLeft, -1, -1}};
+    } cases[] = {{TextAnchor::UpperLeft, -1, 1},
+                 {TextAnchor::MiddleCenter, 0, 0},
+                 {TextAnchor::LowerRight, 1, -1},
+                 {TextAnchor::UpperRight, 1, 1},
+                 {TextAnchor::LowerLeft, -1, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.a));
         Text* t = MakeText("Rp 1.000", {600, 300});
@@ -142,14 +146,15 @@ TEST_F(Drawing, FilledImagesCoverTheirFillAmount) {
         int origin;
         float amount;
     } cases[] = {
-        {Image::FillMethod::Horizontal, 0, 0.5f}, {Image::FillMethod::Horizontal, 1, 0.25f},
-        {Image::FillMethod::Vertical, 0, 0.8f},   {Image::FillMethod::Radial360, 0, 0.125f},
-        {Image::FillMethod::Radial360, 2, 0.5f},  {Image::FillMethod::Radial360, 1, 0.875f},
+        {Image::FillMethod::Horizontal, 0, 0.5f},  {Image::FillMethod::Horizontal, 1, 0.25f},
+        {Image::FillMethod::Vertical, 0, 0.8f},    {Image::FillMethod::Radial360, 0, 0.125f},
+        {Image::FillMethod::Radial360, 2, 0.5f},   {Image::FillMethod::Radial360, 1, 0.875f},
         {Image::FillMethod::Radial360, 3, 0.375f}, {Image::FillMethod::Radial360, 0, 1.0f},
-        {Image::FillMethod::Radial360, 3, 0.0f},  {Image::FillMethod::Horizontal, 0, 1.5f},  // clamped
+        {Image::FillMethod::Radial360, 3, 0.0f},   {Image::FillMethod::Horizontal, 0, 1.5f},  // clamped
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << static_cast<int>(c.method) << " origin " << c.origin << " " << c.amount);
+        SCOPED_TRACE(::testing::Message()
+                     << static_cast<int>(c.method) << " origin " << c.origin << " " << c.amount);
         img->fillMethod = c.method;
         img->fillOrigin = c.origin;
         img->fillAmount = c.amount;
@@ -183,8 +188,8 @@ TEST_F(Drawing, GroupAlphaMultipliesAndDrawOrderIsHierarchyOrder) {
     ASSERT_EQ(l.vertices.size(), 12u);
     auto alphaOf = [&](size_t quad) { return (l.vertices[quad * 4].rgba >> 24) & 0xFF; };
     // The lower sorting order first, parent before child, then the overlay canvas.
-    EXPECT_EQ(alphaOf(0), 128u);  // back: group 0.5
-    EXPECT_EQ(alphaOf(1), 64u);   // child: 0.5 x group 0.5
+    EXPECT_EQ(alphaOf(0), 128u);                 // back: group 0.5
+    EXPECT_EQ(alphaOf(1), 64u);                  // child: 0.5 x group 0.5
     EXPECT_EQ(l.vertices[8].rgba & 0xFF, 255u);  // front is red, last
     EXPECT_EQ((l.vertices[8].rgba >> 8) & 0xFF, 0u);
     // A fully transparent group draws nothing, but its controls still catch pointers.

@@ -21,18 +21,52 @@ struct Place {
 };
 
 const Place kPlaces[] = {
-    {"bottom-left corner", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50},
-     [](float, float) { return Vector2(10, 20); }, [](float, float) { return Vector2(110, 70); }},
-    {"top-right corner, pivot top-right", {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {200, 100},
-     [](float W, float H) { return Vector2(W - 210, H - 110); }, [](float W, float H) { return Vector2(W - 10, H - 10); }},
-    {"stretched with a 10 margin", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20},
-     [](float, float) { return Vector2(10, 10); }, [](float W, float H) { return Vector2(W - 10, H - 10); }},
-    {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100},
+    {"bottom-left corner",
+     {0, 0},
+     {0, 0},
+     {0, 0},
+     {10, 20},
+     {100, 50},
+     [](float, float) { return Vector2(10, 20); },
+     [](float, float) { return Vector2(110, 70); }},
+    {"top-right corner, pivot top-right",
+     {1, 1},
+     {1, 1},
+     {1, 1},
+     {-10, -10},
+     {200, 100},
+     [](float W, float H) { return Vector2(W - 210, H - 110); },
+     [](float W, float H) { return Vector2(W - 10, H - 10); }},
+    {"stretched with a 10 margin",
+     {0, 0},
+     {1, 1},
+     {0.5f, 0.5f},
+     {0, 0},
+     {-20, -20},
+     [](float, float) { return Vector2(10, 10); },
+     [](float W, float H) { return Vector2(W - 10, H - 10); }},
+    {"centred",
+     {0.5f, 0.5f},
+     {0.5f, 0.5f},
+     {0.5f, 0.5f},
+     {0, 0},
+     {100, 100},
      [](float W, float H) { return Vector2(W / 2 - 50, H / 2 - 50); },
      [](float W, float H) { return Vector2(W / 2 + 50, H / 2 + 50); }},
-    {"bottom strip, stretched across, pivot bottom", {0, 0}, {1, 0}, {0.5f, 0}, {0, 30}, {-100, 80},
-     [](float, float) { return Vector2(50, 30); }, [](float W, float) { return Vector2(W - 50, 110); }},
-    {"right edge, centred vertically, shifted left", {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-40, 0}, {60, 300},
+    {"bottom strip, stretched across, pivot bottom",
+     {0, 0},
+     {1, 0},
+     {0.5f, 0},
+     {0, 30},
+     {-100, 80},
+     [](float, float) { return Vector2(50, 30); },
+     [](float W, float) { return Vector2(W - 50, 110); }},
+    {"right edge, centred vertically, shifted left",
+     {1, 0.5f},
+     {1, 0.5f},
+     {1, 0.5f},
+     {-40, 0},
+     {60, 300},
      [](float W, float H) { return Vector2(W - 100, H / 2 - 150); },
      [](float W, float H) { return Vector2(W - 40, H / 2 + 150); }},
 };
@@ -44,7 +78,8 @@ TEST_F(Layout, AnchorsAndPivotsAtTwoScreenSizes) {
     } screens[] = {{1920, 1080, 1.0f}, {2560, 1080, std::exp2(0.5f * std::log2(2560.0f / 1920.0f))}};
     Canvas* canvas = MakeCanvas();
     std::vector<RectTransform*> rts;
-    for (const Place& p : kPlaces) rts.push_back(MakeElement(p.what, canvas, p.pos, p.size, p.anchorMin, p.anchorMax, p.pivot));
+    for (const Place& p : kPlaces)
+        rts.push_back(MakeElement(p.what, canvas, p.pos, p.size, p.anchorMin, p.anchorMax, p.pivot));
     for (const ScreenCase& s : screens) {
         Screen::width = s.w;
         Screen::height = s.h;
@@ -71,8 +106,11 @@ TEST_F(Layout, MatchWidthOrHeightChoosesTheScale) {
         int w, h;
         float scale;
     } cases[] = {
-        {0, 1280, 720, 1280.0f / 1920}, {1, 1280, 720, 720.0f / 1080}, {0, 2560, 1080, 2560.0f / 1920},
-        {1, 2560, 1080, 1.0f},          {0.5f, 960, 1080, std::exp2(0.5f * std::log2(0.5f))},
+        {0, 1280, 720, 1280.0f / 1920},
+        {1, 1280, 720, 720.0f / 1080},
+        {0, 2560, 1080, 2560.0f / 1920},
+        {1, 2560, 1080, 1.0f},
+        {0.5f, 960, 1080, std::exp2(0.5f * std::log2(0.5f))},
     };
     for (const Case& k : cases) {
         c->matchWidthOrHeight = k.match;

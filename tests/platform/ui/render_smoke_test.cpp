@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 
-
 #include "platform/render/graphics.h"
 #include "platform/ui/ui_demo.h"
 #include "ui_gl_fixture.h"

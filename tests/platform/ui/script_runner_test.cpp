@@ -1,5 +1,7 @@
 // Scripted play: a script drives buttons, sliders and keys through the input path and checks
 // what the game stored.
+#include "platform/ui/script_runner.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/core/reflect.h"
@@ -8,7 +10,6 @@
 #include "platform/ui/button.h"
 #include "platform/ui/event_trigger.h"
 #include "platform/ui/image.h"
-#include "platform/ui/script_runner.h"
 #include "platform/ui/slider.h"
 #include "ui_fixture.h"
 
@@ -94,7 +95,8 @@ TEST_F(Script, FailuresEndTheRunWithTheirCodeAndLine) {
         world->exitCode = 0;
         log.Clear();
         EXPECT_EQ(RunScript(c.script), c.code);
-        EXPECT_TRUE(log.Contains(LogLevel::Error, c.message)) << (log.Lines().empty() ? "" : log.Lines().back().text);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, c.message))
+            << (log.Lines().empty() ? "" : log.Lines().back().text);
     }
 }
 
@@ -157,12 +159,17 @@ TEST_F(Script, SendCallsAnObjectsMethodWithItsNumberAndFailsOnAnUnknownObject) {
 TEST_F(Script, HoldsTwoControlsAndDragsASlider) {
     std::vector<std::string> events;
     for (auto [name, x] : {std::pair{"Gas", 1600.0f}, std::pair{"Kanan", 300.0f}}) {
-        auto* t = MakeElement<Image>(name, canvas, {x, 100}, {200, 200})->gameObject()->AddComponent<EventTrigger>();
+        auto* t = MakeElement<Image>(name, canvas, {x, 100}, {200, 200})
+                      ->gameObject()
+                      ->AddComponent<EventTrigger>();
         std::string n = name;
-        t->AddListener(EventTriggerType::PointerDown, [&events, n](PointerEventData&) { events.push_back(n + " down"); });
-        t->AddListener(EventTriggerType::PointerUp, [&events, n](PointerEventData&) { events.push_back(n + " up"); });
+        t->AddListener(EventTriggerType::PointerDown,
+                       [&events, n](PointerEventData&) { events.push_back(n + " down"); });
+        t->AddListener(EventTriggerType::PointerUp,
+                       [&events, n](PointerEventData&) { events.push_back(n + " up"); });
     }
-    auto* slider = MakeElement<Image>("Height", canvas, {100, 600}, {1000, 40})->gameObject()->AddComponent<Slider>();
+    auto* slider =
+        MakeElement<Image>("Height", canvas, {100, 600}, {1000, 40})->gameObject()->AddComponent<Slider>();
     slider->minValue = 0;
     slider->maxValue = 10;
     int code = RunScript(

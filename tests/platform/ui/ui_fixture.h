@@ -33,8 +33,8 @@ public:
     }
     // An element anchored at one point (or stretched when the anchors differ).
     template <class T = RectTransform>
-    T* MakeElement(std::string_view name, Component* parent, Vector2 pos, Vector2 size, Vector2 anchorMin = {0, 0},
-                   Vector2 anchorMax = {0, 0}, Vector2 pivot = {0, 0}) {
+    T* MakeElement(std::string_view name, Component* parent, Vector2 pos, Vector2 size,
+                   Vector2 anchorMin = {0, 0}, Vector2 anchorMax = {0, 0}, Vector2 pivot = {0, 0}) {
         GameObject* g = new GameObject(name);
         g->transform()->SetParent(parent->transform(), false);
         auto* rt = g->AddComponent<RectTransform>();
@@ -43,8 +43,10 @@ public:
         rt->pivot = pivot;
         rt->anchoredPosition = pos;
         rt->sizeDelta = size;
-        if constexpr (std::is_same_v<T, RectTransform>) return rt;
-        else return g->AddComponent<T>();
+        if constexpr (std::is_same_v<T, RectTransform>)
+            return rt;
+        else
+            return g->AddComponent<T>();
     }
     // A tap: down this frame, up the next.
     void Tap(Vector2 p, int finger = 0) {

@@ -61,7 +61,9 @@ public:
         // SDL video stays up until exit: unloading the GL driver would hide the names of its
         // own one-off allocations from the leak checker.
     }
-    const uint8_t* At(int x, int yUp) const { return &px[(static_cast<size_t>(kHeight - 1 - yUp) * kWidth + x) * 4]; }
+    const uint8_t* At(int x, int yUp) const {
+        return &px[(static_cast<size_t>(kHeight - 1 - yUp) * kWidth + x) * 4];
+    }
 };
 
 }  // namespace ew::test

@@ -13,9 +13,12 @@ namespace {
 
 std::vector<HouseAd> BuiltInHouseAds() {
     return {
-        {"Fuel up before the long roads", "Fuel stations sit along every road between the cities. Keep an eye on the gauge!", ""},
-        {"Three times the wage", "Watch a short advertisement at the finish to take home three times your wage.", ""},
-        {"Wait for the passengers", "Open the kerb-side door at a stop and let everyone board before you drive off.", ""},
+        {"Fuel up before the long roads",
+         "Fuel stations sit along every road between the cities. Keep an eye on the gauge!", ""},
+        {"Three times the wage",
+         "Watch a short advertisement at the finish to take home three times your wage.", ""},
+        {"Wait for the passengers",
+         "Open the kerb-side door at a stop and let everyone board before you drive off.", ""},
         {"Make it yours", "Fit a body kit, set the camber and pick a livery in the garage.", ""},
         {"Ride the ferry", "Drive onto the ferry when the gate opens; it takes you across the strait.", ""},
     };
@@ -35,7 +38,8 @@ void Guarded(const char* what, const std::function<void()>& fn) {
 
 AdNetwork::AdNetwork(World& world, const AdSimulation& sim)
     : simulation(sim), world_(world), houseAds_(BuiltInHouseAds()) {
-    systemId_ = world_.AddSystem(Stage::Input, [this] { Tick(Time::unscaledDeltaTime); }, 50);
+    systemId_ = world_.AddSystem(
+        Stage::Input, [this] { Tick(Time::unscaledDeltaTime); }, 50);
 }
 
 AdNetwork::~AdNetwork() {
@@ -99,8 +103,10 @@ void AdNetwork::Answer(PendingLoad& p) {
     std::shared_ptr<FullScreenAd> ad = p.held ? p.held : p.weak.lock();
     if (!ad) return;  // nobody holds it any more
     std::optional<AdError> error;
-    if (!p.validRequest) error = AdError{AdErrorCode::InvalidRequest, "Invalid request: the ad unit id is empty."};
-    else if (simulation.offline) error = AdError{AdErrorCode::NetworkError, "Network error: the ad network is offline."};
+    if (!p.validRequest)
+        error = AdError{AdErrorCode::InvalidRequest, "Invalid request: the ad unit id is empty."};
+    else if (simulation.offline)
+        error = AdError{AdErrorCode::NetworkError, "Network error: the ad network is offline."};
     else if (std::uniform_real_distribution<float>(0.0f, 1.0f)(rng_) >= simulation.fillRate)
         error = AdError{AdErrorCode::NoFill, "No fill."};
 
@@ -119,14 +125,18 @@ void AdNetwork::Answer(PendingLoad& p) {
     };
     if (p.done) {
         post([held = p.held, done = std::move(p.done), error] {
-            if (error) done(nullptr, &*error);
-            else done(held, nullptr);
+            if (error)
+                done(nullptr, &*error);
+            else
+                done(held, nullptr);
         });
     } else {
         post([weak, error] {
             if (auto a = weak.lock()) {
-                if (error) a->ReportLoadFailed(*error);
-                else a->ReportLoaded();
+                if (error)
+                    a->ReportLoadFailed(*error);
+                else
+                    a->ReportLoaded();
             }
         });
     }
@@ -153,7 +163,8 @@ void AdNetwork::PostFailure(const std::shared_ptr<FullScreenAd>& ad, AdErrorCode
     });
 }
 
-void AdNetwork::RequestShow(const std::shared_ptr<FullScreenAd>& ad, std::function<void(const Reward&)> onReward) {
+void AdNetwork::RequestShow(const std::shared_ptr<FullScreenAd>& ad,
+                            std::function<void(const Reward&)> onReward) {
     using S = FullScreenAd::State;
     if (ad->state_ == S::Used || ad->state_ == S::Showing)
         return PostFailure(ad, AdErrorCode::AlreadyUsed, "The ad has already been shown.");
@@ -171,7 +182,8 @@ void AdNetwork::RequestShow(const std::shared_ptr<FullScreenAd>& ad, std::functi
     Present(ad, std::move(onReward));
 }
 
-void AdNetwork::Present(const std::shared_ptr<FullScreenAd>& ad, std::function<void(const Reward&)> onReward) {
+void AdNetwork::Present(const std::shared_ptr<FullScreenAd>& ad,
+                        std::function<void(const Reward&)> onReward) {
     ad->state_ = FullScreenAd::State::Showing;
     Show s;
     s.kind = ad->kind();
@@ -228,7 +240,9 @@ void AdNetwork::Complete() {
     EndShow();
 }
 
-void AdNetwork::Abandon() { EndShow(); }
+void AdNetwork::Abandon() {
+    EndShow();
+}
 
 void AdNetwork::FailNextShow(std::string reason) {
     failArmed_ = true;

@@ -75,10 +75,10 @@ public:
     void Close();
 
     // ---- test drivers
-    void Complete();                      // the show runs to its end (rewards earned) and closes
-    void Abandon();                       // the player closes it now, without the reward
+    void Complete();                        // the show runs to its end (rewards earned) and closes
+    void Abandon();                         // the player closes it now, without the reward
     void FailNextShow(std::string reason);  // the next show fails to present
-    void FinishPendingLoads();            // every pending load answers now
+    void FinishPendingLoads();              // every pending load answers now
     size_t PendingLoadCount() const;
     // Delivers queued callbacks now (the frame system does this every frame).
     void DeliverPending();
@@ -119,10 +119,10 @@ private:
     std::string failNextShow_;
     bool failArmed_ = false;
 
-    mutable std::mutex mutex_;  // guards requests_ and queue_
+    mutable std::mutex mutex_;           // guards requests_ and queue_
     std::vector<PendingLoad> requests_;  // arrived, not yet seen by the main thread
     std::vector<std::function<void()>> queue_;
-    std::vector<PendingLoad> loads_;     // main thread only
+    std::vector<PendingLoad> loads_;  // main thread only
 
     std::optional<Show> show_;
     std::weak_ptr<FullScreenAd> showAd_;

@@ -50,7 +50,9 @@ AdOverlay* AdOverlay::Install(World& world) {
     return overlay;
 }
 
-bool AdOverlay::Visible() const { return panel_ && panel_->activeSelf(); }
+bool AdOverlay::Visible() const {
+    return panel_ && panel_->activeSelf();
+}
 
 void AdOverlay::Build() {
     Component* root = transform();
@@ -90,28 +92,29 @@ void AdOverlay::Build() {
     // Words on the right.
     const float textX = 720, textW = 660;
     kicker_ = UiLabel("Ad Kicker", card, {0, 1}, {textX, -70}, {textW, 50}, "", 34, TextAnchor::MiddleLeft,
-                             kAccent, true);
+                      kAccent, true);
     kicker_->rectTransform()->pivot = {0, 1};
     title_ = UiLabel("Ad Title", card, {0, 1}, {textX, -135}, {textW, 200}, "", 66, TextAnchor::UpperLeft,
-                            kWhite, true);
+                     kWhite, true);
     title_->rectTransform()->pivot = {0, 1};
     title_->resizeTextForBestFit = true;
     title_->resizeTextMinSize = 40;
     title_->resizeTextMaxSize = 66;
-    body_ = UiLabel("Ad Text", card, {0, 1}, {textX, -350}, {textW, 260}, "", 40, TextAnchor::UpperLeft,
-                           kSoft);
+    body_ =
+        UiLabel("Ad Text", card, {0, 1}, {textX, -350}, {textW, 260}, "", 40, TextAnchor::UpperLeft, kSoft);
     body_->rectTransform()->pivot = {0, 1};
     body_->lineSpacing = 1.15f;
     body_->resizeTextForBestFit = true;
     body_->resizeTextMinSize = 28;
     body_->resizeTextMaxSize = 40;
     UiLabel("Brand", card, {0, 0}, {textX, 84}, {textW, 50}, "EIGHTWAY", 30, TextAnchor::MiddleLeft,
-                   Color(0.55f, 0.65f, 0.82f, 1), true)
+            Color(0.55f, 0.65f, 0.82f, 1), true)
         ->rectTransform()
         ->pivot = {0, 0.5f};
 
     // Progress across the foot of the card.
-    kit_.Panel("Ad Progress Track", card, {0.5f, 0}, {0, 30}, {1360, 10}, {0.5f, 0.5f}, 5, Color(0.05f, 0.09f, 0.18f, 1));
+    kit_.Panel("Ad Progress Track", card, {0.5f, 0}, {0, 30}, {1360, 10}, {0.5f, 0.5f}, 5,
+               Color(0.05f, 0.09f, 0.18f, 1));
     progress_ = kit_.Panel("Ad Progress", card, {0.5f, 0}, {0, 30}, {1360, 10}, {0.5f, 0.5f}, 5, kAccent);
     progress_->type = Image::Type::Filled;
     progress_->fillMethod = Image::FillMethod::Horizontal;
@@ -128,11 +131,11 @@ void AdOverlay::Build() {
     ring_->fillClockwise = true;
     kit_.Panel("Ring Hole", cd, {0.5f, 0.5f}, {0, 0}, {92, 92}, 46, Color(0.05f, 0.07f, 0.13f, 1));
     countdownText_ = UiLabel("Ad Countdown Text", cd, {0.5f, 0.5f}, {0, 0}, {112, 112}, "", 46,
-                                    TextAnchor::MiddleCenter, kWhite, true);
+                             TextAnchor::MiddleCenter, kWhite, true);
 
     // Close, in the same corner once allowed.
-    close_ = kit_.PillButton("Ad Close", panel, {1, 1}, {-48, -32}, {112, 112}, "", 1, Color(1, 1, 1, 0.92f), kInk,
-                             [] {
+    close_ = kit_.PillButton("Ad Close", panel, {1, 1}, {-48, -32}, {112, 112}, "", 1, Color(1, 1, 1, 0.92f),
+                             kInk, [] {
                                  if (AdNetwork* n = AdNetwork::Current()) n->Close();
                              });
     ViewKit::CloseMark(close_, 52, 9, kInk);
@@ -141,10 +144,10 @@ void AdOverlay::Build() {
     RectTransform* row = UiElement("Ad Reward Row", panel, {1, 1}, {-180, -32}, {900, 112}, {1, 1});
     rewardRow_ = row->gameObject();
     rewardStatus_ = UiLabel("Ad Reward Status", row, {1, 0.5f}, {-440, 0}, {460, 112}, "", 34,
-                                   TextAnchor::MiddleRight, kSoft, true);
+                            TextAnchor::MiddleRight, kSoft, true);
     rewardStatus_->rectTransform()->pivot = {1, 0.5f};
-    Button* early = kit_.PillButton("Ad Close Early", row, {1, 0.5f}, {-210, 0}, {400, 84}, "Close without reward", 30,
-                                    Color(1, 1, 1, 0.16f), kWhite, [] {
+    Button* early = kit_.PillButton("Ad Close Early", row, {1, 0.5f}, {-210, 0}, {400, 84},
+                                    "Close without reward", 30, Color(1, 1, 1, 0.16f), kWhite, [] {
                                         if (AdNetwork* n = AdNetwork::Current()) n->Close();
                                     });
     early->GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};
@@ -160,13 +163,16 @@ void AdOverlay::Bind(const HouseAd& ad, bool rewarded) {
     Texture2D* pic = nullptr;
     if (!ad.picture.empty()) {
         pic = Assets::Load<Texture2D>(ad.picture);  // a missing picture is logged by the registry
-        if (!pic) Debug::LogWarning("Ad overlay: no picture \"{}\"; showing the advertisement without it", ad.picture);
+        if (!pic)
+            Debug::LogWarning("Ad overlay: no picture \"{}\"; showing the advertisement without it",
+                              ad.picture);
     }
     picture_->sprite = pic;
     picture_->gameObject()->SetActive(pic != nullptr);
     art_->SetActive(pic == nullptr);
     // A picture means a vehicle from the garage; text alone is a tip.
-    kicker_->text = !ad.picture.empty() ? "NEW IN THE GARAGE" : (rewarded ? "WATCH & EARN  ·  TIP" : "DRIVER'S TIP");
+    kicker_->text =
+        !ad.picture.empty() ? "NEW IN THE GARAGE" : (rewarded ? "WATCH & EARN  ·  TIP" : "DRIVER'S TIP");
 }
 
 void AdOverlay::LateUpdate() {
@@ -178,8 +184,8 @@ void AdOverlay::LateUpdate() {
         return;
     }
     if (!panel_->activeSelf()) panel_->SetActive(true);
-    if (boundKind_ != static_cast<int>(s->kind) || boundTitle_ != s->content.title || boundText_ != s->content.text ||
-        boundPicture_ != s->content.picture) {
+    if (boundKind_ != static_cast<int>(s->kind) || boundTitle_ != s->content.title ||
+        boundText_ != s->content.text || boundPicture_ != s->content.picture) {
         boundKind_ = static_cast<int>(s->kind);
         Bind(s->content, s->rewarded);
     }

@@ -21,8 +21,16 @@ struct AdRequest {
 };
 
 // Error codes of the simulated network.
-enum class AdErrorCode { InvalidRequest = 1, NetworkError = 2, NoFill = 3, NotReady = 4, AlreadyUsed = 5,
-                         AnotherAdShowing = 6, Expired = 7, PresentFailed = 8 };
+enum class AdErrorCode {
+    InvalidRequest = 1,
+    NetworkError = 2,
+    NoFill = 3,
+    NotReady = 4,
+    AlreadyUsed = 5,
+    AnotherAdShowing = 6,
+    Expired = 7,
+    PresentFailed = 8
+};
 
 struct AdError {
     AdErrorCode code = AdErrorCode::InvalidRequest;

@@ -17,9 +17,12 @@ void AppOpenAd::Load(const std::string& unitId, AdOrientation orientation, const
 }
 
 bool AppOpenAd::IsExpired() const {
-    return LoadTime() == std::chrono::system_clock::time_point{} || AdNetwork::UtcNow() - LoadTime() >= kValidity;
+    return LoadTime() == std::chrono::system_clock::time_point{} ||
+           AdNetwork::UtcNow() - LoadTime() >= kValidity;
 }
 
-void AppOpenAd::Show() { RequestShow({}); }
+void AppOpenAd::Show() {
+    RequestShow({});
+}
 
 }  // namespace ew

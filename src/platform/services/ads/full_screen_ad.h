@@ -29,7 +29,7 @@ public:
     std::chrono::system_clock::time_point LoadTime() const { return loadTime_; }  // UTC
 
     std::function<void()> OnPresented;
-    std::function<void()> OnDismissed;  // the end of a show that was presented
+    std::function<void()> OnDismissed;                      // the end of a show that was presented
     std::function<void(const AdError&)> OnFailedToPresent;  // the end of a show that was not
     std::function<void(const AdValue&)> OnPaid;
     std::function<void()> OnImpressionRecorded;

@@ -6,9 +6,13 @@ std::shared_ptr<InterstitialAd> InterstitialAd::Create(std::string unitId) {
     return std::make_shared<InterstitialAd>(Key{}, std::move(unitId));
 }
 
-void InterstitialAd::LoadAd(const AdRequest& request) { RequestLoad(request); }
+void InterstitialAd::LoadAd(const AdRequest& request) {
+    RequestLoad(request);
+}
 
-void InterstitialAd::Show() { RequestShow({}); }
+void InterstitialAd::Show() {
+    RequestShow({});
+}
 
 void InterstitialAd::Destroy() {
     FullScreenAd::Destroy();

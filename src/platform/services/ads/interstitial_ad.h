@@ -9,7 +9,8 @@ class InterstitialAd : public FullScreenAd {
     struct Key {};
 
 public:
-    explicit InterstitialAd(Key, std::string unitId) : FullScreenAd(AdKind::Interstitial, std::move(unitId)) {}
+    explicit InterstitialAd(Key, std::string unitId)
+        : FullScreenAd(AdKind::Interstitial, std::move(unitId)) {}
     static std::shared_ptr<InterstitialAd> Create(std::string unitId);
 
     void LoadAd(const AdRequest& request);

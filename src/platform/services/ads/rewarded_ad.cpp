@@ -6,7 +6,9 @@ std::shared_ptr<RewardedAd> RewardedAd::Create(std::string unitId) {
     return std::make_shared<RewardedAd>(Key{}, std::move(unitId));
 }
 
-void RewardedAd::LoadAd(const AdRequest& request) { RequestLoad(request); }
+void RewardedAd::LoadAd(const AdRequest& request) {
+    RequestLoad(request);
+}
 
 void RewardedAd::Show() {
     // The handler is read when the reward comes, so one subscribed after Show still counts.

@@ -16,7 +16,8 @@ public:
 
     // `done` runs once, with the advertisement and null, or with null and the error. With an
     // `owner`, the callback is dropped if that object is destroyed before the answer comes.
-    using LoadCallback = std::function<void(std::shared_ptr<RewardedInterstitialAd> ad, const AdError* error)>;
+    using LoadCallback =
+        std::function<void(std::shared_ptr<RewardedInterstitialAd> ad, const AdError* error)>;
     static void Load(const std::string& unitId, const AdRequest& request, LoadCallback done,
                      const Object* owner = nullptr);
 

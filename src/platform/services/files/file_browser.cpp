@@ -28,7 +28,8 @@ State& S() {
 void FileBrowser::SetFilters(bool showAllFilesFilter, std::vector<FileFilter> filters) {
     State& s = S();
     s.filters.clear();
-    if (showAllFilesFilter || filters.empty()) s.filters.emplace_back(kAllFilesName, std::vector<std::string>{});
+    if (showAllFilesFilter || filters.empty())
+        s.filters.emplace_back(kAllFilesName, std::vector<std::string>{});
     for (auto& f : filters) s.filters.push_back(std::move(f));
     s.defaultFilter = 0;
 }
@@ -41,7 +42,8 @@ bool FileBrowser::SetDefaultFilter(std::string_view key) {
         s.defaultFilter = static_cast<int>(it - s.filters.begin());
         return true;
     };
-    if (!key.empty() && key[0] == '.' && pick([&](const FileFilter& f) { return f.HasExtension(key); })) return true;
+    if (!key.empty() && key[0] == '.' && pick([&](const FileFilter& f) { return f.HasExtension(key); }))
+        return true;
     if (pick([&](const FileFilter& f) { return f.name == key; })) return true;
     Debug::LogWarning("File browser: no filter named or holding \"{}\"; the default filter stays", key);
     return false;
@@ -62,10 +64,18 @@ bool FileBrowser::AddQuickLink(std::string name, std::string path, const Texture
     return true;
 }
 
-const std::vector<FileFilter>& FileBrowser::Filters() { return S().filters; }
-int FileBrowser::DefaultFilterIndex() { return S().defaultFilter; }
-const std::vector<std::string>& FileBrowser::ExcludedExtensions() { return S().excluded; }
-const std::vector<QuickLink>& FileBrowser::QuickLinks() { return S().links; }
+const std::vector<FileFilter>& FileBrowser::Filters() {
+    return S().filters;
+}
+int FileBrowser::DefaultFilterIndex() {
+    return S().defaultFilter;
+}
+const std::vector<std::string>& FileBrowser::ExcludedExtensions() {
+    return S().excluded;
+}
+const std::vector<QuickLink>& FileBrowser::QuickLinks() {
+    return S().links;
+}
 
 bool FileBrowser::IsExcluded(std::string_view fileName) {
     const auto& ex = S().excluded;
@@ -83,6 +93,8 @@ std::string FileBrowser::ResolvePath(const std::string& path) {
     return std::string(home) + path.substr(kPhone.size());
 }
 
-void FileBrowser::ResetSettings() { S() = State{}; }
+void FileBrowser::ResetSettings() {
+    S() = State{};
+}
 
 }  // namespace ew

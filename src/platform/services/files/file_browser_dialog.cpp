@@ -39,7 +39,8 @@ std::vector<QuickLink> FileBrowserDialog::Links() const {
 
 bool FileBrowserDialog::Open(FileBrowserRequest request) {
     if (open_) {
-        Debug::LogWarning("File browser: \"{}\" asked while \"{}\" is open; refused", request.title, request_.title);
+        Debug::LogWarning("File browser: \"{}\" asked while \"{}\" is open; refused", request.title,
+                          request_.title);
         if (request.done) request.done(std::nullopt);
         return false;
     }
@@ -53,7 +54,8 @@ bool FileBrowserDialog::Open(FileBrowserRequest request) {
     }
     open_ = true;
     selection_.clear();
-    std::string start = request_.initialPath.empty() ? std::string() : FileBrowser::ResolvePath(request_.initialPath);
+    std::string start =
+        request_.initialPath.empty() ? std::string() : FileBrowser::ResolvePath(request_.initialPath);
     if (start.empty() || !IsFolder(start)) start = Links().front().path;
     if (!GoTo(start)) GoTo(Home());
     ++version_;

@@ -45,7 +45,8 @@ constexpr float kListTop = -236;
 std::string ShortPath(const std::string& p, size_t max = 58) {
     if (p.size() <= max) return p;
     size_t cut = p.size() - (max - 1);
-    while (cut < p.size() && (static_cast<unsigned char>(p[cut]) & 0xC0) == 0x80) ++cut;  // whole UTF-8 letters
+    while (cut < p.size() && (static_cast<unsigned char>(p[cut]) & 0xC0) == 0x80)
+        ++cut;  // whole UTF-8 letters
     return "…" + p.substr(cut);
 }
 
@@ -70,21 +71,24 @@ FileBrowserView* FileBrowserView::Install(World& world) {
     return view;
 }
 
-bool FileBrowserView::Visible() const { return panel_ && panel_->activeSelf(); }
+bool FileBrowserView::Visible() const {
+    return panel_ && panel_->activeSelf();
+}
 
 void FileBrowserView::Build() {
     RectTransform* dim = UiStretch("File Browser Panel", transform());
     panel_ = dim->gameObject();
-    dim->gameObject()->AddComponent<Image>()->color = Color(0.01f, 0.02f, 0.05f, 0.72f);  // keeps touches off the game
+    dim->gameObject()->AddComponent<Image>()->color =
+        Color(0.01f, 0.02f, 0.05f, 0.72f);  // keeps touches off the game
 
     Image* win = kit_.Panel("File Browser Window", dim, {0.5f, 0.5f}, {0, 0}, {kPanelW, kPanelH}, 44, kPanel);
 
     // Title and close.
     title_ = UiLabel("File Browser Title", win, {0, 1}, {44, -30}, {1400, 84}, "", 50, TextAnchor::MiddleLeft,
-                            kWhite, true);
+                     kWhite, true);
     title_->rectTransform()->pivot = {0, 1};
-    Button* close = kit_.PillButton("File Browser Close", win, {1, 1}, {-30, -28}, {84, 84}, "", 1, kControl, kWhite,
-                                    [this] {
+    Button* close = kit_.PillButton("File Browser Close", win, {1, 1}, {-30, -28}, {84, 84}, "", 1, kControl,
+                                    kWhite, [this] {
                                         if (auto* d = FileBrowserDialog::Current()) d->Cancel();
                                     });
     ViewKit::CloseMark(close, 38, 7, kWhite);
@@ -94,34 +98,37 @@ void FileBrowserView::Build() {
         ->rectTransform()
         ->pivot = {0, 1};
     for (int i = 0; i < kMaxLinks; ++i) {
-        Button* b = kit_.PillButton(fmt::format("File Browser Link {}", i), win, {0, 1}, {32, -206 - i * 94.0f},
-                                    {360, 80}, "", 1, kControl, kWhite, [this, i] { OnLink(i); });
+        Button* b =
+            kit_.PillButton(fmt::format("File Browser Link {}", i), win, {0, 1}, {32, -206 - i * 94.0f},
+                            {360, 80}, "", 1, kControl, kWhite, [this, i] { OnLink(i); });
         b->GetComponent<RectTransform>()->pivot = {0, 1};
         Link l;
         l.go = b->gameObject();
         l.back = b->gameObject()->GetComponent<Image>();
         l.back->sprite = kit_.RoundedRect({360, 80}, 22);
-        l.name = UiLabel("Name", b, {0, 0.5f}, {28, 0}, {310, 80}, "", 34, TextAnchor::MiddleLeft, kWhite, true);
+        l.name =
+            UiLabel("Name", b, {0, 0.5f}, {28, 0}, {310, 80}, "", 34, TextAnchor::MiddleLeft, kWhite, true);
         l.name->rectTransform()->pivot = {0, 0.5f};
         links_.push_back(l);
     }
 
     // Back, up and the folder on show.
-    back_ = kit_.PillButton("File Browser Back", win, {0, 1}, {kMainX, -130}, {84, 84}, "←", 46, kControl, kWhite,
-                            [this] { Back(); });
+    back_ = kit_.PillButton("File Browser Back", win, {0, 1}, {kMainX, -130}, {84, 84}, "←", 46, kControl,
+                            kWhite, [this] { Back(); });
     back_->GetComponent<RectTransform>()->pivot = {0, 1};
-    up_ = kit_.PillButton("File Browser Up", win, {0, 1}, {kMainX + 96, -130}, {84, 84}, "↑", 46, kControl, kWhite,
-                          [this] { Up(); });
+    up_ = kit_.PillButton("File Browser Up", win, {0, 1}, {kMainX + 96, -130}, {84, 84}, "↑", 46, kControl,
+                          kWhite, [this] { Up(); });
     up_->GetComponent<RectTransform>()->pivot = {0, 1};
-    Image* pathBox = kit_.Panel("Path Box", win, {0, 1}, {kMainX + 192, -130}, {kMainW - 192, 84}, {0, 1}, 22, kWell);
+    Image* pathBox =
+        kit_.Panel("Path Box", win, {0, 1}, {kMainX + 192, -130}, {kMainW - 192, 84}, {0, 1}, 22, kWell);
     path_ = UiLabel("File Browser Path", pathBox, {0, 0.5f}, {28, 0}, {kMainW - 240, 84}, "", 32,
-                           TextAnchor::MiddleLeft, kSoft);
+                    TextAnchor::MiddleLeft, kSoft);
     path_->rectTransform()->pivot = {0, 0.5f};
 
     // The list: a well with a fixed set of rows and a scroll bar; dragging anywhere on it scrolls.
     const float listH = kRows * kRowHeight;
-    Image* list = kit_.Panel("File Browser List", win, {0, 1}, {kMainX, kListTop}, {kMainW, listH + 16}, {0, 1}, 26,
-                             kWell);
+    Image* list = kit_.Panel("File Browser List", win, {0, 1}, {kMainX, kListTop}, {kMainW, listH + 16},
+                             {0, 1}, 26, kWell);
     auto* trigger = list->gameObject()->AddComponent<EventTrigger>();
     Ref<Canvas> canvas(GetComponent<Canvas>());
     trigger->AddListener(EventTriggerType::Drag, [this, canvas](PointerEventData& e) {
@@ -129,8 +136,8 @@ void FileBrowserView::Build() {
         ScrollBy(e.delta.y / (scale > 0 ? scale : 1.0f) / kRowHeight);  // finger up: later rows come up
     });
     for (int i = 0; i < kRows; ++i) {
-        Image* back = kit_.Panel(fmt::format("File Browser Row {}", i), list, {0, 1}, {8, -8 - i * kRowHeight},
-                                 {kMainW - 44, kRowHeight - 6}, {0, 1}, 18, kClear);
+        Image* back = kit_.Panel(fmt::format("File Browser Row {}", i), list, {0, 1},
+                                 {8, -8 - i * kRowHeight}, {kMainW - 44, kRowHeight - 6}, {0, 1}, 18, kClear);
         auto* b = back->gameObject()->AddComponent<Button>();
         b->pressedColor = Color(0.75f, 0.8f, 0.9f, 1);
         b->onClick.AddListener([this, i](const ArgValue&) { OnRow(i); });
@@ -141,41 +148,44 @@ void FileBrowserView::Build() {
         RectTransform* icon = UiElement("Icon", back, {0, 0.5f}, {24, 0}, {60, 60}, {0, 0.5f});
         r.folderIcon = kit_.Panel("Folder", icon, {0.5f, 0.5f}, {0, -4}, {58, 42}, 8, kFolder);
         kit_.Panel("Tab", r.folderIcon.get(), {0, 1}, {0, 8}, {26, 14}, {0, 1}, 5, kFolder);
-        r.fileIcon = kit_.Panel("File", icon, {0.5f, 0.5f}, {0, 0}, {44, 56}, 7, Color(0.9f, 0.93f, 0.98f, 1));
+        r.fileIcon =
+            kit_.Panel("File", icon, {0.5f, 0.5f}, {0, 0}, {44, 56}, 7, Color(0.9f, 0.93f, 0.98f, 1));
         kit_.Panel("Band", r.fileIcon.get(), {0.5f, 0}, {0, 8}, {32, 12}, {0.5f, 0}, 3, kAccent);
-        for (Graphic* g : {static_cast<Graphic*>(r.folderIcon.get()), static_cast<Graphic*>(r.fileIcon.get())})
+        for (Graphic* g :
+             {static_cast<Graphic*>(r.folderIcon.get()), static_cast<Graphic*>(r.fileIcon.get())})
             g->raycastTarget = false;
         r.name = UiLabel("Name", back, {0, 0.5f}, {108, 0}, {kMainW - 330, kRowHeight}, "", 36,
-                                TextAnchor::MiddleLeft, kWhite);
+                         TextAnchor::MiddleLeft, kWhite);
         r.name->rectTransform()->pivot = {0, 0.5f};
         r.detail = UiLabel("Detail", back, {1, 0.5f}, {-24, 0}, {160, kRowHeight}, "", 28,
-                                  TextAnchor::MiddleRight, kSoft, true);
+                           TextAnchor::MiddleRight, kSoft, true);
         r.detail->rectTransform()->pivot = {1, 0.5f};
         rows_.push_back(r);
     }
     empty_ = UiLabel("File Browser Empty", list, {0.5f, 0.5f}, {0, 0}, {kMainW - 80, 200}, "", 36,
-                            TextAnchor::MiddleCenter, kSoft);
+                     TextAnchor::MiddleCenter, kSoft);
     kit_.Panel("Scroll Track", list, {1, 1}, {-12, -14}, {10, listH - 12}, {1, 1}, 5, Color(1, 1, 1, 0.06f))
         ->raycastTarget = false;
-    thumb_ = kit_.Panel("Scroll Thumb", list, {1, 1}, {-12, -14}, {10, listH - 12}, {1, 1}, 5, Color(1, 1, 1, 0.35f));
+    thumb_ = kit_.Panel("Scroll Thumb", list, {1, 1}, {-12, -14}, {10, listH - 12}, {1, 1}, 5,
+                        Color(1, 1, 1, 0.35f));
     thumb_->raycastTarget = false;
 
     // Filter, what is selected, cancel and choose.
-    Button* filter = kit_.PillButton("File Browser Filter", win, {0, 0}, {kMainX, 32}, {360, 88}, "", 1, kControl,
-                                     kWhite, [this] { NextFilter(); });
+    Button* filter = kit_.PillButton("File Browser Filter", win, {0, 0}, {kMainX, 32}, {360, 88}, "", 1,
+                                     kControl, kWhite, [this] { NextFilter(); });
     filter->GetComponent<RectTransform>()->pivot = {0, 0};
-    filterText_ = UiLabel("Caption", filter, {0.5f, 0.5f}, {0, 0}, {330, 88}, "", 30, TextAnchor::MiddleCenter,
-                                 kWhite, true);
-    selection_ = UiLabel("File Browser Selection", win, {0, 0}, {kMainX + 384, 76}, {kMainW - 384 - 528, 88}, "",
-                                32, TextAnchor::MiddleLeft, kSoft);
+    filterText_ = UiLabel("Caption", filter, {0.5f, 0.5f}, {0, 0}, {330, 88}, "", 30,
+                          TextAnchor::MiddleCenter, kWhite, true);
+    selection_ = UiLabel("File Browser Selection", win, {0, 0}, {kMainX + 384, 76}, {kMainW - 384 - 528, 88},
+                         "", 32, TextAnchor::MiddleLeft, kSoft);
     selection_->rectTransform()->pivot = {0, 0.5f};
     Button* cancel = kit_.PillButton("File Browser Cancel", win, {1, 0}, {-344, 32}, {200, 88}, "Cancel", 34,
                                      kControl, kWhite, [] {
                                          if (auto* d = FileBrowserDialog::Current()) d->Cancel();
                                      });
     cancel->GetComponent<RectTransform>()->pivot = {1, 0};
-    choose_ = kit_.PillButton("File Browser Choose", win, {1, 0}, {-32, 32}, {300, 88}, "Open", 34, kAccent, kWhite,
-                              [] {
+    choose_ = kit_.PillButton("File Browser Choose", win, {1, 0}, {-32, 32}, {300, 88}, "Open", 34, kAccent,
+                              kWhite, [] {
                                   if (auto* d = FileBrowserDialog::Current()) d->Submit();
                               });
     choose_->GetComponent<RectTransform>()->pivot = {1, 0};
@@ -294,11 +304,16 @@ void FileBrowserView::Rebind(FileBrowserDialog& d) {
             r.detail->fontSize = 28;
         }
     }
-    if (!d.listing().ok()) empty_->text = "This folder cannot be opened.";
-    else if (count == 0 && !d.filters().empty() && !d.filters()[static_cast<size_t>(d.filterIndex())].extensions.empty())
-        empty_->text = fmt::format("No {} files here.", d.filters()[static_cast<size_t>(d.filterIndex())].name);
-    else if (count == 0) empty_->text = "This folder is empty.";
-    else empty_->text.clear();
+    if (!d.listing().ok())
+        empty_->text = "This folder cannot be opened.";
+    else if (count == 0 && !d.filters().empty() &&
+             !d.filters()[static_cast<size_t>(d.filterIndex())].extensions.empty())
+        empty_->text =
+            fmt::format("No {} files here.", d.filters()[static_cast<size_t>(d.filterIndex())].name);
+    else if (count == 0)
+        empty_->text = "This folder is empty.";
+    else
+        empty_->text.clear();
 
     // Scroll bar: shown only when there is more than one screen of rows.
     const float track = kRows * kRowHeight - 12;
@@ -332,7 +347,8 @@ void FileBrowserView::Rebind(FileBrowserDialog& d) {
         case PickMode::FilesAndFolders: {
             chooseText_->text = hasFile ? "Open" : "Choose this folder";
             choose_->interactable = true;
-            std::string name = std::filesystem::path(hasFile ? d.selection() : d.folder()).filename().string();
+            std::string name =
+                std::filesystem::path(hasFile ? d.selection() : d.folder()).filename().string();
             selection_->text = name.empty() ? d.folder() : name;
             break;
         }

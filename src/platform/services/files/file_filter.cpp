@@ -6,7 +6,9 @@
 namespace ew {
 
 namespace {
-char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+char Lower(char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
 }  // namespace
 
 FileFilter::FileFilter(std::string n, std::vector<std::string> ext) : name(std::move(n)) {

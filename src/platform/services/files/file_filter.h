@@ -15,7 +15,7 @@ struct FileFilter {
     bool Matches(std::string_view fileName) const;
     bool HasExtension(std::string_view ext) const;
 
-    static std::string NormalizeExtension(std::string_view ext);  // "MP3" → ".mp3"
+    static std::string NormalizeExtension(std::string_view ext);                     // "MP3" → ".mp3"
     static bool EndsWithExtension(std::string_view fileName, std::string_view ext);  // case-insensitive
 };
 

@@ -26,7 +26,8 @@ ChildProcess::~ChildProcess() {
 }
 
 std::string ChildProcess::FindInPath(const std::string& program) {
-    if (program.find('/') != std::string::npos) return access(program.c_str(), X_OK) == 0 ? program : std::string();
+    if (program.find('/') != std::string::npos)
+        return access(program.c_str(), X_OK) == 0 ? program : std::string();
     const char* path = std::getenv("PATH");
     std::stringstream dirs(path ? path : "");
     for (std::string dir; std::getline(dirs, dir, ':');) {
@@ -73,9 +74,12 @@ void ChildProcess::Drain() {
     char buf[4096];
     for (;;) {
         ssize_t n = read(out_, buf, sizeof buf);
-        if (n > 0) output_.append(buf, static_cast<size_t>(n));
-        else if (n < 0 && errno == EINTR) continue;
-        else break;
+        if (n > 0)
+            output_.append(buf, static_cast<size_t>(n));
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            break;
     }
 }
 

@@ -1,9 +1,9 @@
 #include "platform/services/gallery/gallery_picker.h"
 
+#include <fmt/format.h>
+
 #include <cstdlib>
 #include <filesystem>
-
-#include <fmt/format.h>
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -27,10 +27,13 @@ bool HasDisplay() {
 
 GalleryPicker::GalleryPicker(World& world) : world_(world) {
     if (HasDisplay()) chooserProgram = ChildProcess::FindInPath("zenity");
-    systemId_ = world_.AddSystem(Stage::Input, [this] { Poll(); }, 55);
+    systemId_ = world_.AddSystem(
+        Stage::Input, [this] { Poll(); }, 55);
 }
 
-GalleryPicker::~GalleryPicker() { world_.RemoveSystem(systemId_); }
+GalleryPicker::~GalleryPicker() {
+    world_.RemoveSystem(systemId_);
+}
 
 GalleryPicker* GalleryPicker::Current() {
     World* w = World::Current();
@@ -109,8 +112,8 @@ Texture2D* GalleryPicker::LoadImageAtPath(const std::string& path, int maxSize, 
     auto stamp = fs::last_write_time(path, ec).time_since_epoch().count();
     auto size = ec ? 0 : fs::file_size(path, ec);
     // The same unchanged file with the same options is shared instead of piling up copies.
-    std::string key = fmt::format("gallery:{}?{}:{}:{}{}{}", path, stamp, size, maxSize, generateMipmaps ? "m" : "",
-                                  linearColorSpace ? "l" : "s");
+    std::string key = fmt::format("gallery:{}?{}:{}:{}{}{}", path, stamp, size, maxSize,
+                                  generateMipmaps ? "m" : "", linearColorSpace ? "l" : "s");
     if (!ec)
         if (auto* cached = dynamic_cast<Texture2D*>(Assets::Find(key))) return cached;
 

@@ -32,9 +32,9 @@ Picture PictureScaler::Resize(const Picture& src, int width, int height) {
     out.height = height;
     out.rgba.resize(static_cast<size_t>(width) * height * 4);
     // A box filter is the area average; alpha weighting keeps transparent colour out of the edges.
-    const int ok = stbir_resize_uint8_generic(src.rgba.data(), src.width, src.height, 0, out.rgba.data(), width, height,
-                                              0, 4, 3, 0, STBIR_EDGE_CLAMP, STBIR_FILTER_BOX, STBIR_COLORSPACE_LINEAR,
-                                              nullptr);
+    const int ok = stbir_resize_uint8_generic(src.rgba.data(), src.width, src.height, 0, out.rgba.data(),
+                                              width, height, 0, 4, 3, 0, STBIR_EDGE_CLAMP, STBIR_FILTER_BOX,
+                                              STBIR_COLORSPACE_LINEAR, nullptr);
     if (!ok) return Picture{};
     return out;
 }

@@ -95,7 +95,8 @@ bool PngDecoder::HasPngSignature(const uint8_t* data, size_t size) {
 
 bool PngDecoder::ReadHeaderSize(const uint8_t* data, size_t size, uint32_t& width, uint32_t& height) {
     // Signature, then the IHDR chunk: length 13, type, width, height.
-    if (!HasPngSignature(data, size) || size < 24 || BigEndian32(data + 8) != 13 || std::memcmp(data + 12, "IHDR", 4) != 0)
+    if (!HasPngSignature(data, size) || size < 24 || BigEndian32(data + 8) != 13 ||
+        std::memcmp(data + 12, "IHDR", 4) != 0)
         return false;
     width = BigEndian32(data + 16);
     height = BigEndian32(data + 20);
@@ -113,7 +114,8 @@ std::optional<Picture> PngDecoder::Decode(const uint8_t* data, size_t size, std:
         return std::nullopt;
     }
     if (w > static_cast<uint32_t>(kMaxDimension) || h > static_cast<uint32_t>(kMaxDimension)) {
-        Debug::LogError("Picture {} is {}x{} pixels; at most {} per side can be loaded", what, w, h, kMaxDimension);
+        Debug::LogError("Picture {} is {}x{} pixels; at most {} per side can be loaded", what, w, h,
+                        kMaxDimension);
         return std::nullopt;
     }
     if (static_cast<int64_t>(w) * h > kMaxPixels) {
@@ -125,7 +127,8 @@ std::optional<Picture> PngDecoder::Decode(const uint8_t* data, size_t size, std:
     job.width = w;
     job.height = h;
     if (!ReadRgba(job)) {
-        Debug::LogError("Picture {} could not be decoded ({})", what, job.message[0] ? job.message : "out of memory");
+        Debug::LogError("Picture {} could not be decoded ({})", what,
+                        job.message[0] ? job.message : "out of memory");
         return std::nullopt;
     }
     Picture img;

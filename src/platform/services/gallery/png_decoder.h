@@ -15,7 +15,7 @@ namespace ew {
 
 class PngDecoder {
 public:
-    static constexpr int kMaxDimension = 16384;         // px per side
+    static constexpr int kMaxDimension = 16384;        // px per side
     static constexpr int64_t kMaxPixels = 25'000'000;  // a 12-megapixel photo fits twice over
     static bool HasPngSignature(const uint8_t* data, size_t size);
     // The width and height the header gives, without decoding; false when there is no

@@ -1,10 +1,9 @@
 #include "platform/services/settings/settings.h"
 
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <variant>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
 #include "platform/core/read_file.h"
@@ -54,11 +53,15 @@ const std::vector<Key>& Keys() {
 template <class M>
 auto& Target(Settings& s, M m) {
     using Owner = typename std::remove_cvref_t<decltype(m)>;
-    if constexpr (std::is_same_v<Owner, std::string AdUnitIds::*>) return s.adUnits.*m;
-    else if constexpr (std::is_same_v<Owner, float AdSimulation::*> || std::is_same_v<Owner, bool AdSimulation::*>)
+    if constexpr (std::is_same_v<Owner, std::string AdUnitIds::*>)
+        return s.adUnits.*m;
+    else if constexpr (std::is_same_v<Owner, float AdSimulation::*> ||
+                       std::is_same_v<Owner, bool AdSimulation::*>)
         return s.adSimulation.*m;
-    else if constexpr (std::is_same_v<Owner, std::string WebAddresses::*>) return s.urls.*m;
-    else return s.*m;
+    else if constexpr (std::is_same_v<Owner, std::string WebAddresses::*>)
+        return s.urls.*m;
+    else
+        return s.*m;
 }
 
 std::string ReadFile(const std::string& path, bool& exists) {
@@ -69,9 +72,13 @@ std::string ReadFile(const std::string& path, bool& exists) {
 
 }  // namespace
 
-const Settings& Settings::Get() { return Current(); }
+const Settings& Settings::Get() {
+    return Current();
+}
 
-void Settings::Set(const Settings& s) { Current() = s; }
+void Settings::Set(const Settings& s) {
+    Current() = s;
+}
 
 Settings Settings::Parse(std::string_view jsonText, const Settings& base, std::string_view source, bool* ok) {
     Settings out = base;
@@ -90,19 +97,24 @@ Settings Settings::Parse(std::string_view jsonText, const Settings& base, std::s
                 auto& dst = Target(out, m);
                 using T = std::remove_reference_t<decltype(dst)>;
                 if constexpr (std::is_same_v<T, std::string>) {
-                    if (v.is_string() && !v.get<std::string>().empty()) dst = v.get<std::string>();
+                    if (v.is_string() && !v.get<std::string>().empty())
+                        dst = v.get<std::string>();
                     else
-                        Debug::LogWarning("Settings: {} in {} should be a non-empty text; keeping \"{}\"", k.pointer,
-                                          source, dst);
+                        Debug::LogWarning("Settings: {} in {} should be a non-empty text; keeping \"{}\"",
+                                          k.pointer, source, dst);
                 } else if constexpr (std::is_same_v<T, bool>) {
-                    if (v.is_boolean()) dst = v.get<bool>();
-                    else Debug::LogWarning("Settings: {} in {} should be true or false; keeping {}", k.pointer, source, dst);
+                    if (v.is_boolean())
+                        dst = v.get<bool>();
+                    else
+                        Debug::LogWarning("Settings: {} in {} should be true or false; keeping {}", k.pointer,
+                                          source, dst);
                 } else {
                     double d = v.is_number() ? v.get<double>() : -1e300;
-                    if (v.is_number() && d >= k.min && d <= k.max) dst = static_cast<float>(d);
+                    if (v.is_number() && d >= k.min && d <= k.max)
+                        dst = static_cast<float>(d);
                     else
-                        Debug::LogWarning("Settings: {} in {} should be a number from {} to {}; keeping {}", k.pointer,
-                                          source, k.min, k.max, dst);
+                        Debug::LogWarning("Settings: {} in {} should be a number from {} to {}; keeping {}",
+                                          k.pointer, source, k.min, k.max, dst);
                 }
             },
             k.member);
@@ -122,9 +134,12 @@ std::string Settings::ToJson() const {
 std::string Settings::UserFilePath() {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     std::string base;
-    if (xdg && *xdg == '/') base = xdg;  // relative values are invalid and ignored
-    else if (const char* home = std::getenv("HOME"); home && *home) base = std::string(home) + "/.config";
-    else return {};
+    if (xdg && *xdg == '/')
+        base = xdg;  // relative values are invalid and ignored
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        base = std::string(home) + "/.config";
+    else
+        return {};
     return base + "/eightway/settings.json";
 }
 
@@ -133,8 +148,10 @@ const Settings& Settings::Load(const std::string& assetRoot, const std::string& 
     const std::string shipped = (assetRoot.empty() ? std::string(".") : assetRoot) + "/settings.json";
     bool exists = false;
     std::string text = ReadFile(shipped, exists);
-    if (exists) s = Parse(text, s, shipped);
-    else Debug::LogWarning("Settings: {} not found; using the built-in defaults", shipped);
+    if (exists)
+        s = Parse(text, s, shipped);
+    else
+        Debug::LogWarning("Settings: {} not found; using the built-in defaults", shipped);
 
     const std::string user = userFile.empty() ? UserFilePath() : userFile;
     if (!user.empty()) {
