@@ -47,18 +47,18 @@ using namespace ui;
 struct Mass {
     float kg, comY;
 };
-Mass MassOf(int style) {
+Mass MassOf(VehicleStyle style) {
     switch (style) {
-        case 1:
-            return {14500, 1.1f};  // coach
-        case 2:
-            return {15500, 1.35f};  // double-decker
-        case 3:
-            return {3800, 0.75f};  // minibus
-        case 4:
-            return {10500, 1.0f};  // school bus
-        case 5:
-            return {9500, 1.0f};  // truck
+        case VehicleStyle::Coach:
+            return {14500, 1.1f};
+        case VehicleStyle::DoubleDecker:
+            return {15500, 1.35f};
+        case VehicleStyle::Minibus:
+            return {3800, 0.75f};
+        case VehicleStyle::SchoolBus:
+            return {10500, 1.0f};
+        case VehicleStyle::Truck:
+            return {9500, 1.0f};
         default:
             return {12000, 1.0f};
     }
@@ -80,7 +80,7 @@ GameObject* VehicleTemplate(SceneKit& k, const VehicleBlueprint& s, int carId) {
           {s.width + 0.2f, s.height - clearance, s.length + 0.2f}, true);
 
     auto* vc = root->AddComponent<VehicleController>();
-    bool light = s.style == 3;
+    bool light = s.style == VehicleStyle::Minibus;
     vc->settings = light ? VehicleSettings::Minibus() : VehicleSettings::CityBus();
     const float travel = light ? 0.22f : 0.3f;
     const float track = s.width * 0.5f - 0.22f;
