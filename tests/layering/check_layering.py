@@ -15,7 +15,7 @@ PLATFORM_LINKS = {
     "data": ["core"],
     "physics": ["core", "data"],
     "input": ["core"],
-    "render": ["core", "data", "input"],
+    "render": ["core", "data"],
     "ui": ["core", "data", "render", "input"],
     "audio": ["core", "data"],
     "anim": ["core", "data"],
