@@ -124,6 +124,8 @@ def main():
     game_graph = {}
     witness = {}
     libs = read_libraries(os.path.join(src, "CMakeLists.txt"))
+    if not libs:
+        errors.append("CMakeLists.txt: no eightway_library() lines read, so no link is checked")
     included = {}  # library -> libraries its own files include
     for root, _, files in os.walk(src):
         for name in files:
