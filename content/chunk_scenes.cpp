@@ -343,7 +343,7 @@ void BuildChunkScene(SceneKit& k, const WorldModel& w, int chunk) {
                      {"East", {s + t * 0.5f, cy, s * 0.5f}, {t, h, s + 2 * t}},
                      {"South", {s * 0.5f, cy, -t * 0.5f}, {s + 2 * t, h, t}},
                      {"North", {s * 0.5f, cy, s + t * 0.5f}, {s + 2 * t, h, t}}};
-        for (const Wall& w : walls) k.Box(k.Obj(w.name, edge, w.centre), vec3(0), w.size);
+        for (const Wall& wall : walls) k.Box(k.Obj(wall.name, edge, wall.centre), vec3(0), wall.size);
     }
     k.ModelAt(ChunkModel(chunk, false), nullptr, vec3(0), 0, "Roads", true);
     if (ChunkHasExtras(w, chunk)) k.ModelAt(ChunkModel(chunk, true), nullptr, vec3(0), 0, "Water and Rails");

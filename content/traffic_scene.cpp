@@ -106,11 +106,11 @@ GameObject* TrafficCar(SceneKit& k, int index) {
         // Buses in traffic wear a random built-in livery: their paint becomes a shared material
         // of their kind, whose picture each new bus of the kind picks.
         const std::string mat = "materials/traffic/" + name + "_body.mat.json";
-        nlohmann::json body = {{"shader", "Standard"},
-                               {"colors", {{"_Color", {1, 1, 1, 1}}}},
-                               {"floats", {{"_Glossiness", 0.7f}}},
-                               {"textures", {{"_MainTex", "Resources/Livery/Livery-0.png"}}}};
-        k.WriteText(mat, body.dump(2));
+        nlohmann::json paint = {{"shader", "Standard"},
+                                {"colors", {{"_Color", {1, 1, 1, 1}}}},
+                                {"floats", {{"_Glossiness", 0.7f}}},
+                                {"textures", {{"_MainTex", "Resources/Livery/Livery-0.png"}}}};
+        k.WriteText(mat, paint.dump(2));
         auto* mats = root->AddComponent<VehicleMaterials>();
         mats->bodyMaterialName = "Paint" + std::to_string(index + 1);
         mats->bodyMaterial = k.Load<Material>(mat);
