@@ -55,10 +55,24 @@ Model CityTerminal(int city) {
             c.AddBox(vec3(0, 5.0f, 0.25f), vec3(40, 0.75f, 5.0f), roof, 0.05f);
             c.AddBox(vec3(0, 5.6f, 0.25f), vec3(40, 0.5f, 1.6f), roof, 0.05f);
             break;
-        case Canopy::Arched:  // a barrel vault over the bays
+        case Canopy::Arched: {  // a shallow barrel vault over the bays, rising 1.4 m from its eaves
             c.AddBox(vec3(0, 4.45f, 0.25f), vec3(40, 0.2f, 8.5f), steel);
-            c.AddCylinder(vec3(0, 4.5f, 0.25f), vec3(1, 0, 0), 4.2f, 40, 16, roof, true);
+            const float half = 4.25f, rise = 1.4f, r = (half * half + rise * rise) / (2 * rise);
+            const float cy = 4.55f + rise - r, a0 = std::asin(half / r);
+            const int n = 10;
+            for (int i = 0; i < n; ++i) {
+                const float t0 = -a0 + 2 * a0 * static_cast<float>(i) / n,
+                            t1 = -a0 + 2 * a0 * static_cast<float>(i + 1) / n;
+                const vec3 p0(0, cy + r * std::cos(t0), 0.25f + r * std::sin(t0)),
+                    p1(0, cy + r * std::cos(t1), 0.25f + r * std::sin(t1));
+                const vec3 out = glm::normalize(vec3(0, std::cos((t0 + t1) / 2), std::sin((t0 + t1) / 2)));
+                const std::vector<vec3> quad = {p0 - vec3(20, 0, 0), p0 + vec3(20, 0, 0), p1 + vec3(20, 0, 0),
+                                                p1 - vec3(20, 0, 0)};
+                c.AddOriented(quad, out, roof);   // seen from above
+                c.AddOriented(quad, -out, roof);  // and from the platform under it
+            }
             break;
+        }
         case Canopy::Sawtooth:  // a row of tilted roof lights
             c.AddBox(vec3(0, 4.45f, 0.25f), vec3(40, 0.2f, 8.5f), roof, 0.03f);
             for (int i = 0; i < 8; ++i) c.AddCone(vec3(-17.5f + i * 5, 4.55f, 0.25f), 2.6f, 1.8f, 4, roof);

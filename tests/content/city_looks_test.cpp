@@ -189,6 +189,18 @@ TEST_F(CityLooks, EveryTerminalHallHasItsOwnOutline) {
         EXPECT_GT(o.height[kSpan], 6.0f) << "no hall in the middle";
         EXPECT_LE(o.front, -3.5f)
             << "the hall reaches onto the platform, where the queue stands";  // eaves aside
+        // the canopy stands on its posts over the bays and leaves the headroom under it clear
+        for (const auto& nd : model->nodes) {
+            if (nd.name != "Canopy" || nd.mesh < 0) continue;
+            int low = 0;
+            for (const Vector3& v : model->meshes[static_cast<size_t>(nd.mesh)]->vertices) {
+                const Vector3 p = nd.position + v;
+                const float u = std::abs(p.x) - 3.5f;  // posts at 3.5 m either side of the middle, 7 m apart
+                const float post = std::abs(u - 7 * std::round(u / 7));
+                if (p.y < 4.0f && !(post < 0.25f && std::abs(p.z + 2.5f) < 0.25f)) ++low;
+            }
+            EXPECT_EQ(low, 0) << "parts of the canopy hang into the bays";
+        }
         for (const auto& nd : model->nodes) {
             if (nd.name != "NameBoard" || nd.mesh < 0) continue;
             for (const Vector3& v : model->meshes[static_cast<size_t>(nd.mesh)]->vertices)
