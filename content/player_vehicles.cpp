@@ -534,6 +534,7 @@ void Cab(Ctx& c) {
             c.m.Add(sd < 0 ? "Spion_Kiri" : "Spion_Kanan", spion, vec3(sd * (hw + 0.02f), my, mz - 0.2f));
         MeshBuilder& b = c.m.Mesh(mr);
         b.AddBox(vec3(sd * 0.15f, 0.1f, 0.1f), vec3(0.3f, 0.04f, 0.04f), c.trim);
+        b.AddBox(vec3(sd * 0.3f, -0.025f, 0.1f), vec3(0.04f, 0.29f, 0.04f), c.trim);  // the elbow down
         b.AddBox(vec3(sd * 0.3f, -0.15f, 0.22f), vec3(0.04f, 0.04f, 0.3f), c.trim);
         b.AddBox(vec3(sd * 0.32f, -0.35f, 0.35f), vec3(0.2f, 0.42f, 0.08f), c.trim, 0.03f);
         b.AddBox(vec3(sd * 0.32f, -0.35f, 0.31f), vec3(0.16f, 0.36f, 0.01f), c.chrome);
@@ -642,8 +643,10 @@ Model BuildPlayerVehicle(const VehicleSpec& s) {
     }
     b.AddBox(vec3(0, y0 + 0.55f, c.zF + 0.02f), vec3(s.width * 0.45f, 0.3f, 0.03f), c.trim, 0.01f);
     int plate = m.Mat(pal::Solid("Plate", 0.95f, 0.95f, 0.92f, 0.5f));
-    b.AddBox(vec3(0, y0 + 0.25f, c.zF + 0.09f), vec3(0.52f, 0.12f, 0.02f), plate);
-    b.AddBox(vec3(0, y0 + 0.5f, c.zR - 0.03f), vec3(0.52f, 0.12f, 0.02f), plate);
+    // the front plate between the bumper's top and the grille's foot, clear of every bumper kit
+    b.AddBox(vec3(0, y0 + 0.37f, c.zF + 0.09f), vec3(0.52f, 0.12f, 0.02f), plate);
+    // a rear-engined bus carries its rear plate on the engine cover (below), which would hide it here
+    if (s.style > 3) b.AddBox(vec3(0, y0 + 0.5f, c.zR - 0.03f), vec3(0.52f, 0.12f, 0.02f), plate);
     b.AddBox(vec3(0, y0 * 0.6f, (c.zF + c.zR) / 2), vec3(s.width - 0.5f, y0 * 0.5f, s.length - 1.0f), c.trim);
 
     // passenger doors: front door on both sides (right for the crew), and a middle door on the kerb side
@@ -671,8 +674,10 @@ Model BuildPlayerVehicle(const VehicleSpec& s) {
         MeshBuilder& e = m.Mesh(n);
         if (rearEngine) {
             e.AddBox(vec3(0, -0.4f, 0), vec3(s.width - 0.6f, 0.8f, 0.05f), c.livery, 0.02f);
-            for (int i = 0; i < 5; ++i)
+            for (int i = 0; i < 4; ++i)
                 e.AddBox(vec3(0, -0.15f - i * 0.12f, -0.03f), vec3(s.width - 0.9f, 0.04f, 0.02f), c.trim);
+            // the rear plate under the louvres, above the bumper, swinging up with the cover
+            e.AddBox(vec3(0, -0.62f, -0.035f), vec3(0.52f, 0.12f, 0.02f), plate);
         } else if (s.style == 4) {
             e.AddBox(vec3(0, 0.22f, 0.7f), vec3(s.width - 0.3f, 0.05f, 1.4f), c.livery, 0.03f);
         } else {
