@@ -37,20 +37,23 @@ std::vector<Tri> Triangles(const ew::Model& model) {
     for (size_t i = 0; i < model.nodes.size(); ++i) {  // parents come first
         const auto& n = model.nodes[i];
         glm::dmat4 local = glm::translate(glm::dmat4(1), glm::dvec3(n.position)) *
-                           glm::dmat4(glm::mat4_cast(n.rotation)) * glm::scale(glm::dmat4(1), glm::dvec3(n.scale));
+                           glm::dmat4(glm::mat4_cast(n.rotation)) *
+                           glm::scale(glm::dmat4(1), glm::dvec3(n.scale));
         world[i] = n.parent >= 0 ? world[static_cast<size_t>(n.parent)] * local : local;
         active[i] = n.active && (n.parent < 0 || active[static_cast<size_t>(n.parent)]);
         if (n.mesh < 0 || !active[i]) continue;
         const Mesh& mesh = *model.meshes[static_cast<size_t>(n.mesh)];
         for (int sub = 0; sub < mesh.subMeshCount(); ++sub) {
-            const int mi = sub < static_cast<int>(n.materials.size()) ? n.materials[static_cast<size_t>(sub)] : -1;
+            const int mi =
+                sub < static_cast<int>(n.materials.size()) ? n.materials[static_cast<size_t>(sub)] : -1;
             const bool plate = mi >= 0 && model.materials[static_cast<size_t>(mi)]->Name() == "Plate";
             const auto& idx = mesh.GetTriangles(sub);
             for (size_t k = 0; k + 2 < idx.size(); k += 3) {
                 Tri t;
                 t.plate = plate;
                 for (int c = 0; c < 3; ++c)
-                    t.p[c] = glm::dvec3(world[i] * glm::dvec4(glm::dvec3(mesh.vertices[idx[k + static_cast<size_t>(c)]]), 1));
+                    t.p[c] = glm::dvec3(
+                        world[i] * glm::dvec4(glm::dvec3(mesh.vertices[idx[k + static_cast<size_t>(c)]]), 1));
                 out.push_back(t);
             }
         }

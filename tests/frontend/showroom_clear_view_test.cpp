@@ -102,7 +102,8 @@ TEST_F(ShowroomView, NeverLetsThePropCoverTheVehicleWhileTheCameraTurnsByItself)
     const Bounds box = coach->bounds();
     for (int f = 0; f < 600; ++f) {
         Frame();
-        const bool covers = ShowroomClearView::SegmentHitsBox(camera->transform()->Position(), {0, 1.5f, 0}, box);
+        const bool covers =
+            ShowroomClearView::SegmentHitsBox(camera->transform()->Position(), {0, 1.5f, 0}, box);
         if (covers) {
             EXPECT_FALSE(coach->enabled()) << "frame " << f << ": the coach stands before the bus";
         }
@@ -130,13 +131,13 @@ TEST(ShowroomSegment, HitsOnlyBoxesItPassesThrough) {
         bool hits;
     };
     const Case cases[] = {
-        {{-5, 0, 0}, {5, 0, 0}, true},     // straight through
-        {{-5, 2, 0}, {5, 2, 0}, false},    // above it
-        {{-5, 0, 0}, {-2, 0, 0}, false},   // stops short
-        {{0.5f, 0, 0}, {5, 5, 5}, true},   // starts inside
-        {{-5, -5, 0}, {5, 5, 0}, true},    // through a corner region
-        {{-5, 0, 3}, {5, 0, 3}, false},    // beside it, parallel
-        {{0, 5, 0}, {0, -5, 0}, true},     // straight down, no x or z change
+        {{-5, 0, 0}, {5, 0, 0}, true},    // straight through
+        {{-5, 2, 0}, {5, 2, 0}, false},   // above it
+        {{-5, 0, 0}, {-2, 0, 0}, false},  // stops short
+        {{0.5f, 0, 0}, {5, 5, 5}, true},  // starts inside
+        {{-5, -5, 0}, {5, 5, 0}, true},   // through a corner region
+        {{-5, 0, 3}, {5, 0, 3}, false},   // beside it, parallel
+        {{0, 5, 0}, {0, -5, 0}, true},    // straight down, no x or z change
         {{1.5f, 5, 0}, {1.5f, -5, 0}, false},
     };
     for (const Case& c : cases)
