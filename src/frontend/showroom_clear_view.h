@@ -6,6 +6,7 @@
 //
 // Scene wiring (on the menu's camera, beside CameraMenu): props = the showroom's props. The vehicle
 // on show is the object tagged "Player", found again whenever the garage replaces it.
+#include <optional>
 #include <vector>
 
 #include "platform/core/bounds.h"
@@ -26,8 +27,10 @@ public:
     void LateUpdate() override;
     static void Reflect(TypeBuilder<ShowroomClearView>& t);
 
-    // Whether the segment from a to b passes through the box.
+    // Whether the segment from a to b passes through the box, and where it enters it (0 at a,
+    // 1 at b; 0 when a is inside).
     static bool SegmentHitsBox(const Vector3& a, const Vector3& b, const Bounds& box);
+    static std::optional<float> SegmentEntry(const Vector3& a, const Vector3& b, const Bounds& box);
 
 private:
     struct Prop {
@@ -37,6 +40,8 @@ private:
     };
     std::vector<Prop> props_;
     Ref<GameObject> shown_;
+    Bounds shownBox_;
+    std::vector<Ref<Renderer>> vehicleParts_;
     Vector3 sight_[9]{};  // points of the vehicle on show the camera must see
 
     bool FindVehicle();

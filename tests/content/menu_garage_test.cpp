@@ -18,6 +18,7 @@
 #include "platform/core/log.h"
 #include "platform/data/scene_manager.h"
 #include "platform/render/material.h"
+#include "platform/render/renderer.h"
 #include "platform/render/texture2d.h"
 #include "platform/ui/button.h"
 #include "scene/game_manager.h"
@@ -222,6 +223,11 @@ TEST_F(MenuGarage, TheShowroomCameraOpensOnTheVehiclesFront) {
         if (std::string(r->Name()).rfind("Parked ", 0) == 0) parked = r;
     ASSERT_NE(parked, nullptr);
     EXPECT_TRUE(frontIsNearer(parked));
+    // and from there nothing of the showroom stands in the way: every prop shows
+    for (GameObject* r : menuScene->GetRootGameObjects())
+        for (Renderer* x : r->GetComponentsInChildren<Renderer>()) {
+            EXPECT_TRUE(x->enabled()) << r->Name() << "/" << x->gameObject()->Name() << " is hidden";
+        }
 }
 
 }  // namespace
