@@ -8,6 +8,7 @@ namespace ew::content {
 
 namespace {
 constexpr float kPi = 3.14159265358979f;
+constexpr float kEyePitch = 6;  // degrees down from level
 quat AxisAngle(vec3 axis, float deg) {
     return glm::angleAxis(glm::radians(deg), glm::normalize(axis));
 }
@@ -440,18 +441,17 @@ void Cab(Ctx& c) {
         d.AddBox(vec3(0, fy + 0.85f, dashZ), vec3(s.width - 0.15f, 0.35f, 0.45f), c.plastic, 0.05f);
         d.AddBox(vec3(0, fy + 1.035f, dashZ + 0.02f), vec3(s.width - 0.2f, 0.03f, 0.42f), top, 0.01f);
         // the binnacle under its hood, facing the driver
-        d.AddBox(vec3(driverX, fy + 1.1f, dashZ - 0.12f), vec3(0.72f, 0.16f, 0.26f), c.trim, 0.02f);
-        d.AddBox(vec3(driverX, fy + 1.2f, dashZ - 0.1f), vec3(0.78f, 0.04f, 0.34f), top, 0.01f);
+        const float by = fy + 1.1f;
+        d.AddBox(vec3(driverX, by, dashZ - 0.12f), vec3(0.72f, 0.16f, 0.26f), c.trim, 0.02f);
+        d.AddBox(vec3(driverX, by + 0.1f, dashZ - 0.1f), vec3(0.78f, 0.04f, 0.34f), top, 0.01f);
         for (float gx : {-0.17f, 0.17f}) {
-            d.AddCylinder(vec3(driverX + gx, fy + 1.1f, dashZ - 0.252f), vec3(0, 0, 1), 0.1f, 0.008f, 20,
-                          bezel);
-            d.AddCylinder(vec3(driverX + gx, fy + 1.1f, dashZ - 0.258f), vec3(0, 0, 1), 0.088f, 0.006f, 20,
-                          face);
-            d.AddBox(vec3(driverX + gx - 0.03f, fy + 1.12f, dashZ - 0.264f), vec3(0.07f, 0.01f, 0.004f),
+            d.AddCylinder(vec3(driverX + gx, by, dashZ - 0.252f), vec3(0, 0, 1), 0.1f, 0.008f, 20, bezel);
+            d.AddCylinder(vec3(driverX + gx, by, dashZ - 0.258f), vec3(0, 0, 1), 0.088f, 0.006f, 20, face);
+            d.AddBox(vec3(driverX + gx - 0.03f, by + 0.02f, dashZ - 0.264f), vec3(0.07f, 0.01f, 0.004f),
                      needle);
         }
         for (float gx : {-0.32f, 0.0f, 0.32f})
-            d.AddCylinder(vec3(driverX + gx, fy + 1.08f, dashZ - 0.255f), vec3(0, 0, 1), 0.035f, 0.01f, 12,
+            d.AddCylinder(vec3(driverX + gx, by - 0.02f, dashZ - 0.255f), vec3(0, 0, 1), 0.035f, 0.01f, 12,
                           bezel);
         // the switch console towards the door, buttons in rows
         const float cx = driverX - 0.6f;
@@ -476,7 +476,7 @@ void Cab(Ctx& c) {
     // big and lies flat, close to the driver's lap.
     vec3 col = glm::normalize(vec3(0, 0.95f, -1));
     quat tilt = FromTo(vec3(0, 0, -1), col);
-    const vec3 hub(driverX, fy + 1.1f, dashZ - 0.45f);  // its rim's top just shows at the foot of the view
+    const vec3 hub(driverX, fy + 1.1f, dashZ - 0.45f);  // its upper rim shows above the HUD gauges
     c.m.Mesh(dash).AddCylinder(hub + col * 0.25f, -col, 0.045f, 0.5f, 10,
                                c.trim);  // the column into the dash
     int setir = c.m.Add("Setir", interior, hub, tilt);
@@ -498,7 +498,10 @@ void Cab(Ctx& c) {
     for (auto& v : ring.vertices) v.pos = toZ * v.pos, v.normal = toZ * v.normal;
     c.m.Mesh(setir).Append(ring);
     c.m.node(setir).extras = {{"turnAxis", "z"}, {"maxDegrees", 540}};
-    c.m.Add("CameraSopir", 0, vec3(driverX, fy + 1.6f, dashZ - 0.85f));
+    // The driver's eyes look a little down, as a driver does at the road ahead: with the HUD up
+    // the dash top, the binnacle's hood and the wheel's upper rim show above the gauges and
+    // the road fills the windscreen from the horizon down to the dash.
+    c.m.Add("CameraSopir", 0, vec3(driverX, fy + 1.5f, dashZ - 0.85f), AxisAngle(vec3(1, 0, 0), kEyePitch));
     // seats: driver, then passenger rows
     int seats = c.m.Add("Seats", interior);
     auto seat = [&](float x, float z) {
@@ -540,6 +543,7 @@ void Cab(Ctx& c) {
             c.m.Add(sd < 0 ? "Spion_Kiri" : "Spion_Kanan", spion, vec3(sd * (hw + 0.02f), my, mz - 0.2f));
         MeshBuilder& b = c.m.Mesh(mr);
         b.AddBox(vec3(sd * 0.15f, 0.1f, 0.1f), vec3(0.3f, 0.04f, 0.04f), c.trim);
+        b.AddBox(vec3(sd * 0.3f, -0.025f, 0.1f), vec3(0.04f, 0.29f, 0.04f), c.trim);  // the elbow down
         b.AddBox(vec3(sd * 0.3f, -0.15f, 0.22f), vec3(0.04f, 0.04f, 0.3f), c.trim);
         b.AddBox(vec3(sd * 0.32f, -0.35f, 0.35f), vec3(0.2f, 0.42f, 0.08f), c.trim, 0.03f);
         b.AddBox(vec3(sd * 0.32f, -0.35f, 0.31f), vec3(0.16f, 0.36f, 0.01f), c.chrome);
@@ -652,8 +656,10 @@ Model BuildPlayerVehicle(const VehicleBlueprint& s) {
     }
     b.AddBox(vec3(0, y0 + 0.55f, c.zF + 0.02f), vec3(s.width * 0.45f, 0.3f, 0.03f), c.trim, 0.01f);
     int plate = m.Mat(pal::Solid("Plate", 0.95f, 0.95f, 0.92f, 0.5f));
-    b.AddBox(vec3(0, y0 + 0.25f, c.zF + 0.09f), vec3(0.52f, 0.12f, 0.02f), plate);
-    b.AddBox(vec3(0, y0 + 0.5f, c.zR - 0.03f), vec3(0.52f, 0.12f, 0.02f), plate);
+    // the front plate between the bumper's top and the grille's foot, clear of every bumper kit
+    b.AddBox(vec3(0, y0 + 0.37f, c.zF + 0.09f), vec3(0.52f, 0.12f, 0.02f), plate);
+    // a rear-engined bus carries its rear plate on the engine cover (below), which would hide it here
+    if (!RearEngined(s.style)) b.AddBox(vec3(0, y0 + 0.5f, c.zR - 0.03f), vec3(0.52f, 0.12f, 0.02f), plate);
     b.AddBox(vec3(0, y0 * 0.6f, (c.zF + c.zR) / 2), vec3(s.width - 0.5f, y0 * 0.5f, s.length - 1.0f), c.trim);
 
     // passenger doors: front door on both sides (right for the crew), and a middle door on the kerb side
@@ -686,8 +692,10 @@ Model BuildPlayerVehicle(const VehicleBlueprint& s) {
         MeshBuilder& e = m.Mesh(n);
         if (rearEngine) {
             e.AddBox(vec3(0, -0.4f, 0), vec3(s.width - 0.6f, 0.8f, 0.05f), c.livery, 0.02f);
-            for (int i = 0; i < 5; ++i)
+            for (int i = 0; i < 4; ++i)
                 e.AddBox(vec3(0, -0.15f - i * 0.12f, -0.03f), vec3(s.width - 0.9f, 0.04f, 0.02f), c.trim);
+            // the rear plate under the louvres, above the bumper, swinging up with the cover
+            e.AddBox(vec3(0, -0.62f, -0.035f), vec3(0.52f, 0.12f, 0.02f), plate);
         } else if (s.style == VehicleStyle::SchoolBus) {
             e.AddBox(vec3(0, 0.22f, 0.7f), vec3(s.width - 0.3f, 0.05f, 1.4f), c.livery, 0.03f);
         } else {
