@@ -47,6 +47,10 @@ void Set4(int loc, const Vector4& v) {
     if (loc >= 0) glUniform4f(loc, v.x, v.y, v.z, v.w);
 }
 
+Vector4 LinearRgba(const Color& c) {
+    return Vector4(Linear(c), c.a);
+}
+
 enum : int { kKindDepth = 100 };
 
 // The sun's light fades out as it sinks to the horizon and is gone below it.
@@ -279,17 +283,14 @@ void GlRenderer::BindMaterial(Program& p, Material* m, int kind) {
     BindTexture(0, TextureOf(m->mainTexture(), Texture2D::whiteTexture()));
     Vector4 st = m->HasProperty("_MainTex_ST") ? m->GetVector("_MainTex_ST") : Vector4(1, 1, 0, 0);
     Set4(p.Loc("uMainTexST"), st);
-    Set4(p.Loc("uColor"), m->color().ToVector4());
+    Set4(p.Loc("uColor"), LinearRgba(m->color()));
     if (kind == static_cast<int>(ShaderKind::Cloud))
         Set4(p.Loc("uCloudColor"),
-             (m->HasProperty("_CloudColor") ? m->GetColor("_CloudColor") : Color::white()).ToVector4());
+             LinearRgba(m->HasProperty("_CloudColor") ? m->GetColor("_CloudColor") : Color::white()));
     if (p.Loc("uEmissionMap") >= 0) {
         BindTexture(1, TextureOf(m->GetTexture("_EmissionMap"), Texture2D::whiteTexture()));
         Color e = m->HasProperty("_EmissionColor") ? m->GetColor("_EmissionColor") : Color::black();
-        Set3(p.Loc("uEmissionColor"), Vector3(e.r, e.g, e.b));
-        Set4(p.Loc("uEmissionST"), m->HasProperty("_EmissionMapScaleOffset")
-                                       ? m->GetVector("_EmissionMapScaleOffset")
-                                       : Vector4(1, 1, 0, 0));
+        Set3(p.Loc("uEmissionColor"), Linear(e));
         Set4(p.Loc("uEmissionST"), m->HasProperty("_EmissionMapScaleOffset")
                                        ? m->GetVector("_EmissionMapScaleOffset")
                                        : Vector4(1, 1, 0, 0));
@@ -529,7 +530,7 @@ void GlRenderer::DrawTerrain(const RenderWorld::CameraView& view) {
         Set3(terrain.Loc("uTerrainPos"), t->GetPosition());
         Set3(terrain.Loc("uTerrainSize"), d->size());
         Material* m = t->materialTemplate.get();
-        Set4(terrain.Loc("uColor"), (m ? m->color() : Color::white()).ToVector4());
+        Set4(terrain.Loc("uColor"), LinearRgba(m ? m->color() : Color::white()));
         BindTexture(0, t->splatTexture()->GetNativeTexturePtr());
         Vector4 tiles[4];
         for (int i = 0; i < 4; ++i) {

@@ -102,12 +102,14 @@ void main() {
     vWorld = w.xyz;
     vNormal = mat3(model) * aNormal;
     vUV = aUV;
-    vColor = aColor;
+    vColor = vec4(pow(max(aColor.rgb, vec3(0.0)), vec3(2.2)), aColor.a);  // linear, once a vertex
     vLight = uLightViewProj * w;
     gl_Position = uViewProj * w;
 }
 )";
 
+// Material colours (uColor, uEmissionColor, uCloudColor) come in linear: converted once on the CPU,
+// not at every pixel.
 const char* const kStandardFs = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -125,7 +127,7 @@ uniform float uAlphaCutoff;
 out vec4 fragColor;
 void main() {
     vec4 tex = texture(uMainTex, vUV * uMainTexST.xy + uMainTexST.zw);
-    vec4 base = tex * vec4(toLinear(uColor.rgb), uColor.a) * vec4(toLinear(vColor.rgb), vColor.a);
+    vec4 base = tex * uColor * vColor;
     if (base.a < uAlphaCutoff) discard;
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
@@ -135,7 +137,7 @@ void main() {
     vec3 h = normalize(uSunDir + v);
     float specular = pow(max(dot(n, h), 0.0), 8.0 + 120.0 * uGlossiness) * (0.04 + 0.5 * uGlossiness) * ndl;
     vec3 lit = base.rgb * (ambient(n) + uSunColor * ndl * sh + localLights(vWorld, n)) + uSunColor * specular * sh;
-    vec3 em = texture(uEmissionMap, vUV * uEmissionST.xy + uEmissionST.zw).rgb * toLinear(uEmissionColor);
+    vec3 em = texture(uEmissionMap, vUV * uEmissionST.xy + uEmissionST.zw).rgb * uEmissionColor;
     // Lamps keep reading through the fog: their glow fades at half the rate of lit surfaces.
     float fogKeep = fogFactor(length(vWorld - uCameraPos));
     fragColor = vec4(toGamma(applyFog(lit, vWorld) + em * mix(1.0, fogKeep, 0.5)), base.a);
@@ -154,7 +156,7 @@ uniform vec4 uColor;
 uniform float uAlphaCutoff;
 out vec4 fragColor;
 void main() {
-    vec4 base = texture(uMainTex, vUV * uMainTexST.xy + uMainTexST.zw) * vec4(toLinear(uColor.rgb), uColor.a);
+    vec4 base = texture(uMainTex, vUV * uMainTexST.xy + uMainTexST.zw) * uColor;
     if (base.a < uAlphaCutoff) discard;
     fragColor = vec4(toGamma(applyFog(base.rgb, vWorld)), base.a);
 }
@@ -174,7 +176,7 @@ uniform vec4 uCloudColor;
 out vec4 fragColor;
 void main() {
     vec4 t = texture(uMainTex, vUV * uMainTexST.xy + uMainTexST.zw);
-    vec4 c = t * vec4(toLinear(uColor.rgb * uCloudColor.rgb), uColor.a * uCloudColor.a);
+    vec4 c = t * uColor * uCloudColor;
     fragColor = vec4(toGamma(c.rgb), c.a);
 }
 )";
@@ -255,7 +257,7 @@ void main() {
     vec3 B = cross(T, N);
     vec3 n = normalize(T * tn.x + B * tn.y + N * max(tn.z, 0.05));
 #endif
-    albedo *= toLinear(uColor.rgb);
+    albedo *= uColor.rgb;
     float ndl = max(dot(n, uSunDir), 0.0);
     float sh = ndl > 0.0 ? shadowAt(vLight) : 1.0;
     vec3 lit = albedo * (ambient(n) + uSunColor * ndl * sh + localLights(vWorld, n));
