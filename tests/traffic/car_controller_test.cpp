@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "platform/core/game_object.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics_world.h"
@@ -20,10 +23,11 @@ public:
     std::unique_ptr<PhysicsWorld> physics;
     void SetUp() override {
         physics = std::make_unique<PhysicsWorld>(*world);
-        auto* g = Make("Ground");
-        g->transform()->SetPosition({0, -0.5f, 0});
-        g->AddComponent<BoxCollider>()->size = {4000, 1, 4000};
+        ground = Make("Ground");
+        ground->transform()->SetPosition({0, -0.5f, 0});
+        ground->AddComponent<BoxCollider>()->size = {4000, 1, 4000};
     }
+    GameObject* ground = nullptr;
     void TearDown() override { physics.reset(); }
     CarController* Car(const Vector3& at) { return AddTestCar(at); }
 };
@@ -94,6 +98,58 @@ TEST_F(TrafficMotor, FootbrakeStopsTheCar) {
     ASSERT_GT(car->currentSpeed(), 8.0f);
     for (int i = 0; i < 250; ++i) car->Move(0, 1, 0, 0), FixedStep();
     EXPECT_NEAR(car->currentSpeed(), 0.0f, 0.05f);
+}
+
+TEST_F(TrafficMotor, ACarAtRestSleepsUntilHitDrivenLetOffOrLeftWithoutGround) {
+    struct Case {
+        const char* name;
+        float handbrakeWhileParked;
+        std::function<void(TrafficMotor&, CarController*)> wake;
+    };
+    const Case cases[] = {
+        {"driven", 0, [](TrafficMotor&, CarController* car) { car->Move(0.5f, 0, 0, 0); }},
+        {"hit by a falling crate", 0,
+         [](TrafficMotor& t, CarController* car) {
+             auto* crate = t.Make("Crate");
+             crate->transform()->SetPosition(car->transform()->Position() + Vector3(0, 3, 0));
+             crate->AddComponent<BoxCollider>();
+             crate->AddComponent<Rigidbody>()->mass = 200;
+         }},
+        {"handbrake let off", 1, [](TrafficMotor&, CarController* car) { car->Move(0, 0, 0, 0); }},
+        {"ground taken away", 0, [](TrafficMotor& t, CarController*) { t.ground->SetActive(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ground->SetActive(true);
+        CarController* car = Car({0, 0.05f, 0});
+        auto* rb = car->GetComponent<Rigidbody>();
+        for (int i = 0; i < 200; ++i) {
+            car->Move(0, 0, c.handbrakeWhileParked, 0);
+            FixedStep();
+        }
+        ASSERT_TRUE(rb->IsSleeping()) << "four seconds at rest";
+        const Vector3 rest = car->transform()->Position();
+        const float y = rest.y;
+        for (int i = 0; i < 50; ++i) {
+            car->Move(0, 0, c.handbrakeWhileParked, 0);
+            FixedStep();
+        }
+        EXPECT_TRUE(rb->IsSleeping());
+        EXPECT_EQ(car->transform()->Position(), rest);
+        EXPECT_EQ(car->GetComponent<WheelSet>()->GroundedCount(), 4) << "the wheels keep their ground";
+        c.wake(*this, car);
+        bool woke = false;
+        for (int i = 0; i < 25 && !woke; ++i) {
+            FixedStep();
+            woke = !rb->IsSleeping();
+        }
+        EXPECT_TRUE(woke);
+        Seconds(0.5, 0.02);
+        if (std::string(c.name) == "ground taken away") {
+            EXPECT_LT(car->transform()->Position().y, y - 0.5f) << "falls once awake";
+        }
+        Object::DestroyImmediate(car->gameObject());
+    }
 }
 
 }  // namespace

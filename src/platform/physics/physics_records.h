@@ -72,6 +72,7 @@ struct ColliderRec {
     const PhysicMaterial* material = nullptr;
     bool inWorld = false;
     bool movedThisStep = false;
+    bool parked = false;  // its component is disabled; the record waits to be enabled again
     Bounds bounds;
 };
 
@@ -97,6 +98,8 @@ struct WheelRec {
     btRigidBody* ground = nullptr;       // a dynamic body under the wheel (gets the reaction)
     btVector3 groundRel{0, 0, 0};
     btVector3 groundVel{0, 0, 0};
+    float lastBrake = 0;  // brake torque of the last step the body was awake, N*m
+    bool parked = false;
 };
 
 struct BodyRec {
@@ -114,6 +117,7 @@ struct BodyRec {
     uint32_t version = ~0u;
     bool shapeDirty = true;
     bool inWorld = false;
+    bool parked = false;
     int layer = 0;
     // Field snapshot.
     float mass = -1, drag = -1, angularDrag = -1;

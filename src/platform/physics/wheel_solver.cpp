@@ -62,15 +62,29 @@ void RayAmong(const std::vector<btCollisionObject*>& ground, const btVector3& fr
 
 }  // namespace
 
+bool WheelSolver::WantsToWake(const BodyRec& b, const PhysicsWorld* owner) {
+    for (const WheelRec* wr : b.wheels) {
+        const WheelCollider* w = wr->w;
+        if (w->motorTorque != 0 || w->brakeTorque < wr->lastBrake) return true;
+        if (!w->grounded_) continue;
+        const Collider* ground = w->hit_.collider.get();
+        if (!ground || ground->world_ != owner) return true;
+        const ColliderRec* gr = owner->impl()->colliders[static_cast<size_t>(ground->slot_)].get();
+        if (gr->parked) return true;
+        if (const BodyRec* gb = gr->body; gb && gb->body && (!gb->inWorld || gb->body->isActive()))
+            return true;
+    }
+    return false;
+}
+
 void WheelSolver::Step(BodyRec& b, const PhysicsWorld* owner, btBroadphaseInterface& broadphase, float dt) {
     btRigidBody* body = b.body.get();
     const bool dynamic = !b.kinematic;
-    bool wantsDrive = false;
-    for (WheelRec* wr : b.wheels) wantsDrive |= wr->w->motorTorque != 0;
     if (dynamic && !body->isActive()) {
-        if (!wantsDrive) return;  // asleep and nothing asks it to move: wheels keep their last state
+        if (!WantsToWake(b, owner)) return;  // asleep: wheels keep their last state
         body->activate(true);
     }
+    for (WheelRec* wr : b.wheels) wr->lastBrake = wr->w->brakeTorque;
 
     const btTransform comPose = body->getWorldTransform();
     const btMatrix3x3 basis = b.BodyToTransform(comPose).getBasis();

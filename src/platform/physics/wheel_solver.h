@@ -46,6 +46,9 @@ private:
     // No grip to solve (a kinematic body or no wheel down): grounded wheels roll with the ground.
     static void Roll(BodyRec& b, const Frame& f);
     static void Spin(BodyRec& b, float dt);
+    // A body asleep on its wheels stays asleep (no wheel work) until something asks it to move:
+    // a motor, a brake let off, or the ground under a wheel moving or going away.
+    static bool WantsToWake(const BodyRec& b, const PhysicsWorld* owner);
 
     // What lies around the body's wheels this step.
     std::vector<btCollisionObject*> ground_;
