@@ -85,7 +85,8 @@ TEST_F(SteadyFrames, AWarmSceneAllocatesNothingFrameAfterFrame) {
     crate->AddComponent<Rigidbody>()->mass = 50;
     auto* listener = crate->AddComponent<StayListener>();
     // Cars driving in circles, and one parked.
-    for (int i = 0; i < 3; ++i) AddTestCar({static_cast<float>(i) * 8, 0.05f, 30})->gameObject()->AddComponent<Drive>();
+    for (int i = 0; i < 3; ++i)
+        AddTestCar({static_cast<float>(i) * 8, 0.05f, 30})->gameObject()->AddComponent<Drive>();
     AddTestCar({-30, 0.05f, 30});
     // A system whose closure is too big to be stored in place.
     std::array<float, 16> weights{};
@@ -125,7 +126,8 @@ TEST_F(SteadyFrames, APooledCarTakenOutAgainReusesItsPhysics) {
     const long before = AllocationCounter::Count(), physicsBefore = AllocationCounter::PhysicsCount();
     GameObject* again = VETRA::RecyclerManager::Spawn("Car1", {50, 0.05f, 20}, Quat::identity);
     FixedStep();
-    const long ours = (AllocationCounter::Count() - before) - (AllocationCounter::PhysicsCount() - physicsBefore);
+    const long ours =
+        (AllocationCounter::Count() - before) - (AllocationCounter::PhysicsCount() - physicsBefore);
     ASSERT_EQ(again, car) << "the parked car comes back";
     EXPECT_EQ(ours, 0) << "no new records, shapes or bodies";
     // The physics library's own broadphase entry for the body is all it takes.

@@ -12,7 +12,7 @@
 namespace ew::test {
 
 struct AllocationCounter {
-    static inline thread_local long count = 0;  // every allocation
+    static inline thread_local long count = 0;         // every allocation
     static inline thread_local long physicsCount = 0;  // of them, the physics library's own
     static long Count() { return count; }
     static long PhysicsCount() { return physicsCount; }

@@ -52,6 +52,19 @@ private:
 
     // What lies around the body's wheels this step.
     std::vector<btCollisionObject*> ground_;
+    // Triangles of the static terrains and meshes among them under the wheels, in each object's
+    // own frame, read once per body: a wheel's ray then meets a handful of triangles instead of
+    // walking the whole mesh's tree or height grid.
+    struct Triangle {
+        btVector3 v[3];
+        int part, index;
+    };
+    struct Patch {
+        const btCollisionObject* object;
+        int first, count;  // into triangles_
+    };
+    std::vector<Triangle> triangles_;
+    std::vector<Patch> patches_;  // one per entry of ground_ (count -1: not read this way)
 };
 
 }  // namespace ew
