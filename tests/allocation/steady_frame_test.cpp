@@ -5,6 +5,11 @@
 
 #include <array>
 
+#include "navigation/graphway.h"
+#include "navigation/graphway_connection.h"
+#include "navigation/graphway_gps.h"
+#include "navigation/graphway_node.h"
+#include "navigation/register_navigation.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics_messages.h"
 #include "platform/physics/physics_world.h"
@@ -55,6 +60,7 @@ public:
         RegisterRenderTypes();
         RegisterPoolTypes();
         RegisterTrafficTypes();
+        RegisterNavigationTypes();
         physics = std::make_unique<PhysicsWorld>(*world);
         renderer = std::make_unique<RenderWorld>(*world);
         auto* g = Make("Ground");
@@ -148,6 +154,46 @@ TEST_F(SteadyFrames, APooledCarTakenOutAgainReusesItsPhysics) {
     }
     EXPECT_GT(controller->currentSpeed(), 3.0f);
     EXPECT_GT(car->transform()->Position().z, at.z + 2.0f);
+}
+
+TEST_F(SteadyFrames, TheGpsSearchingARouteEveryFrameAllocatesNothing) {
+    // A road of twelve nodes, the vehicle at one end, the destination at the other.
+    GameObject* graph = Make("Graph");
+    GameObject* nodes = Make("Nodes", graph);
+    GameObject* links = Make("Connections", graph);
+    for (int i = 0; i < 12; ++i) {
+        GameObject* n = Make("Node", nodes);
+        n->transform()->SetPosition({static_cast<float>(i) * 50, 0, static_cast<float>(i % 2) * 10});
+        n->AddComponent<GraphwayNode>()->SetNodeID(i);
+        if (i > 0)
+            Make("Connection", links)
+                ->AddComponent<GraphwayConnection>()
+                ->SetConnectionData(i - 1, i, GraphwayConnectionTypes::Bidirectional);
+    }
+    graph->AddComponent<Graphway>();
+    GameObject* vehicle = Make("Bus");
+    GameObject* destination = Make("Stop");
+    destination->transform()->SetPosition({560, 0, 0});
+    auto* gps = Make("Gps")->AddComponent<GraphwayGPS>();
+    gps->startPoint = vehicle;
+    gps->finishPoint = destination->transform();
+
+    // The bus drives past the first node twice; the second time every buffer is warm.
+    auto drive = [&] {
+        for (int i = 0; i < 60; ++i) {
+            vehicle->transform()->SetPosition({static_cast<float>(i), 0, 0});
+            Frame();
+        }
+    };
+    drive();
+    ASSERT_TRUE(gps->waypoints.has_value());
+    const int requests = gps->requestsMade();
+    const long before = AllocationCounter::Count();
+    drive();
+    EXPECT_EQ(AllocationCounter::Count() - before, 0);
+    EXPECT_GE(gps->requestsMade() - requests, 30) << "a fresh route all along";
+    EXPECT_EQ(gps->waypoints->size(), 12u)
+        << "from the node nearest the bus (the second) to the last, then the stop";
 }
 
 }  // namespace
