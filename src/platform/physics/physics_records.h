@@ -32,6 +32,25 @@ inline btTransform ToBt(const Vector3& p, const Quaternion& q) {
 
 struct BodyRec;
 
+// A triangle of a static terrain or mesh, in the frame of its collision object.
+struct GroundTriangle {
+    btVector3 v[3];
+    int part, index;
+};
+
+// The triangles read under a body's wheels, kept while the wheels stay inside the box they were
+// read for and the ground has not moved or been rebuilt.
+struct GroundCache {
+    struct Entry {
+        uint32_t serial;  // of the collider record the triangles came from
+        btTransform pose;
+        btVector3 lo, hi;  // the box read, in the object's frame
+        int first, count;  // into triangles
+    };
+    std::vector<Entry> entries;
+    std::vector<GroundTriangle> triangles;
+};
+
 // What a Bullet collision object's user pointer points to.
 struct ObjectInfo {
     struct ColliderRec* collider = nullptr;  // an object of its own (static or trigger)
@@ -67,6 +86,7 @@ struct ColliderRec {
     btTransform childLocal;   // pose relative to the body's transform (before the COM shift)
     ShapeKey key;
     uint32_t version = ~0u;
+    uint32_t serial = 0;  // new for every build of the shape
     bool trigger = false;
     int layer = 0;
     const PhysicMaterial* material = nullptr;
@@ -112,6 +132,7 @@ struct BodyRec {
     ObjectInfo info;
     std::vector<ColliderRec*> children;  // compound children in child-index order
     std::vector<WheelRec*> wheels;
+    GroundCache ground;
     btVector3 com{0, 0, 0};                             // local centre of mass
     btVector3 preLinear{0, 0, 0}, preAngular{0, 0, 0};  // velocities before the step (impact speeds)
     uint32_t version = ~0u;

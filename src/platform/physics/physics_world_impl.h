@@ -34,6 +34,7 @@ struct PhysicsWorldImpl {
     // Parked since the last flush: whatever of theirs stays enabled must find a new home.
     std::vector<int> parkedColliders, parkedBodies, parkedWheels;
 
+    uint32_t shapeSerial = 0;
     ContactTracker contacts;
     WheelSolver wheelSolver;
 

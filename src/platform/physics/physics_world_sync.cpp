@@ -57,6 +57,7 @@ void PhysicsWorldImpl::BuildCollider(ColliderRec& r) {
     r.layer = c->gameObject()->layer();
     r.material = c->sharedMaterial.get();
     r.version = c->transform()->version();
+    r.serial = ++shapeSerial;
     r.info.layer = r.layer;
     BodyRec* body = FindBodyFor(*this, c);
     r.body = body;

@@ -93,7 +93,7 @@ bool WheelSolver::WantsToWake(const BodyRec& b, const PhysicsWorld* owner) {
         const Collider* ground = w->hit_.collider.get();
         if (!ground || ground->world_ != owner) return true;
         const ColliderRec* gr = owner->impl()->colliders[static_cast<size_t>(ground->slot_)].get();
-        if (gr->parked) return true;
+        if (gr->parked || gr->movedThisStep) return true;
         if (const BodyRec* gb = gr->body; gb && gb->body && (!gb->inWorld || gb->body->isActive()))
             return true;
     }
@@ -137,7 +137,7 @@ void WheelSolver::Step(BodyRec& b, const PhysicsWorld* owner, btBroadphaseInterf
 }
 
 // One look at the broadphase for every wheel of the body.
-void WheelSolver::GatherGround(const BodyRec& b, const Frame& f, const QueryFilter& filter,
+void WheelSolver::GatherGround(BodyRec& b, const Frame& f, const QueryFilter& filter,
                                btBroadphaseInterface& broadphase) {
     ground_.clear();
     if (b.wheels.empty()) return;
@@ -153,29 +153,68 @@ void WheelSolver::GatherGround(const BodyRec& b, const Frame& f, const QueryFilt
     }
     CollectObjects collect(filter, ground_);
     broadphase.aabbTest(lo, hi, collect);
-    // Broadphase order is the order a world ray test meets them in.
-    triangles_.clear();
+    // The box each static terrain or mesh is read for, in its frame: the wheels' rays, and a
+    // margin so that a moving car reads again only every few steps.
+    constexpr float kMargin = 0.75f;
+    auto localBox = [&](const btCollisionObject* o, btVector3& llo, btVector3& lhi) {
+        const btTransform toLocal = o->getWorldTransform().inverse();
+        llo = btVector3(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+        lhi = -llo;
+        for (const WheelRec* wr : b.wheels) {
+            const WheelCollider* w = wr->w;
+            const btVector3 top = HubOf(w);
+            const btVector3 bottom = top - f.up * (std::max(0.0f, w->suspensionDistance) + WheelRadius(w));
+            for (const btVector3& e : {toLocal * top, toLocal * bottom}) {
+                llo.setMin(e);
+                lhi.setMax(e);
+            }
+        }
+    };
+    auto serialOf = [](const btCollisionObject* o) {
+        auto* info = static_cast<const ObjectInfo*>(o->getUserPointer());
+        return info && info->collider ? info->collider->serial : 0u;
+    };
+    GroundCache& cache = b.ground;
+    auto entryOf = [&](uint32_t serial) -> const GroundCache::Entry* {
+        for (const GroundCache::Entry& e : cache.entries)
+            if (e.serial == serial) return &e;
+        return nullptr;
+    };
+    bool fresh = true;
+    for (const btCollisionObject* o : ground_) {
+        if (!ReadAsTriangles(o)) continue;
+        btVector3 llo, lhi;
+        localBox(o, llo, lhi);
+        const GroundCache::Entry* e = entryOf(serialOf(o));
+        fresh &= e && e->pose == o->getWorldTransform() && e->lo.x() <= llo.x() && e->lo.y() <= llo.y() &&
+                 e->lo.z() <= llo.z() && lhi.x() <= e->hi.x() && lhi.y() <= e->hi.y() && lhi.z() <= e->hi.z();
+    }
+    if (!fresh) {
+        cache.entries.clear();
+        cache.triangles.clear();
+        for (const btCollisionObject* o : ground_) {
+            if (!ReadAsTriangles(o)) continue;
+            btVector3 llo, lhi;
+            localBox(o, llo, lhi);
+            const btVector3 margin(kMargin, kMargin, kMargin);
+            GroundCache::Entry e{serialOf(o),
+                                 o->getWorldTransform(),
+                                 llo - margin,
+                                 lhi + margin,
+                                 static_cast<int>(cache.triangles.size()),
+                                 0};
+            CollectTriangles<GroundTriangle> tris(cache.triangles);
+            static_cast<const btConcaveShape*>(o->getCollisionShape())
+                ->processAllTriangles(&tris, e.lo, e.hi);
+            e.count = static_cast<int>(cache.triangles.size()) - e.first;
+            cache.entries.push_back(e);
+        }
+    }
+    triangles_ = &cache.triangles;
     patches_.clear();
     for (const btCollisionObject* o : ground_) {
-        Patch patch{o, static_cast<int>(triangles_.size()), -1};
-        if (ReadAsTriangles(o)) {
-            const btTransform toLocal = o->getWorldTransform().inverse();
-            btVector3 llo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), lhi = -llo;
-            for (const WheelRec* wr : b.wheels) {
-                const WheelCollider* w = wr->w;
-                const btVector3 top = HubOf(w);
-                const btVector3 bottom =
-                    top - f.up * (std::max(0.0f, w->suspensionDistance) + WheelRadius(w));
-                for (const btVector3& e : {toLocal * top, toLocal * bottom}) {
-                    llo.setMin(e);
-                    lhi.setMax(e);
-                }
-            }
-            CollectTriangles<Triangle> tris(triangles_);
-            static_cast<const btConcaveShape*>(o->getCollisionShape())->processAllTriangles(&tris, llo, lhi);
-            patch.count = static_cast<int>(triangles_.size()) - patch.first;
-        }
-        patches_.push_back(patch);
+        const GroundCache::Entry* e = ReadAsTriangles(o) ? entryOf(serialOf(o)) : nullptr;
+        patches_.push_back(e ? Patch{e->first, e->count} : Patch{0, -1});
     }
 }
 
@@ -211,12 +250,11 @@ bool WheelSolver::FindGround(const WheelRec& wr, const Frame& f, const QueryFilt
         for (int k = patch.first; k < patch.first + patch.count; ++k) {
             float fraction;
             btVector3 normal;
-            if (!RayTriangle(triangles_[static_cast<size_t>(k)], a, b, ray.m_closestHitFraction, fraction,
-                             normal))
-                continue;
+            const GroundTriangle& tri = (*triangles_)[static_cast<size_t>(k)];
+            if (!RayTriangle(tri, a, b, ray.m_closestHitFraction, fraction, normal)) continue;
             btCollisionWorld::LocalShapeInfo info;
-            info.m_shapePart = triangles_[static_cast<size_t>(k)].part;
-            info.m_triangleIndex = triangles_[static_cast<size_t>(k)].index;
+            info.m_shapePart = tri.part;
+            info.m_triangleIndex = tri.index;
             btCollisionWorld::LocalRayResult result(o, &info, pose.getBasis() * normal, fraction);
             ray.addSingleResult(result, true);
         }
