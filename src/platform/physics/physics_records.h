@@ -35,6 +35,7 @@ struct BodyRec;
 // A triangle of a static terrain or mesh, in the frame of its collision object.
 struct GroundTriangle {
     btVector3 v[3];
+    btVector3 lo, hi;  // its bounds, so a ray passes most triangles with a few comparisons
     int part, index;
 };
 

@@ -52,7 +52,12 @@ struct CollectTriangles : btTriangleCallback {
     std::vector<Triangle>& out;
     explicit CollectTriangles(std::vector<Triangle>& o) : out(o) {}
     void processTriangle(btVector3* t, int part, int index) override {
-        out.push_back({{t[0], t[1], t[2]}, part, index});
+        btVector3 lo = t[0], hi = t[0];
+        lo.setMin(t[1]);
+        lo.setMin(t[2]);
+        hi.setMax(t[1]);
+        hi.setMax(t[2]);
+        out.push_back({{t[0], t[1], t[2]}, lo, hi, part, index});
     }
 };
 
@@ -247,10 +252,14 @@ bool WheelSolver::FindGround(const WheelRec& wr, const Frame& f, const QueryFilt
         const btTransform& pose = o->getWorldTransform();
         const btTransform toLocal = pose.inverse();
         const btVector3 a = toLocal * top, b = toLocal * bottom;
+        btVector3 rlo = a, rhi = a;
+        rlo.setMin(b);
+        rhi.setMax(b);
         for (int k = patch.first; k < patch.first + patch.count; ++k) {
             float fraction;
             btVector3 normal;
             const GroundTriangle& tri = (*triangles_)[static_cast<size_t>(k)];
+            if (!TestAabbAgainstAabb2(rlo, rhi, tri.lo, tri.hi)) continue;
             if (!RayTriangle(tri, a, b, ray.m_closestHitFraction, fraction, normal)) continue;
             btCollisionWorld::LocalShapeInfo info;
             info.m_shapePart = tri.part;
