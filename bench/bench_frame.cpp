@@ -1,10 +1,13 @@
 // The whole game frame: "Play" headless at the city-1 stop, paced at 60 frames a second as the
 // game runs (so caches go cold between frames, as they do), with N extra traffic-like physics
-// cars driving on the highway ahead. Reports the median and the worst frame of the run.
+// cars driving on the highway ahead. Reports the median and the worst frame of the run, and the
+// heap allocations per frame (mean and most). EIGHTWAY_BENCH_FRAMES sets the number of frames
+// (fewer for a profiler run; MeasuredStep is the function to collect under one).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "platform/core/world.h"
 #include "platform/data/scene_manager.h"
 #include "platform/render/render_world.h"
+#include "support/allocation_counter.h"
 #include "support/test_car.h"
 #include "traffic/car_controller.h"
 
@@ -34,7 +38,18 @@ void AddCar(const Vector3& at) {
     test::AddTestCar(at, "BenchCar")->gameObject()->AddComponent<Cruise>();
 }
 
+int FramesToMeasure() {
+    const char* env = std::getenv("EIGHTWAY_BENCH_FRAMES");
+    const int n = env ? std::atoi(env) : 0;
+    return n > 0 ? n : 5000;
+}
+
+[[gnu::noinline]] void MeasuredStep(World& world) {
+    world.Step(1.0 / 60);
+}
+
 void BM_PlayFrame(benchmark::State& state) {
+    test::AllocationCounter::Install();
     LogCapture quiet;
     World world;
     EngineOptions o;
@@ -58,13 +73,18 @@ void BM_PlayFrame(benchmark::State& state) {
 
     std::vector<double> ms;
     ms.reserve(static_cast<size_t>(state.max_iterations));
+    long allocations = 0, mostAllocations = 0;
     auto next = Clock::now();
     for (auto _ : state) {
         next += std::chrono::microseconds(16667);
         std::this_thread::sleep_until(next);
+        const long a0 = test::AllocationCounter::Count();
         const auto t0 = Clock::now();
-        world.Step(1.0 / 60);
+        MeasuredStep(world);
         const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+        const long a = test::AllocationCounter::Count() - a0;
+        allocations += a;
+        mostAllocations = std::max(mostAllocations, a);
         state.SetIterationTime(s);
         ms.push_back(s * 1000.0);
     }
@@ -72,7 +92,14 @@ void BM_PlayFrame(benchmark::State& state) {
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["worst_ms"] = ms.back();
     state.counters["cars"] = cars;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(ms.size());
+    state.counters["most_allocs"] = static_cast<double>(mostAllocations);
 }
-BENCHMARK(BM_PlayFrame)->Arg(0)->Arg(150)->Iterations(5000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayFrame)
+    ->Arg(0)
+    ->Arg(150)
+    ->Iterations(FramesToMeasure())
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

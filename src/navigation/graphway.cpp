@@ -122,6 +122,13 @@ float Graphway::CalculatePathLength(int fromID, int toID) const {
 
 std::vector<GwWaypoint> Graphway::TracePath(const Vector3& targetPosition, int lastNodeID) const {
     std::vector<GwWaypoint> path;
+    TracePathInto(targetPosition, lastNodeID, path);
+    return path;
+}
+
+void Graphway::TracePathInto(const Vector3& targetPosition, int lastNodeID,
+                             std::vector<GwWaypoint>& path) const {
+    path.clear();
     path.push_back(GwWaypoint{targetPosition});
     if (lastNodeID != -1) {
         // Parent links come from one search and form a tree; the bound guards hand-edited links.
@@ -133,11 +140,10 @@ std::vector<GwWaypoint> Graphway::TracePath(const Vector3& targetPosition, int l
         }
     }
     std::reverse(path.begin(), path.end());
-    return path;
 }
 
 void Graphway::Update() {
-    if (!jobs.empty() && !activeJob_) searchId_ = StartCoroutine(SearchRoutine());
+    if (!jobs.empty() && !activeJob_) StartJob();
 }
 
 void Graphway::OnDisable() {
@@ -159,7 +165,9 @@ void Graphway::FinishJob(std::vector<GwWaypoint>* path) {
     if (job.callback) job.callback(path);
 }
 
-Coroutine Graphway::SearchRoutine() {
+// The first frame's share of a search runs at once; only a search that needs more frames gets a
+// routine (most finish within the first share, and a routine costs an allocation).
+void Graphway::StartJob() {
     activeJob_ = true;
     const Vector3 targetPosition = jobs.front().targetPosition;
     const int startSlot = ClosestSlot(jobs.front().origin);
@@ -168,19 +176,33 @@ Coroutine Graphway::SearchRoutine() {
     const int targetID = targetSlot < 0 ? -1 : nodes[static_cast<size_t>(targetSlot)].nodeID;
     if (startID == -1 || targetID == -1) {
         FinishJob(nullptr);
-        co_return;
+        return;
     }
     search_.Begin(nodes, startSlot, targetSlot);
     currentNodeID = -1;
-    GwSearch::Status status;
-    while ((status = search_.Run(FrameLimit())) == GwSearch::Status::Paused) {
-        currentNodeID = nodes[static_cast<size_t>(search_.currentSlot())].nodeID;
-        co_await NextFrame{};
-    }
+    const GwSearch::Status status = search_.Run(FrameLimit());
     currentNodeID = nodes[static_cast<size_t>(search_.currentSlot())].nodeID;
+    if (status == GwSearch::Status::Paused) {
+        searchId_ = StartCoroutine(ContinueSearch(targetPosition));
+        return;
+    }
+    EndSearch(status, targetPosition);
+}
+
+Coroutine Graphway::ContinueSearch(Vector3 targetPosition) {
+    GwSearch::Status status;
+    do {
+        co_await NextFrame{};
+        status = search_.Run(FrameLimit());
+        currentNodeID = nodes[static_cast<size_t>(search_.currentSlot())].nodeID;
+    } while (status == GwSearch::Status::Paused);
+    EndSearch(status, targetPosition);
+}
+
+void Graphway::EndSearch(GwSearch::Status status, const Vector3& targetPosition) {
     if (status == GwSearch::Status::Reached) {
-        std::vector<GwWaypoint> path = TracePath(targetPosition, currentNodeID);
-        FinishJob(&path);
+        TracePathInto(targetPosition, currentNodeID, path_);
+        FinishJob(&path_);
     } else {
         FinishJob(nullptr);
     }

@@ -3,10 +3,10 @@
 // the first frame, from the child objects "Nodes" (GraphwayNode) and "Connections"
 // (GraphwayConnection). Requests are served one at a time, first come first served; a search
 // expands at most `pathfindFrameLimit` nodes per frame.
-#include <deque>
 #include <vector>
 
 #include "navigation/gw_job.h"
+#include "navigation/gw_job_queue.h"
 #include "navigation/gw_node_map.h"
 #include "navigation/gw_search.h"
 #include "navigation/gw_waypoint.h"
@@ -22,8 +22,8 @@ public:
 
     int pathfindFrameLimit = 100;  // node expansions per frame
 
-    GwNodeMap nodes;         // id -> node, in authored order
-    std::deque<GwJob> jobs;  // served from the front
+    GwNodeMap nodes;  // id -> node, in authored order
+    GwJobQueue jobs;  // served from the front
     int currentNodeID = -1;
 
     // Queues a request on `instance`; the callback runs later, once, on the main thread.
@@ -36,6 +36,7 @@ public:
     float CalculatePathLength(int fromID, int toID) const;
     // Start node ... last node, then the requested target position.
     std::vector<GwWaypoint> TracePath(const Vector3& targetPosition, int lastNodeID) const;
+    void TracePathInto(const Vector3& targetPosition, int lastNodeID, std::vector<GwWaypoint>& path) const;
 
     bool HasActiveJob() const { return activeJob_; }
     // Rebuilds the graph from the child objects (done once before the first frame).
@@ -51,12 +52,15 @@ public:
 private:
     int ClosestSlot(const Vector3& position) const;
     int FrameLimit();
-    Coroutine SearchRoutine();
+    void StartJob();
+    Coroutine ContinueSearch(Vector3 targetPosition);
+    void EndSearch(GwSearch::Status status, const Vector3& targetPosition);
     void FinishJob(std::vector<GwWaypoint>* path);
 
     GwSearch search_;
     bool activeJob_ = false;
     CoroutineId searchId_;
+    std::vector<GwWaypoint> path_;  // the route handed to a callback; its storage is reused
 };
 
 }  // namespace ew

@@ -48,7 +48,9 @@ void GraphwayGPS::FindPathCallback(std::vector<GwWaypoint>* route) {
         Debug::Log("Path to target position not found!");
         return;
     }
-    waypoints = std::move(*route);
+    // Swapped, not moved: the search keeps our old storage for the next route.
+    if (!waypoints) waypoints.emplace();
+    waypoints->swap(*route);
 }
 
 void GraphwayGPS::Update() {

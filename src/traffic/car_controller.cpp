@@ -53,7 +53,10 @@ void CarController::FixedUpdate() {
     }
     if (body_ && downforce > 0) {
         Vector3 v = body_->velocity();
-        body_->AddForce(-transform()->Up() * (downforce * glm::dot(v, v)));
+        // Below walking pace the force is a fraction of a newton; pushing would keep a car at
+        // rest from ever falling asleep.
+        if (const float v2 = glm::dot(v, v); v2 > 0.25f)
+            body_->AddForce(-transform()->Up() * (downforce * v2));
     }
 }
 

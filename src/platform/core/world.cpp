@@ -263,7 +263,9 @@ void World::Dispatch(std::vector<Behaviour*>& list, F&& call, const char* what) 
 
 int World::AddSystem(Stage stage, std::function<void()> fn, int order) {
     int id = nextSystemId_++;
-    systems_.push_back({id, stage, order, std::move(fn)});
+    std::shared_ptr<const std::function<void()>> shared;
+    if (fn) shared = std::make_shared<const std::function<void()>>(std::move(fn));
+    systems_.push_back({id, stage, order, std::move(shared)});
     std::stable_sort(systems_.begin(), systems_.end(), [](const System& a, const System& b) {
         return a.stage != b.stage ? a.stage < b.stage : a.order < b.order;
     });
@@ -272,7 +274,7 @@ int World::AddSystem(Stage stage, std::function<void()> fn, int order) {
 
 void World::RemoveSystem(int id) {
     for (auto& s : systems_)
-        if (s.id == id) s.fn = nullptr;
+        if (s.id == id) s.fn.reset();
 }
 
 void World::RunSystems(Stage stage) {
@@ -280,7 +282,7 @@ void World::RunSystems(Stage stage) {
         if (systems_[i].stage != stage || !systems_[i].fn) continue;
         auto fn = systems_[i].fn;  // a system may add or remove systems
         try {
-            fn();
+            (*fn)();
         } catch (...) {
             ReportCurrentException("system", nullptr);
         }

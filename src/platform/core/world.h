@@ -171,7 +171,9 @@ private:
         int id;
         Stage stage;
         int order;
-        std::function<void()> fn;
+        // Shared so a running system stays alive through RemoveSystem, and the frame copies a
+        // pointer instead of the closure (a copy may allocate).
+        std::shared_ptr<const std::function<void()>> fn;
     };
     std::vector<System> systems_;
     int nextSystemId_ = 1;

@@ -38,6 +38,7 @@ private:
     friend class PhysicsWorld;
     friend struct PhysicsWorldImpl;
     friend class ContactTracker;
+    friend class WheelSolver;
     PhysicsWorld* world_ = nullptr;
     int slot_ = -1;
 };

@@ -23,6 +23,11 @@ Vector3 PointVelocity(const btCollisionObject* o, const btVector3& p) {
     return FromBt(rb->getVelocityInLocalPoint(rel));
 }
 
+// Still in this world and not parked.
+bool InWorld(const Collider* c, const PhysicsWorld* owner, const PhysicsWorldImpl* im, int slot) {
+    return owner && c && slot >= 0 && !im->colliders[static_cast<size_t>(slot)]->parked;
+}
+
 const char* MessageName(ContactPhase phase, bool trigger) {
     static const char* names[2][3] = {{"OnCollisionEnter", "OnCollisionStay", "OnCollisionExit"},
                                       {"OnTriggerEnter", "OnTriggerStay", "OnTriggerExit"}};
@@ -68,6 +73,7 @@ void ContactTracker::Collect(btCollisionDispatcher& dispatcher) {
         pr.a.Set(swapped ? c1 : c0);
         pr.b.Set(swapped ? c0 : c1);
         pr.trigger = trigger;
+        pr.order = static_cast<uint32_t>(current_.size());
         current_.push_back(pr);
         if (!trigger) {
             ContactInfo ci;
@@ -96,12 +102,14 @@ void ContactTracker::Collect(btCollisionDispatcher& dispatcher) {
             contacts_.push_back(ci);
         }
     }
-    std::stable_sort(current_.begin(), current_.end());
+    // Sorted with the order found as the tie-break: the stable order, without a sort buffer.
+    std::sort(current_.begin(), current_.end());
     current_.erase(std::unique(current_.begin(), current_.end(),
                                [](const PairRecord& x, const PairRecord& y) { return x.key == y.key; }),
                    current_.end());
-    std::stable_sort(contacts_.begin(), contacts_.end(),
-                     [](const ContactInfo& x, const ContactInfo& y) { return x.key < y.key; });
+    std::sort(contacts_.begin(), contacts_.end(), [](const ContactInfo& x, const ContactInfo& y) {
+        return x.key != y.key ? x.key < y.key : x.first < y.first;
+    });
     QueueEvents();
     pairs_.swap(current_);
 }
@@ -152,7 +160,10 @@ void ContactTracker::Deliver(const PhysicsWorld* owner) {
         auto* b = static_cast<Collider*>(e.b.GetObject());
         if (!a || !b) continue;
         // An enter or stay of a collider that left during this delivery is stale.
-        if (e.phase != ContactPhase::Exit && (a->world_ != owner || b->world_ != owner)) continue;
+        if (e.phase != ContactPhase::Exit &&
+            (a->world_ != owner || b->world_ != owner || !InWorld(a, owner, owner->impl(), a->slot_) ||
+             !InWorld(b, owner, owner->impl(), b->slot_)))
+            continue;
         DeliverPair(e.phase, e.trigger, a, b, e.contactIndex);
     }
     batch.clear();
@@ -179,7 +190,22 @@ void ContactTracker::ExitPairsOf(int slot) {
 
 void ContactTracker::DeliverPair(ContactPhase phase, bool trigger, Collider* a, Collider* b,
                                  int contactIndex) const {
-    Collision ca, cb;
+    if (scratch_.size() <= depth_) scratch_.push_back(std::make_unique<std::array<Collision, 2>>());
+    std::array<Collision, 2>& sides = *scratch_[depth_];
+    struct Depth {
+        size_t& d;
+        explicit Depth(size_t& x) : d(x) { ++d; }
+        ~Depth() { --d; }
+    } depth(depth_);
+    Collision& ca = sides[0];
+    Collision& cb = sides[1];
+    for (Collision& col : sides) {
+        std::vector<ContactPoint> keep;
+        keep.swap(col.contacts);
+        keep.clear();
+        col = Collision{};
+        col.contacts.swap(keep);  // the storage stays for the next delivery
+    }
     if (!trigger) {
         auto fill = [&](Collision& col, Collider* other, bool flip) {
             col.collider = other;
@@ -190,7 +216,7 @@ void ContactTracker::DeliverPair(ContactPhase phase, bool trigger, Collider* a, 
                 const auto& ci = contacts_[contactIndex];
                 col.relativeVelocity = flip ? -ci.relativeVelocity : ci.relativeVelocity;
                 col.impulse = flip ? -ci.impulse : ci.impulse;
-                col.contacts.reserve(ci.count);
+                col.contacts.reserve(static_cast<size_t>(ci.count));
                 for (int k = 0; k < ci.count; ++k) {
                     ContactPoint cp = points_[ci.first + k];
                     if (flip) cp.normal = -cp.normal, std::swap(cp.thisCollider, cp.otherCollider);

@@ -4,7 +4,9 @@
 // by the colliders' slots, so a step's comparison is one merge of two sorted lists.
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/core/object.h"
@@ -35,7 +37,8 @@ private:
         uint64_t key = 0;  // slot a << 32 | slot b, a < b
         RefBase a, b;
         bool trigger = false;
-        bool operator<(const PairRecord& o) const { return key < o.key; }
+        uint32_t order = 0;  // manifold order: of two records of a pair the first found wins
+        bool operator<(const PairRecord& o) const { return key != o.key ? key < o.key : order < o.order; }
     };
     struct PendingEvent {
         ContactPhase phase;
@@ -60,6 +63,10 @@ private:
     std::vector<PendingEvent> events_;
     std::vector<ContactInfo> contacts_;
     std::vector<ContactPoint> points_;  // a's view (normal from b towards a)
+    // The two sides' messages, one pair per delivery depth (a handler may cause exits at once);
+    // reused so a steady contact allocates nothing.
+    mutable std::vector<std::unique_ptr<std::array<Collision, 2>>> scratch_;
+    mutable size_t depth_ = 0;
 };
 
 // Delivery of one trigger or collision message to the enabled components of an object.

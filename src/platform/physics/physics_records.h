@@ -32,6 +32,26 @@ inline btTransform ToBt(const Vector3& p, const Quaternion& q) {
 
 struct BodyRec;
 
+// A triangle of a static terrain or mesh, in the frame of its collision object.
+struct GroundTriangle {
+    btVector3 v[3];
+    btVector3 lo, hi;  // its bounds, so a ray passes most triangles with a few comparisons
+    int part, index;
+};
+
+// The triangles read under a body's wheels, kept while the wheels stay inside the box they were
+// read for and the ground has not moved or been rebuilt.
+struct GroundCache {
+    struct Entry {
+        uint32_t serial;  // of the collider record the triangles came from
+        btTransform pose;
+        btVector3 lo, hi;  // the box read, in the object's frame
+        int first, count;  // into triangles
+    };
+    std::vector<Entry> entries;
+    std::vector<GroundTriangle> triangles;
+};
+
 // What a Bullet collision object's user pointer points to.
 struct ObjectInfo {
     struct ColliderRec* collider = nullptr;  // an object of its own (static or trigger)
@@ -67,11 +87,13 @@ struct ColliderRec {
     btTransform childLocal;   // pose relative to the body's transform (before the COM shift)
     ShapeKey key;
     uint32_t version = ~0u;
+    uint32_t serial = 0;  // new for every build of the shape
     bool trigger = false;
     int layer = 0;
     const PhysicMaterial* material = nullptr;
     bool inWorld = false;
     bool movedThisStep = false;
+    bool parked = false;  // its component is disabled; the record waits to be enabled again
     Bounds bounds;
 };
 
@@ -97,6 +119,8 @@ struct WheelRec {
     btRigidBody* ground = nullptr;       // a dynamic body under the wheel (gets the reaction)
     btVector3 groundRel{0, 0, 0};
     btVector3 groundVel{0, 0, 0};
+    float lastBrake = 0;  // brake torque of the last step the body was awake, N*m
+    bool parked = false;
 };
 
 struct BodyRec {
@@ -109,11 +133,13 @@ struct BodyRec {
     ObjectInfo info;
     std::vector<ColliderRec*> children;  // compound children in child-index order
     std::vector<WheelRec*> wheels;
+    GroundCache ground;
     btVector3 com{0, 0, 0};                             // local centre of mass
     btVector3 preLinear{0, 0, 0}, preAngular{0, 0, 0};  // velocities before the step (impact speeds)
     uint32_t version = ~0u;
     bool shapeDirty = true;
     bool inWorld = false;
+    bool parked = false;
     int layer = 0;
     // Field snapshot.
     float mass = -1, drag = -1, angularDrag = -1;

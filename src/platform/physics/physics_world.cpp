@@ -153,8 +153,16 @@ int PhysicsWorld::colliderCount() const {
 // ---- registration ----
 
 void PhysicsWorld::Add(Collider* c) {
-    if (c->world_ == this) return;
     auto& im = *impl_;
+    if (c->world_ == this) {
+        ColliderRec& r = *im.colliders[c->slot_];
+        if (r.parked) {
+            r.parked = false;
+            im.ReenterCollider(r);
+        }
+        return;
+    }
+    if (c->world_) c->world_->Remove(c);  // parked in a world that is no longer current
     int s = AllocSlot(im.colliders, im.freeColliders);
     auto& r = *im.colliders[s];
     r.c = c;
@@ -164,6 +172,23 @@ void PhysicsWorld::Add(Collider* c) {
     c->world_ = this;
     c->slot_ = s;
     im.pendingColliders.push_back(s);
+}
+
+void PhysicsWorld::Park(Collider* c) {
+    if (c->world_ != this) return;
+    auto& im = *impl_;
+    const int s = c->slot_;
+    im.contacts.ExitPairsOf(s);
+    if (c->world_ != this || c->slot_ != s) return;  // removed from inside an exit message
+    ColliderRec& r = *im.colliders[s];
+    if (r.parked) return;
+    r.parked = true;
+    if (r.object && r.inWorld) {
+        im.world->removeCollisionObject(r.object.get());
+        r.inWorld = false;
+    }
+    r.movedThisStep = false;
+    im.parkedColliders.push_back(s);
 }
 
 void PhysicsWorld::Remove(Collider* c) {
@@ -181,8 +206,16 @@ void PhysicsWorld::Remove(Collider* c) {
 }
 
 void PhysicsWorld::Add(Rigidbody* b) {
-    if (b->world_ == this) return;
     auto& im = *impl_;
+    if (b->world_ == this) {
+        BodyRec& r = *im.bodies[b->slot_];
+        if (r.parked) {
+            r.parked = false;
+            im.ReenterBody(r);
+        }
+        return;
+    }
+    if (b->world_) b->world_->Remove(b);
     int s = AllocSlot(im.bodies, im.freeBodies);
     auto& r = *im.bodies[s];
     r.rb = b;
@@ -192,6 +225,23 @@ void PhysicsWorld::Add(Rigidbody* b) {
     b->world_ = this;
     b->slot_ = s;
     im.pendingBodies.push_back(s);
+}
+
+void PhysicsWorld::Park(Rigidbody* b) {
+    if (b->world_ != this) return;
+    auto& im = *impl_;
+    BodyRec& r = *im.bodies[b->slot_];
+    if (r.parked) return;
+    r.parked = true;
+    if (r.body) {
+        b->velocity_ = FromBt(r.body->getLinearVelocity());
+        b->angularVelocity_ = FromBt(r.body->getAngularVelocity());
+    }
+    if (r.inWorld) {
+        im.world->removeRigidBody(r.body.get());
+        r.inWorld = false;
+    }
+    im.parkedBodies.push_back(r.slot);
 }
 
 void PhysicsWorld::Remove(Rigidbody* b) {
@@ -225,8 +275,16 @@ void PhysicsWorld::Remove(Rigidbody* b) {
 }
 
 void PhysicsWorld::Add(WheelCollider* w) {
-    if (w->world_ == this) return;
     auto& im = *impl_;
+    if (w->world_ == this) {
+        WheelRec& r = *im.wheels[w->slot_];
+        if (r.parked) {
+            r.parked = false;
+            if (!r.body) im.pendingWheels.push_back(r.slot);
+        }
+        return;
+    }
+    if (w->world_) w->world_->Remove(w);
     int s = AllocSlot(im.wheels, im.freeWheels);
     auto& r = *im.wheels[s];
     r.w = w;
@@ -235,6 +293,16 @@ void PhysicsWorld::Add(WheelCollider* w) {
     w->world_ = this;
     w->slot_ = s;
     im.pendingWheels.push_back(s);
+}
+
+void PhysicsWorld::Park(WheelCollider* w) {
+    if (w->world_ != this) return;
+    auto& im = *impl_;
+    WheelRec& r = *im.wheels[w->slot_];
+    if (r.parked) return;
+    r.parked = true;
+    w->grounded_ = false;
+    im.parkedWheels.push_back(r.slot);
 }
 
 void PhysicsWorld::Remove(WheelCollider* w) {

@@ -63,7 +63,12 @@ public:
 
     PhysicsWorldImpl* impl() const { return impl_.get(); }  // opaque outside the physics folder
 
-    // Registration, called by the components.
+    // Registration, called by the components. A disabled component is parked, not removed: its
+    // records, shapes and Bullet objects wait out of the simulation, so enabling it again (a
+    // pooled car taken out) builds nothing. Destruction removes it.
+    void Park(Collider* c);
+    void Park(Rigidbody* b);
+    void Park(WheelCollider* w);
     void Add(Collider* c);
     void Remove(Collider* c);
     void Add(Rigidbody* b);

@@ -31,7 +31,10 @@ struct PhysicsWorldImpl {
     std::vector<std::unique_ptr<WheelRec>> wheels;
     std::vector<int> freeWheels;
     std::vector<int> pendingColliders, pendingBodies, pendingWheels;  // slots to (re)build
+    // Parked since the last flush: whatever of theirs stays enabled must find a new home.
+    std::vector<int> parkedColliders, parkedBodies, parkedWheels;
 
+    uint32_t shapeSerial = 0;
     ContactTracker contacts;
     WheelSolver wheelSolver;
 
@@ -43,6 +46,10 @@ struct PhysicsWorldImpl {
     }
 
     void Flush();  // builds what is pending
+    void SettleParked();
+    void ReenterBody(BodyRec& b);
+    void ReenterCollider(ColliderRec& r);
+    static void DropWheel(WheelRec& w);
     void BuildCollider(ColliderRec& r);
     void BuildBody(BodyRec& b);
     void RebuildCompound(BodyRec& b);

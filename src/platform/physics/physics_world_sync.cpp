@@ -22,7 +22,7 @@ bool NearlySame(const btTransform& a, const btTransform& b) {
 BodyRec* PhysicsWorldImpl::FindBodyFor(PhysicsWorldImpl& im, Collider* c) {
     for (Transform* t = c->transform(); t; t = t->Parent()) {
         if (auto* rb = t->gameObject()->GetComponent<Rigidbody>();
-            rb && rb->world_ == im.owner && rb->slot_ >= 0)
+            rb && rb->world_ == im.owner && rb->slot_ >= 0 && !im.bodies[rb->slot_]->parked)
             return im.bodies[rb->slot_].get();
     }
     return nullptr;
@@ -57,6 +57,7 @@ void PhysicsWorldImpl::BuildCollider(ColliderRec& r) {
     r.layer = c->gameObject()->layer();
     r.material = c->sharedMaterial.get();
     r.version = c->transform()->version();
+    r.serial = ++shapeSerial;
     r.info.layer = r.layer;
     BodyRec* body = FindBodyFor(*this, c);
     r.body = body;
@@ -238,7 +239,7 @@ void PhysicsWorldImpl::BuildBody(BodyRec& b) {
     // Colliders below this body (down to the next body) join it.
     for (Collider* c : b.rb->gameObject()->GetComponentsInChildren<Collider>(false)) {
         ColliderRec* r = RecOf(c);
-        if (!r) continue;
+        if (!r || r->parked) continue;
         if (FindBodyFor(*this, c) == &b && r->body != &b) pendingColliders.push_back(r->slot);
     }
     for (WheelCollider* w : b.rb->gameObject()->GetComponentsInChildren<WheelCollider>(false))
@@ -246,41 +247,137 @@ void PhysicsWorldImpl::BuildBody(BodyRec& b) {
     b.shapeDirty = true;
 }
 
+void PhysicsWorldImpl::DropWheel(WheelRec& w) {
+    if (w.body) {
+        auto& v = w.body->wheels;
+        v.erase(std::remove(v.begin(), v.end(), &w), v.end());
+    }
+    w.body = nullptr;
+    w.w->body_ = nullptr;
+}
+
+// A parked record keeps its place (a body its compound and wheels) while what it belongs to is
+// parked too, as when a whole car leaves the world. What stays enabled around it is rebuilt as
+// it would be had the parked part been removed.
+void PhysicsWorldImpl::SettleParked() {
+    for (int s : parkedColliders) {
+        if (s >= static_cast<int>(colliders.size()) || !colliders[s]) continue;
+        ColliderRec& r = *colliders[s];
+        if (r.parked && r.body && !r.body->parked && !r.object) DetachCollider(r);
+    }
+    for (int s : parkedBodies) {
+        if (s >= static_cast<int>(bodies.size()) || !bodies[s] || !bodies[s]->parked) continue;
+        BodyRec& b = *bodies[s];
+        bool enabledPart = false;
+        for (const ColliderRec* c : b.children) enabledPart |= !c->parked;
+        for (const WheelRec* w : b.wheels) enabledPart |= !w->parked;
+        // Triggers riding on the body have objects of their own and are not among the children.
+        for (auto& c : colliders) enabledPart |= c && c->body == &b && c->object && !c->parked;
+        if (!enabledPart) continue;
+        for (auto& c : colliders)
+            if (c && c->body == &b && !c->parked) {
+                DetachCollider(*c);
+                pendingColliders.push_back(c->slot);
+            }
+        for (size_t i = b.wheels.size(); i-- > 0;) {
+            WheelRec* w = b.wheels[i];
+            if (w->parked) continue;
+            DropWheel(*w);
+            pendingWheels.push_back(w->slot);
+        }
+    }
+    for (int s : parkedWheels) {
+        if (s >= static_cast<int>(wheels.size()) || !wheels[s]) continue;
+        WheelRec& w = *wheels[s];
+        if (w.parked && w.body && !w.body->parked) DropWheel(w);
+    }
+    parkedColliders.clear();
+    parkedBodies.clear();
+    parkedWheels.clear();
+}
+
+void PhysicsWorldImpl::ReenterBody(BodyRec& b) {
+    Rigidbody* rb = b.rb;
+    if (!b.body || b.shapeDirty || rb->gameObject()->layer() != b.layer) {
+        // Changed while parked (or never built): the next flush builds it.
+        b.shapeDirty = true;
+        pendingBodies.push_back(b.slot);
+        return;
+    }
+    btRigidBody* body = b.body.get();
+    Transform* t = rb->transform();
+    const btTransform comPose =
+        ToBt(t->Position(), t->Rotation()) * btTransform(btQuaternion::getIdentity(), b.com);
+    b.motion.pose = comPose;
+    body->setWorldTransform(comPose);
+    body->setInterpolationWorldTransform(comPose);
+    body->clearForces();
+    ApplyBodyFields(b, false);
+    body->setLinearVelocity(ToBt(rb->velocity_));
+    body->setAngularVelocity(ToBt(rb->angularVelocity_));
+    b.version = t->version();
+    world->addRigidBody(body, 1 << (b.layer & 31), -1);
+    b.inWorld = true;
+    body->activate(true);
+}
+
+void PhysicsWorldImpl::ReenterCollider(ColliderRec& r) {
+    if (!r.object) {
+        // A compound child waits in its body; one detached while parked is built afresh.
+        if (!r.body) pendingColliders.push_back(r.slot);
+        return;
+    }
+    if (r.inWorld) return;
+    const btTransform pose = ColliderShape::WorldPose(r);
+    r.object->setWorldTransform(pose);
+    btVector3 lo, hi;
+    r.shape->getAabb(pose, lo, hi);
+    r.bounds = Bounds::FromMinMax(FromBt(lo), FromBt(hi));
+    r.version = r.c->transform()->version();
+    world->addCollisionObject(r.object.get(), 1 << (r.layer & 31), -1);
+    r.inWorld = true;
+    if (r.body) {
+        r.object->forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        // Checked against sleeping bodies for a step, as a moved static object is.
+        r.object->forceActivationState(ACTIVE_TAG);
+        r.movedThisStep = true;
+    }
+}
+
 void PhysicsWorldImpl::Flush() {
+    if (!parkedColliders.empty() || !parkedBodies.empty() || !parkedWheels.empty()) SettleParked();
     // Bodies first so that colliders find them; a collider built here may dirty its body again.
     for (int pass = 0; pass < 3; ++pass) {
         if (pendingBodies.empty() && pendingColliders.empty() && pendingWheels.empty()) break;
         std::vector<int> bodiesNow;
         bodiesNow.swap(pendingBodies);
         for (int s : bodiesNow)
-            if (s < static_cast<int>(bodies.size()) && bodies[s] && !bodies[s]->body) BuildBody(*bodies[s]);
+            if (s < static_cast<int>(bodies.size()) && bodies[s] && !bodies[s]->body && !bodies[s]->parked)
+                BuildBody(*bodies[s]);
         std::vector<int> collidersNow;
         collidersNow.swap(pendingColliders);
         std::sort(collidersNow.begin(), collidersNow.end());
         collidersNow.erase(std::unique(collidersNow.begin(), collidersNow.end()), collidersNow.end());
         for (int s : collidersNow)
-            if (s < static_cast<int>(colliders.size()) && colliders[s]) BuildCollider(*colliders[s]);
+            if (s < static_cast<int>(colliders.size()) && colliders[s] && !colliders[s]->parked)
+                BuildCollider(*colliders[s]);
         for (int s : bodiesNow)
             if (s < static_cast<int>(bodies.size()) && bodies[s]) bodies[s]->shapeDirty = true;
         for (int s : pendingBodies)
             if (s < static_cast<int>(bodies.size()) && bodies[s]) bodies[s]->shapeDirty = true;
         pendingBodies.clear();
         for (auto& b : bodies)
-            if (b && b->shapeDirty) RebuildCompound(*b);
+            if (b && b->shapeDirty && !b->parked) RebuildCompound(*b);
         std::vector<int> wheelsNow;
         wheelsNow.swap(pendingWheels);
         for (int s : wheelsNow) {
-            if (s >= static_cast<int>(wheels.size()) || !wheels[s]) continue;
+            if (s >= static_cast<int>(wheels.size()) || !wheels[s] || wheels[s]->parked) continue;
             WheelRec& w = *wheels[s];
-            if (w.body) {
-                auto& v = w.body->wheels;
-                v.erase(std::remove(v.begin(), v.end(), &w), v.end());
-            }
-            w.body = nullptr;
-            w.w->body_ = nullptr;
+            DropWheel(w);
             for (Transform* t = w.w->transform(); t; t = t->Parent()) {
                 auto* rb = t->gameObject()->GetComponent<Rigidbody>();
-                if (rb && rb->world_ == owner && rb->slot_ >= 0) {
+                if (rb && rb->world_ == owner && rb->slot_ >= 0 && !bodies[rb->slot_]->parked) {
                     w.body = bodies[rb->slot_].get();
                     w.w->body_ = rb;
                     break;
@@ -309,7 +406,7 @@ bool PhysicsWorldImpl::ColliderChanged(ColliderRec& r) {
 void PhysicsWorldImpl::SyncAll() {
     Flush();
     for (auto& rp : colliders) {
-        if (!rp) continue;
+        if (!rp || rp->parked) continue;
         ColliderRec& r = *rp;
         if (ColliderChanged(r)) {
             pendingColliders.push_back(r.slot);
@@ -348,7 +445,7 @@ void PhysicsWorldImpl::SyncAll() {
         }
     }
     for (auto& bp : bodies) {
-        if (!bp || !bp->body) continue;
+        if (!bp || !bp->body || bp->parked) continue;
         BodyRec& b = *bp;
         if (b.rb->gameObject()->layer() != b.layer) {
             b.shapeDirty = true;

@@ -28,7 +28,7 @@ void Rigidbody::OnEnable() {
 }
 
 void Rigidbody::OnDisable() {
-    if (world_) world_->Remove(this);
+    if (world_) world_->Park(this);
 }
 
 Vector3 Rigidbody::velocity() const {

@@ -37,7 +37,7 @@ void WheelCollider::OnEnable() {
 }
 
 void WheelCollider::OnDisable() {
-    if (world_) world_->Remove(this);
+    if (world_) world_->Park(this);
 }
 
 bool WheelCollider::GetGroundHit(WheelHit& hit) const {

@@ -41,36 +41,78 @@ struct CollectObjects : btBroadphaseAabbCallback {
     }
 };
 
-// The closest accepted hit of the ray among `ground`, as a full world ray test would find it.
-void RayAmong(const std::vector<btCollisionObject*>& ground, const btVector3& from, const btVector3& to,
-              ClosestRay& ray) {
-    const btVector3 lo(std::min(from.x(), to.x()), std::min(from.y(), to.y()), std::min(from.z(), to.z()));
-    const btVector3 hi(std::max(from.x(), to.x()), std::max(from.y(), to.y()), std::max(from.z(), to.z()));
-    btTransform fromT, toT;
-    fromT.setIdentity();
-    toT.setIdentity();
-    fromT.setOrigin(from);
-    toT.setOrigin(to);
-    for (btCollisionObject* o : ground) {
-        const btBroadphaseProxy* p = o->getBroadphaseHandle();
-        if (!p || !TestAabbAgainstAabb2(lo, hi, p->m_aabbMin, p->m_aabbMax)) continue;
-        if (ray.needsCollision(const_cast<btBroadphaseProxy*>(p)))
-            btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(),
-                                            ray);
+// Static height grids and triangle meshes are read as triangles under the wheels.
+bool ReadAsTriangles(const btCollisionObject* o) {
+    const int t = o->getCollisionShape()->getShapeType();
+    return (t == TERRAIN_SHAPE_PROXYTYPE || t == TRIANGLE_MESH_SHAPE_PROXYTYPE) && !btRigidBody::upcast(o);
+}
+
+template <class Triangle>
+struct CollectTriangles : btTriangleCallback {
+    std::vector<Triangle>& out;
+    explicit CollectTriangles(std::vector<Triangle>& o) : out(o) {}
+    void processTriangle(btVector3* t, int part, int index) override {
+        btVector3 lo = t[0], hi = t[0];
+        lo.setMin(t[1]);
+        lo.setMin(t[2]);
+        hi.setMax(t[1]);
+        hi.setMax(t[2]);
+        out.push_back({{t[0], t[1], t[2]}, lo, hi, part, index});
     }
+};
+
+// The ray against one triangle in the shape's frame, with the arithmetic of the library's own
+// triangle ray test, so a wheel finds the ground exactly where a world ray test would.
+template <class Triangle>
+bool RayTriangle(const Triangle& tri, const btVector3& from, const btVector3& to, float hitFraction,
+                 float& fraction, btVector3& normal) {
+    const btVector3& v0 = tri.v[0];
+    const btVector3& v1 = tri.v[1];
+    const btVector3& v2 = tri.v[2];
+    btVector3 n = (v1 - v0).cross(v2 - v0);
+    const float d = v0.dot(n);
+    const float da = n.dot(from) - d;
+    const float db = n.dot(to) - d;
+    if (da * db >= 0) return false;
+    const float f = da / (da - db);
+    if (!(f < hitFraction)) return false;
+    const float tolerance = n.length2() * -0.0001f;
+    btVector3 p;
+    p.setInterpolate3(from, to, f);
+    const btVector3 p0 = v0 - p, p1 = v1 - p, p2 = v2 - p;
+    if (p0.cross(p1).dot(n) < tolerance || p1.cross(p2).dot(n) < tolerance || p2.cross(p0).dot(n) < tolerance)
+        return false;
+    n.normalize();
+    normal = da <= 0 ? -n : n;
+    fraction = f;
+    return true;
 }
 
 }  // namespace
 
+bool WheelSolver::WantsToWake(const BodyRec& b, const PhysicsWorld* owner) {
+    for (const WheelRec* wr : b.wheels) {
+        const WheelCollider* w = wr->w;
+        if (w->motorTorque != 0 || w->brakeTorque < wr->lastBrake) return true;
+        if (!w->grounded_) continue;
+        const Collider* ground = w->hit_.collider.get();
+        if (!ground || ground->world_ != owner) return true;
+        const ColliderRec* gr = owner->impl()->colliders[static_cast<size_t>(ground->slot_)].get();
+        if (gr->parked || gr->movedThisStep) return true;
+        if (const BodyRec* gb = gr->body; gb && gb->body && (!gb->inWorld || gb->body->isActive()))
+            return true;
+    }
+    return false;
+}
+
 void WheelSolver::Step(BodyRec& b, const PhysicsWorld* owner, btBroadphaseInterface& broadphase, float dt) {
     btRigidBody* body = b.body.get();
     const bool dynamic = !b.kinematic;
-    bool wantsDrive = false;
-    for (WheelRec* wr : b.wheels) wantsDrive |= wr->w->motorTorque != 0;
     if (dynamic && !body->isActive()) {
-        if (!wantsDrive) return;  // asleep and nothing asks it to move: wheels keep their last state
+        if (!WantsToWake(b, owner)) return;  // asleep: wheels keep their last state
         body->activate(true);
     }
+    for (WheelRec* wr : b.wheels) wr->lastBrake = wr->w->brakeTorque;
 
     const btTransform comPose = body->getWorldTransform();
     const btMatrix3x3 basis = b.BodyToTransform(comPose).getBasis();
@@ -100,7 +142,7 @@ void WheelSolver::Step(BodyRec& b, const PhysicsWorld* owner, btBroadphaseInterf
 }
 
 // One look at the broadphase for every wheel of the body.
-void WheelSolver::GatherGround(const BodyRec& b, const Frame& f, const QueryFilter& filter,
+void WheelSolver::GatherGround(BodyRec& b, const Frame& f, const QueryFilter& filter,
                                btBroadphaseInterface& broadphase) {
     ground_.clear();
     if (b.wheels.empty()) return;
@@ -116,14 +158,116 @@ void WheelSolver::GatherGround(const BodyRec& b, const Frame& f, const QueryFilt
     }
     CollectObjects collect(filter, ground_);
     broadphase.aabbTest(lo, hi, collect);
+    // The box each static terrain or mesh is read for, in its frame: the wheels' rays, and a
+    // margin so that a moving car reads again only every few steps.
+    constexpr float kMargin = 0.75f;
+    auto localBox = [&](const btCollisionObject* o, btVector3& llo, btVector3& lhi) {
+        const btTransform toLocal = o->getWorldTransform().inverse();
+        llo = btVector3(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+        lhi = -llo;
+        for (const WheelRec* wr : b.wheels) {
+            const WheelCollider* w = wr->w;
+            const btVector3 top = HubOf(w);
+            const btVector3 bottom = top - f.up * (std::max(0.0f, w->suspensionDistance) + WheelRadius(w));
+            for (const btVector3& e : {toLocal * top, toLocal * bottom}) {
+                llo.setMin(e);
+                lhi.setMax(e);
+            }
+        }
+    };
+    auto serialOf = [](const btCollisionObject* o) {
+        auto* info = static_cast<const ObjectInfo*>(o->getUserPointer());
+        return info && info->collider ? info->collider->serial : 0u;
+    };
+    GroundCache& cache = b.ground;
+    auto entryOf = [&](uint32_t serial) -> const GroundCache::Entry* {
+        for (const GroundCache::Entry& e : cache.entries)
+            if (e.serial == serial) return &e;
+        return nullptr;
+    };
+    bool fresh = true;
+    for (const btCollisionObject* o : ground_) {
+        if (!ReadAsTriangles(o)) continue;
+        btVector3 llo, lhi;
+        localBox(o, llo, lhi);
+        const GroundCache::Entry* e = entryOf(serialOf(o));
+        fresh &= e && e->pose == o->getWorldTransform() && e->lo.x() <= llo.x() && e->lo.y() <= llo.y() &&
+                 e->lo.z() <= llo.z() && lhi.x() <= e->hi.x() && lhi.y() <= e->hi.y() && lhi.z() <= e->hi.z();
+    }
+    if (!fresh) {
+        cache.entries.clear();
+        cache.triangles.clear();
+        for (const btCollisionObject* o : ground_) {
+            if (!ReadAsTriangles(o)) continue;
+            btVector3 llo, lhi;
+            localBox(o, llo, lhi);
+            const btVector3 margin(kMargin, kMargin, kMargin);
+            GroundCache::Entry e{serialOf(o),
+                                 o->getWorldTransform(),
+                                 llo - margin,
+                                 lhi + margin,
+                                 static_cast<int>(cache.triangles.size()),
+                                 0};
+            CollectTriangles<GroundTriangle> tris(cache.triangles);
+            static_cast<const btConcaveShape*>(o->getCollisionShape())
+                ->processAllTriangles(&tris, e.lo, e.hi);
+            e.count = static_cast<int>(cache.triangles.size()) - e.first;
+            cache.entries.push_back(e);
+        }
+    }
+    triangles_ = &cache.triangles;
+    patches_.clear();
+    for (const btCollisionObject* o : ground_) {
+        const GroundCache::Entry* e = ReadAsTriangles(o) ? entryOf(serialOf(o)) : nullptr;
+        patches_.push_back(e ? Patch{e->first, e->count} : Patch{0, -1});
+    }
 }
 
 bool WheelSolver::FindGround(const WheelRec& wr, const Frame& f, const QueryFilter& filter, Ground& g) const {
     const WheelCollider* w = wr.w;
     const float rayLen = std::max(0.0f, w->suspensionDistance) + WheelRadius(w);
     const btVector3 top = HubOf(w);
-    ClosestRay ray(filter, top, top - f.up * rayLen);
-    RayAmong(ground_, top, top - f.up * rayLen, ray);
+    const btVector3 bottom = top - f.up * rayLen;
+    ClosestRay ray(filter, top, bottom);
+    const btVector3 lo(std::min(top.x(), bottom.x()), std::min(top.y(), bottom.y()),
+                       std::min(top.z(), bottom.z()));
+    const btVector3 hi(std::max(top.x(), bottom.x()), std::max(top.y(), bottom.y()),
+                       std::max(top.z(), bottom.z()));
+    btTransform fromT, toT;
+    fromT.setIdentity();
+    toT.setIdentity();
+    fromT.setOrigin(top);
+    toT.setOrigin(bottom);
+    for (size_t i = 0; i < ground_.size(); ++i) {
+        btCollisionObject* o = ground_[i];
+        const btBroadphaseProxy* p = o->getBroadphaseHandle();
+        if (!p || !TestAabbAgainstAabb2(lo, hi, p->m_aabbMin, p->m_aabbMax)) continue;
+        const Patch& patch = patches_[i];
+        if (patch.count < 0) {
+            if (ray.needsCollision(const_cast<btBroadphaseProxy*>(p)))
+                btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(),
+                                                ray);
+            continue;
+        }
+        const btTransform& pose = o->getWorldTransform();
+        const btTransform toLocal = pose.inverse();
+        const btVector3 a = toLocal * top, b = toLocal * bottom;
+        btVector3 rlo = a, rhi = a;
+        rlo.setMin(b);
+        rhi.setMax(b);
+        for (int k = patch.first; k < patch.first + patch.count; ++k) {
+            float fraction;
+            btVector3 normal;
+            const GroundTriangle& tri = (*triangles_)[static_cast<size_t>(k)];
+            if (!TestAabbAgainstAabb2(rlo, rhi, tri.lo, tri.hi)) continue;
+            if (!RayTriangle(tri, a, b, ray.m_closestHitFraction, fraction, normal)) continue;
+            btCollisionWorld::LocalShapeInfo info;
+            info.m_shapePart = tri.part;
+            info.m_triangleIndex = tri.index;
+            btCollisionWorld::LocalRayResult result(o, &info, pose.getBasis() * normal, fraction);
+            ray.addSingleResult(result, true);
+        }
+    }
     if (!ray.best) return false;
     g.collider = ray.best;
     g.object = ray.m_collisionObject;

@@ -34,7 +34,7 @@ private:
         float hitDistance;  // from the hub, m
     };
 
-    void GatherGround(const BodyRec& b, const Frame& f, const QueryFilter& filter,
+    void GatherGround(BodyRec& b, const Frame& f, const QueryFilter& filter,
                       btBroadphaseInterface& broadphase);
     bool FindGround(const WheelRec& wr, const Frame& f, const QueryFilter& filter, Ground& ground) const;
     static void Airborne(WheelRec& wr, const Frame& f);
@@ -46,9 +46,21 @@ private:
     // No grip to solve (a kinematic body or no wheel down): grounded wheels roll with the ground.
     static void Roll(BodyRec& b, const Frame& f);
     static void Spin(BodyRec& b, float dt);
+    // A body asleep on its wheels stays asleep (no wheel work) until something asks it to move:
+    // a motor, a brake let off, or the ground under a wheel moving (a body, or a static collider
+    // moved by game code) or going away.
+    static bool WantsToWake(const BodyRec& b, const PhysicsWorld* owner);
 
     // What lies around the body's wheels this step.
     std::vector<btCollisionObject*> ground_;
+    // Triangles of the static terrains and meshes among them under the wheels, in each object's
+    // own frame, read for a body now and then (the body's ground cache): a wheel's ray then
+    // meets a handful of triangles instead of walking the whole mesh's tree or height grid.
+    struct Patch {
+        int first, count;  // into triangles_ (count -1: not read this way)
+    };
+    const std::vector<GroundTriangle>* triangles_ = nullptr;
+    std::vector<Patch> patches_;  // one per entry of ground_
 };
 
 }  // namespace ew

@@ -26,15 +26,21 @@ RenderWorld::~RenderWorld() {
     if (current_ == this) current_ = nullptr;
 }
 
-std::vector<Camera*> RenderWorld::OrderedCameras() const {
-    std::vector<Camera*> cams;
-    for (Camera* c : Camera::allCameras())
-        if (c->isActiveAndEnabled()) cams.push_back(c);
-    std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) {
+const std::vector<Camera*>& RenderWorld::OrderedCameras() {
+    std::vector<Camera*>& cams = cameras_;
+    cams.clear();
+    auto before = [](Camera* a, Camera* b) {
         bool ta = a->targetTexture.get() != nullptr, tb = b->targetTexture.get() != nullptr;
         if (ta != tb) return ta;
         return a->depth < b->depth;
-    });
+    };
+    // Insertion keeps equal cameras in list order, as a stable sort would, without its buffer.
+    for (Camera* c : Camera::allCameras()) {
+        if (!c->isActiveAndEnabled()) continue;
+        cams.push_back(c);
+        for (size_t i = cams.size() - 1; i > 0 && before(cams[i], cams[i - 1]); --i)
+            std::swap(cams[i], cams[i - 1]);
+    }
     return cams;
 }
 

@@ -43,8 +43,9 @@ public:
     };
     // Culls for one camera; used by Render and by tests.
     void Cull(Camera* camera, CameraView& out);
-    // Cameras in drawing order: those with a target texture first, then by depth.
-    std::vector<Camera*> OrderedCameras() const;
+    // Cameras in drawing order: those with a target texture first, then by depth. The list is
+    // kept between calls (no allocation per frame) and valid until the next call.
+    const std::vector<Camera*>& OrderedCameras();
 
 private:
     World& world_;
@@ -52,6 +53,7 @@ private:
     std::unique_ptr<GlRenderer> gl_;
     CameraView scratch_;
     std::vector<Renderer*> candidates_;
+    std::vector<Camera*> cameras_;
     std::vector<Terrain::PatchDraw> patches_;
     static inline RenderWorld* current_ = nullptr;
 };
