@@ -28,6 +28,9 @@ struct Reward;
 
 class MenuManager : public Behaviour {
 public:
+    // The showroom's level, whatever the "Graphic" setting says: sun shadows without multisampling,
+    // which on a software renderer triples the frame's cost for edges a player hardly sees.
+    static constexpr int kShowroomQualityLevel = 2;
     std::shared_ptr<InterstitialAd> interstitial;
     std::shared_ptr<RewardedAd> rewardedAd;
     Ref<GameObject> tampilJam;

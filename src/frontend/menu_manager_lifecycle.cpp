@@ -30,7 +30,7 @@ void MenuManager::Start() {
     StartLaunch();  // the consent check, then the stored gifts
     StartCoroutine(ScreenFadeOut(0.3f));
     Application::targetFrameRate = 60;
-    QualitySettings::SetQualityLevel(3);
+    QualitySettings::SetQualityLevel(kShowroomQualityLevel);
     if (Judul) {
         std::string title = Application::productName;
         std::transform(title.begin(), title.end(), title.begin(),

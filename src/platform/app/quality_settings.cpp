@@ -9,13 +9,40 @@ namespace ew {
 
 namespace {
 int g_level = -1;
-// Shadows, shadow map, shadow distance, draw distance, MSAA, terrain detail. Terrain is the
-// largest share of the triangles drawn, so the lower levels thin it out soonest.
+// What each level draws; the README's quality section says the same for players.
 const RenderQuality kLevels[4] = {
-    {false, 512, 0, 300, 0, 0.35f},
-    {false, 512, 0, 500, 0, 0.6f},
-    {true, 1024, 60, 800, 0, 1.0f},
-    {true, 2048, 120, 1500, 4, 1.4f},
+    {.shadows = false,
+     .shadowResolution = 512,
+     .shadowDistance = 0,
+     .drawDistance = 300,
+     .msaaSamples = 0,
+     .terrainDetail = 0.35f,
+     .terrainNormalMaps = false,
+     .simpleSky = true},
+    {.shadows = false,
+     .shadowResolution = 512,
+     .shadowDistance = 0,
+     .drawDistance = 500,
+     .msaaSamples = 0,
+     .terrainDetail = 0.6f,
+     .terrainNormalMaps = false,
+     .simpleSky = true},
+    {.shadows = true,
+     .shadowResolution = 1024,
+     .shadowDistance = 60,
+     .drawDistance = 800,
+     .msaaSamples = 0,
+     .terrainDetail = 1.0f,
+     .terrainNormalMaps = true,
+     .simpleSky = false},
+    {.shadows = true,
+     .shadowResolution = 2048,
+     .shadowDistance = 120,
+     .drawDistance = 1500,
+     .msaaSamples = 4,
+     .terrainDetail = 1.4f,
+     .terrainNormalMaps = true,
+     .simpleSky = false},
 };
 }  // namespace
 

@@ -31,8 +31,10 @@ Vector3 Linear(const Color& c) {
             std::pow(std::max(c.b, 0.0f), 2.2f)};
 }
 
-unsigned Compile(GLenum type, const char* body, const char* name) {
-    return CompileGlShader(type, type == GL_FRAGMENT_SHADER ? shader_src::kCommonFs : "", body, name);
+unsigned Compile(GLenum type, const char* body, const char* name, const char* defines) {
+    std::string prelude = defines;
+    if (type == GL_FRAGMENT_SHADER) prelude += shader_src::kCommonFs;
+    return CompileGlShader(type, prelude, body, name);
 }
 
 void SetMat(int loc, const Matrix4x4& m) {
@@ -43,6 +45,10 @@ void Set3(int loc, const Vector3& v) {
 }
 void Set4(int loc, const Vector4& v) {
     if (loc >= 0) glUniform4f(loc, v.x, v.y, v.z, v.w);
+}
+
+Vector4 LinearRgba(const Color& c) {
+    return Vector4(Linear(c), c.a);
 }
 
 enum : int { kKindDepth = 100 };
@@ -62,9 +68,10 @@ int GlRenderer::Program::Loc(const char* name) {
     return l;
 }
 
-GlRenderer::Program GlRenderer::Build(const char* vs, const char* fs, const char* name) {
+GlRenderer::Program GlRenderer::Build(const char* vs, const char* fs, const char* name, const char* defines) {
     Program p;
-    unsigned v = Compile(GL_VERTEX_SHADER, vs, name), f = Compile(GL_FRAGMENT_SHADER, fs, name);
+    unsigned v = Compile(GL_VERTEX_SHADER, vs, name, defines),
+             f = Compile(GL_FRAGMENT_SHADER, fs, name, defines);
     p.id = glCreateProgram();
     glAttachShader(p.id, v);
     glAttachShader(p.id, f);
@@ -96,9 +103,12 @@ GlRenderer::GlRenderer() {
     defaultMaterial_->SetName("Default-Material");
     depth_ = Build(shader_src::kDepthVs, shader_src::kDepthFs, "Depth");
     terrain_ = Build(shader_src::kTerrainVs, shader_src::kTerrainFs, "Terrain");
+    terrainPlain_ =
+        Build(shader_src::kTerrainVs, shader_src::kTerrainFs, "Terrain", "#define NO_NORMAL_MAPS\n");
     line_ = Build(shader_src::kLineVs, shader_src::kLineFs, "Line");
     particle_ = Build(shader_src::kParticleVs, shader_src::kParticleFs, "Particles");
     sky_ = Build(shader_src::kSkyVs, shader_src::kSkyFs, "Sky");
+    skySimple_ = Build(shader_src::kSkyGridVs, shader_src::kSkyGridFs, "Sky grid");
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &emptyVao_);
     glGenVertexArrays(1, &lineVao_);
@@ -140,7 +150,8 @@ GlRenderer::GlRenderer() {
 GlRenderer::~GlRenderer() {
     if (Graphics::IsHeadless()) return;  // the context is gone and took every name with it
     for (auto& [k, p] : programs_) glDeleteProgram(p.id);
-    for (Program* p : {&depth_, &terrain_, &line_, &particle_, &sky_}) glDeleteProgram(p->id);
+    for (Program* p : {&depth_, &terrain_, &terrainPlain_, &line_, &particle_, &sky_, &skySimple_})
+        glDeleteProgram(p->id);
     unsigned bufs[] = {instanceVbo_, lineVbo_, particleQuad_, particleVbo_};
     glDeleteBuffers(4, bufs);
     unsigned vaos[] = {emptyVao_, lineVao_, particleVao_};
@@ -272,17 +283,14 @@ void GlRenderer::BindMaterial(Program& p, Material* m, int kind) {
     BindTexture(0, TextureOf(m->mainTexture(), Texture2D::whiteTexture()));
     Vector4 st = m->HasProperty("_MainTex_ST") ? m->GetVector("_MainTex_ST") : Vector4(1, 1, 0, 0);
     Set4(p.Loc("uMainTexST"), st);
-    Set4(p.Loc("uColor"), m->color().ToVector4());
+    Set4(p.Loc("uColor"), LinearRgba(m->color()));
     if (kind == static_cast<int>(ShaderKind::Cloud))
         Set4(p.Loc("uCloudColor"),
-             (m->HasProperty("_CloudColor") ? m->GetColor("_CloudColor") : Color::white()).ToVector4());
+             LinearRgba(m->HasProperty("_CloudColor") ? m->GetColor("_CloudColor") : Color::white()));
     if (p.Loc("uEmissionMap") >= 0) {
         BindTexture(1, TextureOf(m->GetTexture("_EmissionMap"), Texture2D::whiteTexture()));
         Color e = m->HasProperty("_EmissionColor") ? m->GetColor("_EmissionColor") : Color::black();
-        Set3(p.Loc("uEmissionColor"), Vector3(e.r, e.g, e.b));
-        Set4(p.Loc("uEmissionST"), m->HasProperty("_EmissionMapScaleOffset")
-                                       ? m->GetVector("_EmissionMapScaleOffset")
-                                       : Vector4(1, 1, 0, 0));
+        Set3(p.Loc("uEmissionColor"), Linear(e));
         Set4(p.Loc("uEmissionST"), m->HasProperty("_EmissionMapScaleOffset")
                                        ? m->GetVector("_EmissionMapScaleOffset")
                                        : Vector4(1, 1, 0, 0));
@@ -486,26 +494,32 @@ bool GlRenderer::ShadowPass(const RenderWorld::CameraView& view) {
 }
 
 void GlRenderer::DrawSky(const RenderWorld::CameraView& view) {
+    const bool simple = Graphics::Quality().simpleSky;
+    Program& sky = simple ? skySimple_ : sky_;
     glDisable(GL_CULL_FACE);
-    glUseProgram(sky_.id);
-    SetCommon(sky_, view);
-    SetMat(sky_.Loc("uInvViewProj"), glm::inverse(view.viewProjection));
-    Set3(sky_.Loc("uSkyTop"), Linear(RenderSettings::skyTopColor));
-    Set3(sky_.Loc("uSkyHorizon"), Linear(RenderSettings::skyHorizonColor));
-    Set3(sky_.Loc("uSkyGround"), Linear(RenderSettings::skyGroundColor));
-    glDisable(GL_DEPTH_TEST);
+    glUseProgram(sky.id);
+    SetCommon(sky, view);
+    SetMat(sky.Loc("uInvViewProj"), glm::inverse(view.viewProjection));
+    Set3(sky.Loc("uSkyTop"), Linear(RenderSettings::skyTopColor));
+    Set3(sky.Loc("uSkyHorizon"), Linear(RenderSettings::skyHorizonColor));
+    Set3(sky.Loc("uSkyGround"), Linear(RenderSettings::skyGroundColor));
+    // Drawn after the opaque scene at the far plane: the depth test leaves the covered pixels alone.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, simple ? shader_src::kSkyGridVertices : 3);
     glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
     ++Graphics::Stats().drawCalls;
 }
 
 void GlRenderer::DrawTerrain(const RenderWorld::CameraView& view) {
     if (view.terrains.empty()) return;
-    glUseProgram(terrain_.id);
-    SetCommon(terrain_, view);
+    const bool normalMaps = Graphics::Quality().terrainNormalMaps;
+    Program& terrain = normalMaps ? terrain_ : terrainPlain_;
+    glUseProgram(terrain.id);
+    SetCommon(terrain, view);
     if (shadowValid_) BindTexture(9, shadowTex_);
     std::vector<Terrain::PatchDraw> patches;
     auto& stats = Graphics::Stats();
@@ -513,10 +527,10 @@ void GlRenderer::DrawTerrain(const RenderWorld::CameraView& view) {
         Terrain* t = tp.terrain;
         if (!t->PrepareGpu()) continue;
         TerrainData* d = t->terrainData.get();
-        Set3(terrain_.Loc("uTerrainPos"), t->GetPosition());
-        Set3(terrain_.Loc("uTerrainSize"), d->size());
+        Set3(terrain.Loc("uTerrainPos"), t->GetPosition());
+        Set3(terrain.Loc("uTerrainSize"), d->size());
         Material* m = t->materialTemplate.get();
-        Set4(terrain_.Loc("uColor"), (m ? m->color() : Color::white()).ToVector4());
+        Set4(terrain.Loc("uColor"), LinearRgba(m ? m->color() : Color::white()));
         BindTexture(0, t->splatTexture()->GetNativeTexturePtr());
         Vector4 tiles[4];
         for (int i = 0; i < 4; ++i) {
@@ -524,13 +538,14 @@ void GlRenderer::DrawTerrain(const RenderWorld::CameraView& view) {
                                         ? &d->terrainLayers[static_cast<size_t>(i)]
                                         : nullptr;
             BindTexture(1 + i, TextureOf(l ? l->diffuseTexture.get() : nullptr, Texture2D::whiteTexture()));
-            BindTexture(5 + i,
-                        TextureOf(l ? l->normalMapTexture.get() : nullptr, Texture2D::normalTexture()));
+            if (normalMaps)
+                BindTexture(5 + i,
+                            TextureOf(l ? l->normalMapTexture.get() : nullptr, Texture2D::normalTexture()));
             tiles[i] = l ? Vector4(std::max(l->tileSize.x, 0.01f), std::max(l->tileSize.y, 0.01f),
                                    l->tileOffset.x, l->tileOffset.y)
                          : Vector4(10, 10, 0, 0);
         }
-        if (int loc = terrain_.Loc("uTile[0]"); loc >= 0) glUniform4fv(loc, 4, glm::value_ptr(tiles[0]));
+        if (int loc = terrain.Loc("uTile[0]"); loc >= 0) glUniform4fv(loc, 4, glm::value_ptr(tiles[0]));
         patches.clear();
         for (auto& [p, lod] : tp.patches) patches.push_back({p, lod});
         t->DrawPatches(patches, stats.triangles, stats.drawCalls);
@@ -653,8 +668,7 @@ void GlRenderer::DrawCamera(const RenderWorld::CameraView& view) {
     glDepthMask(GL_TRUE);
     switch (cam->clearFlags) {
         case CameraClearFlags::Skybox:
-            glClear(GL_DEPTH_BUFFER_BIT);
-            DrawSky(view);
+            glClear(GL_DEPTH_BUFFER_BIT);  // the sky follows the opaque scene and covers every pixel left
             break;
         case CameraClearFlags::SolidColor: {
             Color c = cam->backgroundColor;
@@ -680,6 +694,7 @@ void GlRenderer::DrawCamera(const RenderWorld::CameraView& view) {
     CollectItems(view.renderers, view.position, false);
     DrawItems(opaque_, &view, false, view.viewProjection);
     DrawTerrain(view);
+    if (cam->clearFlags == CameraClearFlags::Skybox) DrawSky(view);
     DrawLines(view);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -39,7 +39,7 @@ private:
         const Matrix4x4* model;
     };
     Program* ProgramFor(int kind);
-    Program Build(const char* vs, const char* fs, const char* name);
+    Program Build(const char* vs, const char* fs, const char* name, const char* defines = "");
     void SetCommon(Program& p, const RenderWorld::CameraView& view);
     void BindMaterial(Program& p, Material* m, int kind);
     void CollectItems(const std::vector<Renderer*>& renderers, const Vector3& camPos, bool shadowCasters);
@@ -55,7 +55,7 @@ private:
     void EnsureMsaa(int w, int h, int samples);
 
     std::unordered_map<int, Program> programs_;
-    Program depth_, terrain_, line_, particle_, sky_;
+    Program depth_, terrain_, terrainPlain_, line_, particle_, sky_, skySimple_;
     unsigned instanceVbo_ = 0;
     size_t instanceCapacity_ = 0;
     unsigned emptyVao_ = 0;

@@ -11,11 +11,13 @@ namespace ew {
 // What the quality level asks of the renderer; QualitySettings (platform/app) fills it.
 struct RenderQuality {
     bool shadows = true;
-    int shadowResolution = 1024;  // texels per side of the sun's shadow map
-    float shadowDistance = 80;    // m from the camera covered by shadows
-    float drawDistance = 800;     // m; meshes farther away are culled (terrain is not)
-    int msaaSamples = 0;          // 0 or 4
-    float terrainDetail = 1;      // the terrain's full-detail distance is scaled by it
+    int shadowResolution = 1024;    // texels per side of the sun's shadow map
+    float shadowDistance = 80;      // m from the camera covered by shadows
+    float drawDistance = 800;       // m; meshes farther away are culled (terrain is not)
+    int msaaSamples = 0;            // 0 or 4
+    float terrainDetail = 1;        // the terrain's full-detail distance is scaled by it
+    bool terrainNormalMaps = true;  // off: the terrain is lit by its mesh normals alone
+    bool simpleSky = false;         // the sky's gradient without the sun's disc and glow
 };
 
 class Graphics {

@@ -102,12 +102,14 @@ void main() {
     vWorld = w.xyz;
     vNormal = mat3(model) * aNormal;
     vUV = aUV;
-    vColor = aColor;
+    vColor = vec4(pow(max(aColor.rgb, vec3(0.0)), vec3(2.2)), aColor.a);  // linear, once a vertex
     vLight = uLightViewProj * w;
     gl_Position = uViewProj * w;
 }
 )";
 
+// Material colours (uColor, uEmissionColor, uCloudColor) come in linear: converted once on the CPU,
+// not at every pixel.
 const char* const kStandardFs = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -125,7 +127,7 @@ uniform float uAlphaCutoff;
 out vec4 fragColor;
 void main() {
     vec4 tex = texture(uMainTex, vUV * uMainTexST.xy + uMainTexST.zw);
-    vec4 base = tex * vec4(toLinear(uColor.rgb), uColor.a) * vec4(toLinear(vColor.rgb), vColor.a);
+    vec4 base = tex * uColor * vColor;
     if (base.a < uAlphaCutoff) discard;
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
@@ -135,7 +137,7 @@ void main() {
     vec3 h = normalize(uSunDir + v);
     float specular = pow(max(dot(n, h), 0.0), 8.0 + 120.0 * uGlossiness) * (0.04 + 0.5 * uGlossiness) * ndl;
     vec3 lit = base.rgb * (ambient(n) + uSunColor * ndl * sh + localLights(vWorld, n)) + uSunColor * specular * sh;
-    vec3 em = texture(uEmissionMap, vUV * uEmissionST.xy + uEmissionST.zw).rgb * toLinear(uEmissionColor);
+    vec3 em = texture(uEmissionMap, vUV * uEmissionST.xy + uEmissionST.zw).rgb * uEmissionColor;
     // Lamps keep reading through the fog: their glow fades at half the rate of lit surfaces.
     float fogKeep = fogFactor(length(vWorld - uCameraPos));
     fragColor = vec4(toGamma(applyFog(lit, vWorld) + em * mix(1.0, fogKeep, 0.5)), base.a);
@@ -154,7 +156,7 @@ uniform vec4 uColor;
 uniform float uAlphaCutoff;
 out vec4 fragColor;
 void main() {
-    vec4 base = texture(uMainTex, vUV * uMainTexST.xy + uMainTexST.zw) * vec4(toLinear(uColor.rgb), uColor.a);
+    vec4 base = texture(uMainTex, vUV * uMainTexST.xy + uMainTexST.zw) * uColor;
     if (base.a < uAlphaCutoff) discard;
     fragColor = vec4(toGamma(applyFog(base.rgb, vWorld)), base.a);
 }
@@ -174,7 +176,7 @@ uniform vec4 uCloudColor;
 out vec4 fragColor;
 void main() {
     vec4 t = texture(uMainTex, vUV * uMainTexST.xy + uMainTexST.zw);
-    vec4 c = t * vec4(toLinear(uColor.rgb * uCloudColor.rgb), uColor.a * uCloudColor.a);
+    vec4 c = t * uColor * uCloudColor;
     fragColor = vec4(toGamma(c.rgb), c.a);
 }
 )";
@@ -217,6 +219,7 @@ void main() {
 }
 )";
 
+// NO_NORMAL_MAPS: lit by the mesh's normals alone, four texture reads fewer a pixel.
 const char* const kTerrainFs = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -244,13 +247,17 @@ void main() {
     vec2 uv0 = layerUV(0), uv1 = layerUV(1), uv2 = layerUV(2), uv3 = layerUV(3);
     vec3 albedo = texture(uLayer0, uv0).rgb * w.r + texture(uLayer1, uv1).rgb * w.g +
                   texture(uLayer2, uv2).rgb * w.b + texture(uLayer3, uv3).rgb * w.a;
+#ifdef NO_NORMAL_MAPS
+    vec3 n = normalize(vNormal);
+#else
     vec3 tn = unpackN(texture(uNormal0, uv0)) * w.r + unpackN(texture(uNormal1, uv1)) * w.g +
               unpackN(texture(uNormal2, uv2)) * w.b + unpackN(texture(uNormal3, uv3)) * w.a;
     vec3 N = normalize(vNormal);
     vec3 T = normalize(vec3(1.0, 0.0, 0.0) - N * N.x);
     vec3 B = cross(T, N);
     vec3 n = normalize(T * tn.x + B * tn.y + N * max(tn.z, 0.05));
-    albedo *= toLinear(uColor.rgb);
+#endif
+    albedo *= uColor.rgb;
     float ndl = max(dot(n, uSunDir), 0.0);
     float sh = ndl > 0.0 ? shadowAt(vLight) : 1.0;
     vec3 lit = albedo * (ambient(n) + uSunColor * ndl * sh + localLights(vWorld, n));
@@ -332,25 +339,27 @@ void main() {
 
 const char* const kSkyVs = R"(
 precision highp float;
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec3 vDir;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
+    // The ray through a pixel is linear across the screen, so three corners give every pixel's.
+    vec4 a = uInvViewProj * vec4(p, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(p, 1.0, 1.0);
+    vDir = b.xyz / b.w - a.xyz / a.w;
+    // On the far plane, so the sky fills only what the scene left uncovered.
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const kSkyFs = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec3 vDir;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
 uniform vec3 uSkyGround;
 out vec4 fragColor;
 void main() {
-    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    vec3 dir = normalize(vDir);
     float y = dir.y;
     vec3 c = y >= 0.0 ? mix(uSkyHorizon, uSkyTop, pow(clamp(y, 0.0, 1.0), 0.6))
                       : mix(uSkyHorizon, uSkyGround, clamp(-y * 6.0, 0.0, 1.0));
@@ -359,6 +368,46 @@ void main() {
     if (uFog.x > 0.5) c = mix(c, uFogColor, (1.0 - clamp(abs(y) * 4.0, 0.0, 1.0)) * 0.7);
     fragColor = vec4(toGamma(c), 1.0);
 }
+)";
+
+// The cheap sky: the same gradient, glow and haze worked out at the corners of a screen-wide grid
+// and blended across each cell; only the sun's small disc, too sharp for the grid, is left out.
+const char* const kSkyGridVs = R"(
+precision highp float;
+uniform mat4 uInvViewProj;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec3 uSkyGround;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec4 uFog;
+uniform vec3 uFogColor;
+out vec3 vColor;
+const int kCols = 16;
+const int kRows = 12;
+void main() {
+    const int cornerX[6] = int[6](0, 1, 0, 1, 1, 0);
+    const int cornerY[6] = int[6](0, 0, 1, 0, 1, 1);
+    int cell = gl_VertexID / 6, k = gl_VertexID % 6;
+    vec2 p = vec2(float(cell % kCols + cornerX[k]) / float(kCols), float(cell / kCols + cornerY[k]) / float(kRows));
+    p = p * 2.0 - 1.0;
+    vec4 a = uInvViewProj * vec4(p, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(p, 1.0, 1.0);
+    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    float y = dir.y;
+    vec3 c = y >= 0.0 ? mix(uSkyHorizon, uSkyTop, pow(clamp(y, 0.0, 1.0), 0.6))
+                      : mix(uSkyHorizon, uSkyGround, clamp(-y * 6.0, 0.0, 1.0));
+    c += uSunColor * pow(max(dot(dir, uSunDir), 0.0), 12.0) * 0.15;
+    if (uFog.x > 0.5) c = mix(c, uFogColor, (1.0 - clamp(abs(y) * 4.0, 0.0, 1.0)) * 0.7);
+    vColor = pow(max(c, vec3(0.0)), vec3(1.0 / 2.2));
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyGridFs = R"(
+in vec3 vColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColor, 1.0); }
 )";
 
 }  // namespace ew::shader_src

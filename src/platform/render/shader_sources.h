@@ -18,5 +18,8 @@ extern const char* const kParticleVs;
 extern const char* const kParticleFs;
 extern const char* const kSkyVs;
 extern const char* const kSkyFs;
+extern const char* const kSkyGridVs;
+extern const char* const kSkyGridFs;
+constexpr int kSkyGridVertices = 16 * 12 * 6;
 
 }  // namespace ew::shader_src

@@ -59,20 +59,41 @@ TEST(ApplicationTest, MissingOpenerIsLoggedOnceAndNothingHappens) {
     Application::urlOpener = "xdg-open";
 }
 
-TEST(QualitySettingsTest, LevelsTradeShadowsDistanceAndAntiAliasing) {
+TEST(QualitySettingsTest, EachLevelSetsWhatItCosts) {
+    // Measured on a software renderer: multisampling triples a frame, the shadow pass and its
+    // look-ups are a sixth, the terrain's normal maps and the sun in the sky a few per cent each.
     struct Case {
         int level;
         bool shadows;
+        int shadowResolution;
         int msaa;
-    } cases[] = {{0, false, 0}, {1, false, 0}, {2, true, 0}, {3, true, 4}};
-    float lastDistance = 0;
+        bool terrainNormalMaps;
+        bool simpleSky;
+    } cases[] = {
+        {0, false, 512, 0, false, true},
+        {1, false, 512, 0, false, true},
+        {2, true, 1024, 0, true, false},
+        {3, true, 2048, 4, true, false},
+    };
+    float lastDistance = 0, lastTerrain = 0;
     for (auto& c : cases) {
+        SCOPED_TRACE(c.level);
         QualitySettings::SetQualityLevel(c.level);
+        const RenderQuality& q = Graphics::Quality();
         EXPECT_EQ(QualitySettings::GetQualityLevel(), c.level);
-        EXPECT_EQ(Graphics::Quality().shadows, c.shadows) << c.level;
-        EXPECT_EQ(QualitySettings::antiAliasing(), c.msaa) << c.level;
+        EXPECT_EQ(q.shadows, c.shadows);
+        EXPECT_EQ(QualitySettings::shadows(), c.shadows);
+        if (c.shadows) {
+            EXPECT_EQ(q.shadowResolution, c.shadowResolution);
+            EXPECT_GT(q.shadowDistance, 0);
+        }
+        EXPECT_EQ(QualitySettings::antiAliasing(), c.msaa);
+        EXPECT_EQ(q.terrainNormalMaps, c.terrainNormalMaps);
+        EXPECT_EQ(q.simpleSky, c.simpleSky);
         EXPECT_GT(QualitySettings::drawDistance(), lastDistance) << "each level sees farther";
+        EXPECT_GT(q.terrainDetail, lastTerrain) << "each level keeps the terrain's detail farther";
         lastDistance = QualitySettings::drawDistance();
+        lastTerrain = q.terrainDetail;
     }
     LogCapture log;
     QualitySettings::SetQualityLevel(7);

@@ -87,7 +87,7 @@ TEST_P(RenderSmokeTest, DemoSceneLooksLikeALitScene) {
     EXPECT_TRUE(Graphics::IsHeadless());
 }
 
-INSTANTIATE_TEST_SUITE_P(Quality, RenderSmokeTest, ::testing::Values(0, 3));
+INSTANTIATE_TEST_SUITE_P(Quality, RenderSmokeTest, ::testing::Values(0, 2, 3));
 
 }  // namespace
 }  // namespace ew
