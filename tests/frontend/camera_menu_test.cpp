@@ -139,5 +139,44 @@ TEST_F(Showroom, ADragThatStartsOnAMenuControlLeavesTheCameraStill) {
     }
 }
 
+// An advertisement's close button hides its overlay under the finger: the rest of that press
+// (its moves and its release) still began on a control and must not turn the showroom.
+TEST_F(Showroom, APressOnAControlThatVanishesLeavesTheCameraStill) {
+    GameObject* canvas = Make("Canvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>();
+    GameObject* button = Make("Button", canvas);
+    auto* rt = button->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+    rt->sizeDelta = {300, 300};
+    button->AddComponent<Image>();
+    Make("EventSystem")->AddComponent<EventSystem>();
+    Frame();
+    cam->ResetValues();
+    cam->eventSystem = EventSystem::current();
+    struct Row {
+        const char* what;
+        int hideAfter;  // frames of the press before the control goes
+    } rows[] = {{"at the press", 0}, {"mid-drag", 5}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        button->SetActive(true);
+        Frame();
+        cam->rotationYAxis = 0;
+        Vector2 at{60, 60};
+        Input::TouchDown(0, at);
+        Frame();
+        for (int i = 0; i < 30; ++i) {
+            if (i == r.hideAfter) button->SetActive(false);
+            at += Vector2(15, 0);
+            Input::TouchMove(0, at);
+            Frame();
+        }
+        Input::TouchUp(0, at + Vector2(40, 0));
+        Frames(240);
+        EXPECT_LT(std::abs(cam->rotationYAxis), 1.0f);
+    }
+}
+
 }  // namespace
 }  // namespace ew
