@@ -43,7 +43,7 @@ float MassOfKind(const std::string& kind) {
 }
 
 GameObject* TrafficCar(SceneKit& k, int index) {
-    const CarSpec& c = TrafficCarSpecs()[static_cast<size_t>(index)];
+    const TrafficCarBlueprint& c = TrafficCarBlueprints()[static_cast<size_t>(index)];
     const std::string name = "Car" + std::to_string(index + 1);
     const nlohmann::json extras = BuildTrafficCar(index).node(0).extras;
     auto v3 = [](const nlohmann::json& a) {
@@ -167,7 +167,7 @@ std::vector<RoadLine> TrafficLines(const WorldModel& w) {
 
 std::vector<std::string> TrafficTemplatePaths() {
     std::vector<std::string> p;
-    for (size_t i = 0; i < TrafficCarSpecs().size(); ++i)
+    for (size_t i = 0; i < TrafficCarBlueprints().size(); ++i)
         p.push_back("templates/traffic/Car" + std::to_string(i + 1) + ".json");
     return p;
 }
