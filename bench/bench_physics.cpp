@@ -42,7 +42,8 @@ struct Road {
         bus->throttleInput = 0.6f;
         for (int i = 0; i < 200; ++i) {
             float lane = (i % 4 - 1.5f) * 3.5f;
-            cars.push_back(test::AddTestCar({lane, 0.05f, 60.0f + static_cast<float>(i / 4) * 12.0f}, "Car"));
+            const int row = i / 4;  // four lanes a row
+            cars.push_back(test::AddTestCar({lane, 0.05f, 60.0f + static_cast<float>(row) * 12.0f}, "Car"));
         }
         Drive(50);  // settle and get moving
     }

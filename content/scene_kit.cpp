@@ -108,10 +108,10 @@ bool SceneKit::Exists(const std::string& path) {
     return false;
 }
 
-Model* SceneKit::ModelAsset(const std::string& path) {
-    if (auto* m = dynamic_cast<Model*>(Assets::Find(path))) return m;
+ew::Model* SceneKit::ModelAsset(const std::string& path) {
+    if (auto* m = dynamic_cast<ew::Model*>(Assets::Find(path))) return m;
     if (!Exists(path)) return nullptr;
-    return static_cast<Model*>(Assets::Add(path, std::make_unique<Model>()));
+    return static_cast<ew::Model*>(Assets::Add(path, std::make_unique<ew::Model>()));
 }
 
 Object* SceneKit::LoadAny(const std::string& path) {

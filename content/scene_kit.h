@@ -50,7 +50,7 @@ public:
 
     // Shared assets by path. Models are stood in by an empty asset (the writer needs only the
     // path); other kinds load for real. An error is counted when the file is not in the tree.
-    Model* ModelAsset(const std::string& path);
+    ew::Model* ModelAsset(const std::string& path);  // the runtime's, not content::Model
     template <class T>
     T* Load(const std::string& path) {
         return dynamic_cast<T*>(LoadAny(path));

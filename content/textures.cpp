@@ -345,7 +345,8 @@ void WriteSplash(const std::string& path, int) {
     for (int y = static_cast<int>(H * 0.62f); y < H; ++y) {
         float t = (y - H * 0.62f) / (H * 0.38f);
         float half = 20 + t * 700;
-        img.FillRect(static_cast<int>(W / 2 - half), y, static_cast<int>(W / 2 + half), y + 1,
+        const int mid = W / 2;
+        img.FillRect(static_cast<int>(mid - half), y, static_cast<int>(mid + half), y + 1,
                      Rgba(0.22f, 0.22f, 0.24f, 1));
         if (static_cast<int>(std::sqrt(t) * 40) % 2 == 0)
             img.FillRect(W / 2 - static_cast<int>(2 + 8 * t), y, W / 2 + static_cast<int>(2 + 8 * t), y + 1,
@@ -462,6 +463,7 @@ void WriteRails(const std::string& path, int) {
 
 std::vector<TextureJob> TextureJobs(const std::vector<std::string>&) {
     std::vector<TextureJob> jobs;
+    jobs.reserve(kLiveryCount + 32);  // the liveries and the fixed pictures below
     for (int i = 0; i < kLiveryCount; ++i)
         jobs.push_back({"Resources/Livery/Livery-" + std::to_string(i) + ".png", &WriteLivery, i});
     const char* ground[] = {"grass", "dirt", "rock", "sand"};

@@ -82,9 +82,11 @@ std::vector<SeatPlace> SeatPlaces(const VehicleBlueprint& s) {
     Cabin c = CabinOf(s);
     std::vector<SeatPlace> out;
     if (c.truck) {
-        for (int i = 0; i < kPassengers; ++i)
+        for (int i = 0; i < kPassengers; ++i) {
+            const int row = i / 2;  // two seats a row
             out.push_back({-c.hw + 0.45f + 0.5f * static_cast<float>(i % 2),
-                           c.zF - 0.95f - 0.28f * static_cast<float>(i / 2)});
+                           c.zF - 0.95f - 0.28f * static_cast<float>(row)});
+        }
         return out;
     }
     const float cols[] = {-c.hw + 0.35f, -c.hw + 0.82f, c.hw - 0.82f, c.hw - 0.35f};

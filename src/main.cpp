@@ -19,6 +19,7 @@
 #include "traffic/traffic_telemetry.h"
 #include "vehicle/vehicle_controller.h"
 
+// NOLINTNEXTLINE(bugprone-exception-escape): an escaping exception is a fault; terminate names it
 int main(int argc, char** argv) {
     CLI::App cli{"Eightway: drive buses and heavy vehicles between eight cities"};
     ew::AppOptions app;

@@ -7,12 +7,11 @@
 // Scene wiring (on the tab's sub-panel): tShop. The item buttons call the kind's Select… with
 // their index.
 #include "frontend/item_type.h"
+#include "frontend/t_shop.h"
 #include "platform/core/component.h"
 #include "platform/core/reflect.h"
 
 namespace ew {
-
-class T_Shop;
 
 class BodyKitSelection : public Behaviour {
 public:

@@ -11,7 +11,7 @@ void GiftManager::ShowCounter() {
     if (giftNumber) giftNumber->text = std::to_string(counter);
 }
 
-void GiftManager::start() {
+void GiftManager::start() {  // NOLINT(bugprone-virtual-near-miss): see the header
     ShowCounter();
 }
 

@@ -15,7 +15,7 @@ public:
     Ref<Text> giftNumber;
     int counter = 2;
 
-    void start();  // lower case, and not run by itself: a scene calls it
+    void start();  // NOLINT(bugprone-virtual-near-miss): lower case, and not run by itself: a scene calls it
     void TombolGift();
     void TombolCancelGift();
 

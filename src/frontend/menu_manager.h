@@ -101,7 +101,7 @@ public:
     // Scene change
     void TombolPlay();
     void GantiScenePlay(std::string sapi);
-    void GantiScene(std::string sceneName);
+    void GantiScene(const std::string& sceneName);
     Coroutine LoadScene(std::string sceneName);
     Coroutine ScreenFadeOut(float speed);
     // Settings

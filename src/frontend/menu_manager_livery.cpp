@@ -82,7 +82,7 @@ void MenuManager::ResetLivery() {
 
 void MenuManager::CariGambarBody() {
     GalleryPicker::PickImage(
-        [this, self = Ref<MenuManager>(this)](std::optional<std::string> path) {
+        [this, self = Ref<MenuManager>(this)](const std::optional<std::string>& path) {
             // The menu may be gone (a scene change) before the player has chosen.
             if (self) OnGalleryPicked(path);
         },

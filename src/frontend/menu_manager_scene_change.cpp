@@ -18,7 +18,7 @@ void MenuManager::GantiScenePlay(std::string sapi) {
     StartCoroutine(LoadScene(std::move(sapi)));
 }
 
-void MenuManager::GantiScene(std::string sceneName) {
+void MenuManager::GantiScene(const std::string& sceneName) {
     SceneManager::LoadScene(sceneName, LoadSceneMode::Single);
 }
 

@@ -44,13 +44,13 @@ void MP3Manager::Start() {
 }
 
 std::string MP3Manager::getTargetDir() const {
-    const std::string dir = Label(FileDir);
+    std::string dir = Label(FileDir);
     if (dir.empty()) return {};
     std::error_code ec;
     if (fs::is_directory(dir, ec)) return dir;
     if (fs::is_directory("file://" + dir, ec)) return "file://" + dir;
     // A phone folder ("/storage/emulated/0/Music") stands for the same folder on a desktop.
-    const std::string resolved = FileBrowser::ResolvePath(dir);
+    std::string resolved = FileBrowser::ResolvePath(dir);
     if (resolved != dir && fs::is_directory(resolved, ec)) return resolved;
     return {};
 }

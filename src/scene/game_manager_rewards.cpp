@@ -72,7 +72,7 @@ void GameManager::RequestAndLoadRewardedInterstitialAd() {
     Debug::Log("Requesting Rewarded Interstitial ad.");
     RewardedInterstitialAd::Load(
         Config::RewardedInterstitial(), CreateAdRequest(),
-        [this](std::shared_ptr<RewardedInterstitialAd> ad, const AdError* error) {
+        [this](const std::shared_ptr<RewardedInterstitialAd>& ad, const AdError* error) {
             if (error) {
                 Debug::Log("Rewarded Interstitial ad load failed with error: {}", error->GetMessage());
                 return;

@@ -14,7 +14,7 @@ void MovePath::InitStartPosition(int lane, int column, bool loopFlag, bool forwa
     const int n = targetPointsTotal;
     int first;
     if (loop && column > 0 && column < n)
-        first = forward ? column + 1 : column;
+        first = forward ? column + 1 : column;  // NOLINT(bugprone-branch-clone): as on an open path
     else if (loop)
         first = forward ? 1 : n;
     else

@@ -79,7 +79,8 @@ void TrafficManager::DrawCurved(bool /*draw*/) {
                 // itself is never filled.
                 for (int k = 1; k < numberOfWays; ++k) {
                     float sign = (k % 2) ? -1.0f : 1.0f;
-                    at(k, c) = at(0, c) + s * (L * sign * static_cast<float>((k + 1) / 2));
+                    const int step = (k + 1) / 2;  // lanes 1 and 2 one spacing out, 3 and 4 two
+                    at(k, c) = at(0, c) + s * (L * sign * static_cast<float>(step));
                 }
                 break;
         }

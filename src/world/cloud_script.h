@@ -2,6 +2,7 @@
 // Keeps its object (the cloud layer) centred on the object tagged "Player", without turning it.
 // With no player it stays where it is.
 #include "platform/core/component.h"
+#include "platform/core/game_object.h"
 #include "platform/core/reflect.h"
 
 namespace ew {

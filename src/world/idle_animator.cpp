@@ -34,7 +34,7 @@ void IdleAnimator::Tick() {
     if (Animator* a = anim.get()) a->CrossFade(current_, 0.1f, 0, SceneryRandom::Value());
 }
 
-void IdleAnimator::SetAnimClip(std::string animName) {
+void IdleAnimator::SetAnimClip(const std::string& animName) {
     current_ = animName;
     if (Animator* a = anim.get()) a->CrossFade(animName, 0.1f, 0);
 }

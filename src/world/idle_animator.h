@@ -25,7 +25,7 @@ public:
     void Start() override;
     void Update() override;
     void Tick();
-    void SetAnimClip(std::string animName);
+    void SetAnimClip(const std::string& animName);
     // Turns to face the target's x and z at the object's own height.
     void SetTarget(Vector3 target);
     // The state the last Tick chose (empty before the first).

@@ -83,6 +83,7 @@ void ModelInstance::Merge(Transform* standIn, Transform* node, std::vector<Trans
     }
     merged.push_back(standIn);
     // A copy of the list: children move away while it is walked.
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
     const std::vector<Transform*> kids = node->Children();
     for (Transform* c : kids) {
         Transform* match = nullptr;

@@ -4,6 +4,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/reflect.h"
+#include "platform/render/texture2d.h"
 
 namespace ew {
 

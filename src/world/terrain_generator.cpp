@@ -112,6 +112,7 @@ void TerrainGenerator::ComputeAlphamaps(GeneratedTerrain& t) {
     const int R = t.heightmapResolution;
     t.alphamaps.assign(static_cast<size_t>(res) * res * layers, 0.0f);
     const float Rf = static_cast<float>(R);
+    // NOLINTNEXTLINE(bugprone-integer-division): whole cells, as tuned
     const float slopeScale = static_cast<float>(R / 5);
     ParallelRows(res, [&](int y0, int y1) {
         std::vector<float> w(layers);

@@ -32,7 +32,8 @@ TEST_F(WaypointMoverTest, EndOfPathByLoopingType) {
         auto* m = Walker(path, Vector3(0, 0, 0), [&](WaypointMover* w) { w->loopingType = c.type; });
         Run(9.5);
         S got(recorder->calls.begin(),
-              recorder->calls.begin() + std::min(recorder->calls.size(), c.arrivals.size()));
+              recorder->calls.begin() +
+                  static_cast<std::ptrdiff_t>(std::min(recorder->calls.size(), c.arrivals.size())));
         EXPECT_EQ(got, c.arrivals);
         if (c.type == LoopingType::Once) {
             EXPECT_EQ(recorder->calls.size(), 3u);

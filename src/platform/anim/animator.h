@@ -68,7 +68,7 @@ private:
         float weight = 0;
         float activeWeight = 0, activeValue = 0;
     };
-    void PlayByName(std::string name) { Play(name); }
+    void PlayByName(const std::string& name) { Play(name); }
     bool EnsureController();
     void Bind();
     bool FindState(std::string_view name, int layer, int& li, int& si, const char* what);

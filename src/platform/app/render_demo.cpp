@@ -219,7 +219,8 @@ std::unique_ptr<RenderDemo> BuildRenderDemo(World& world, int props, int litMesh
         if (i % 5 == 0) m->SetColor("_EmissionColor", {0.3f, 0.25f, 0.05f});
         auto* go = new GameObject("Block");
         float side = (i % 2) ? 1.0f : -1.0f;
-        go->transform()->SetPosition({side * 7.5f, 21.3f, 10.0f + static_cast<float>(i / 2) * 14.0f});
+        const int row = i / 2;  // two blocks a row, one each side
+        go->transform()->SetPosition({side * 7.5f, 21.3f, 10.0f + static_cast<float>(row) * 14.0f});
         go->AddComponent<MeshFilter>()->sharedMesh = blockMesh;
         go->AddComponent<MeshRenderer>()->SetSharedMaterial(m);
     }

@@ -19,7 +19,7 @@ std::optional<NumberFormat>& Slot() {
 
 std::string Utf8(wchar_t c) {
     std::string out;
-    auto u = static_cast<unsigned>(c);
+    auto u = static_cast<unsigned>(c);  // NOLINT(bugprone-signed-char-misuse): a wide character
     if (u < 0x80)
         out += static_cast<char>(u);
     else if (u < 0x800)

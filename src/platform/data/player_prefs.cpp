@@ -93,7 +93,7 @@ int Exec1(sqlite3* db, const char* sql, std::string* out = nullptr) {
 }
 
 OpenResult TryOpen(Store& s, const std::string& path, const PlayerPrefsSettings& cfg, std::string& why) {
-    auto fail = [&](int rc, std::string what) {
+    auto fail = [&](int rc, const std::string& what) {
         why = what + ": " + (s.db ? sqlite3_errmsg(s.db) : sqlite3_errstr(rc));
         CloseDb(s);
         const bool reading =

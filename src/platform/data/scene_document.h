@@ -30,6 +30,7 @@
 
 namespace ew {
 
+// NOLINTNEXTLINE(bugprone-exception-escape): its implicit members call the json library's
 class SceneDocument {
 public:
     std::string file;     // for messages: the asset path or file name

@@ -366,8 +366,9 @@ std::unique_ptr<Model> Model::LoadFromMemory(const unsigned char* data, size_t s
     // Nodes of the default scene, parents first.
     const int si =
         g.defaultScene >= 0 && g.defaultScene < static_cast<int>(g.scenes.size()) ? g.defaultScene : 0;
-    std::vector<int> roots = g.scenes[static_cast<size_t>(si)].nodes;
+    const std::vector<int>& roots = g.scenes[static_cast<size_t>(si)].nodes;
     std::vector<std::pair<int, int>> queue;  // gltf node, parent index in model->nodes
+    queue.reserve(g.nodes.size());           // each node once in a well-formed file
     for (int r : roots) queue.emplace_back(r, -1);
     std::vector<bool> seen(g.nodes.size(), false);
     for (size_t qi = 0; qi < queue.size(); ++qi) {

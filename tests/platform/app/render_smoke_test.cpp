@@ -20,7 +20,7 @@
 // Mesa's software driver leaves a few hundred bytes allocated from code it has unloaded by
 // exit, which the leak checker cannot attribute or suppress; address and undefined-behaviour
 // checks stay on. The headless render tests keep leak checking.
-extern "C" const char* __lsan_default_options() {
+extern "C" const char* __lsan_default_options() {  // NOLINT(bugprone-reserved-identifier): the runtime's hook
     return "detect_leaks=0";
 }
 

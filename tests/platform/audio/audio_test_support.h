@@ -59,6 +59,7 @@ inline double Rms(const std::vector<float>& x) {
 // Runs a program with an argument vector (no shell); true when it exits with 0.
 inline bool RunTool(std::vector<std::string> args) {
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = fork();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <utility>
 
 #include "platform/services/ads/app_open_ad.h"
 #include "platform/services/ads/interstitial_ad.h"
@@ -70,7 +71,7 @@ public:
                     "unit-ri", AdRequest{}.AddKeyword("bus"),
                     [&](std::shared_ptr<RewardedInterstitialAd> a, const AdError* e) {
                         Rec(e ? "load failed: " + e->message : "loaded");
-                        got = a;
+                        got = std::move(a);
                     });
                 Seconds(1.0);
                 if (got) {
@@ -85,7 +86,7 @@ public:
                 AppOpenAd::Load("unit-ao", AdOrientation::LandscapeLeft, {},
                                 [&](std::shared_ptr<AppOpenAd> a, const AdError* e) {
                                     Rec(e ? "load failed: " + e->message : "loaded");
-                                    got = a;
+                                    got = std::move(a);
                                 });
                 Seconds(1.0);
                 if (got) {
@@ -324,7 +325,7 @@ TEST_F(Ads, CallbacksRunOnTheMainThreadEvenForRequestsFromAnotherThread) {
     std::vector<std::thread::id> seen;
     std::thread worker([&] {
         RewardedInterstitialAd::Load("unit-ri", {},
-                                     [&](std::shared_ptr<RewardedInterstitialAd>, const AdError*) {
+                                     [&](const std::shared_ptr<RewardedInterstitialAd>&, const AdError*) {
                                          seen.push_back(std::this_thread::get_id());
                                      });
         AdNetwork::Initialize(

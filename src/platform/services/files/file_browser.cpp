@@ -49,10 +49,10 @@ bool FileBrowser::SetDefaultFilter(std::string_view key) {
     return false;
 }
 
-void FileBrowser::SetExcludedExtensions(std::vector<std::string> extensions) {
+void FileBrowser::SetExcludedExtensions(const std::vector<std::string>& extensions) {
     State& s = S();
     s.excluded.clear();
-    for (auto& e : extensions)
+    for (const auto& e : extensions)
         if (!e.empty()) s.excluded.push_back(FileFilter::NormalizeExtension(e));
 }
 

@@ -27,7 +27,7 @@ public:
     // By extension (".mp3": the first filter that has it) or by name ("Video"). False, and the
     // default unchanged, when nothing matches.
     static bool SetDefaultFilter(std::string_view extensionOrName);
-    static void SetExcludedExtensions(std::vector<std::string> extensions);
+    static void SetExcludedExtensions(const std::vector<std::string>& extensions);
     // False when the same name and folder are already there (a scene loaded twice adds once).
     static bool AddQuickLink(std::string name, std::string path, const Texture* icon = nullptr);
 

@@ -27,7 +27,6 @@
 namespace ew {
 
 namespace {
-const Color kInk(0.04f, 0.06f, 0.11f, 1);
 const Color kPanel(0.10f, 0.13f, 0.20f, 1);
 const Color kWell(0.06f, 0.08f, 0.13f, 1);
 const Color kControl(0.17f, 0.21f, 0.30f, 1);
@@ -87,10 +86,10 @@ void FileBrowserView::Build() {
     title_ = UiLabel("File Browser Title", win, {0, 1}, {44, -30}, {1400, 84}, "", 50, TextAnchor::MiddleLeft,
                      kWhite, true);
     title_->rectTransform()->pivot = {0, 1};
-    Button* close = kit_.PillButton("File Browser Close", win, {1, 1}, {-30, -28}, {84, 84}, "", 1, kControl,
-                                    kWhite, [this] {
-                                        if (auto* d = FileBrowserDialog::Current()) d->Cancel();
-                                    });
+    Button* close =
+        kit_.PillButton("File Browser Close", win, {1, 1}, {-30, -28}, {84, 84}, "", 1, kControl, kWhite, [] {
+            if (auto* d = FileBrowserDialog::Current()) d->Cancel();
+        });
     ViewKit::CloseMark(close, 38, 7, kWhite);
 
     // Places.

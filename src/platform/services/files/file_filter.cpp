@@ -11,8 +11,8 @@ char Lower(char c) {
 }
 }  // namespace
 
-FileFilter::FileFilter(std::string n, std::vector<std::string> ext) : name(std::move(n)) {
-    for (auto& e : ext)
+FileFilter::FileFilter(std::string n, const std::vector<std::string>& ext) : name(std::move(n)) {
+    for (const auto& e : ext)
         if (!e.empty()) extensions.push_back(NormalizeExtension(e));
 }
 

@@ -11,7 +11,7 @@ struct FileFilter {
     std::vector<std::string> extensions;  // lower case, with the dot
 
     FileFilter() = default;
-    FileFilter(std::string n, std::vector<std::string> ext);
+    FileFilter(std::string n, const std::vector<std::string>& ext);
     bool Matches(std::string_view fileName) const;
     bool HasExtension(std::string_view ext) const;
 
