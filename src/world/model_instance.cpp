@@ -23,7 +23,17 @@ struct ReportedScenes {
 }  // namespace
 
 void ModelInstance::Awake() {
-    if (instance_) return;
+    MakeCopy();
+}
+
+bool ModelInstance::Prepare(bool) {
+    MakeCopy();
+    return true;
+}
+
+void ModelInstance::MakeCopy() {
+    if (made_ || instance_) return;
+    made_ = true;
     if (!model) {
         // Said once per scene: a missing model file leaves every copy of it without one, and the
         // scene's loader has already named the file.

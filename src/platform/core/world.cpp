@@ -70,10 +70,11 @@ void World::ActivateScene(Scene* s) {
         if (r->scene_ == s) UpdateActiveState(r, true);
 }
 
-void World::UnloadScene(Scene* s) {
+void World::UnloadScene(Scene* s, bool destroyObjects) {
     if (!s || s == templates_ || s == dontDestroy_) return;
     s->isLoaded_ = false;
-    for (GameObject* r : s->roots_) Destroy(r);
+    if (destroyObjects)
+        for (GameObject* r : s->roots_) Destroy(r);
     if (activeScene_ == s) {
         activeScene_ = nullptr;
         for (auto& o : scenes_)

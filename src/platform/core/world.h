@@ -63,7 +63,9 @@ public:
     // Marks a scene live: every root is activated (Awake/OnEnable in load order).
     void ActivateScene(Scene* s);
     // Destroys every object of the scene now (deferred destruction rules apply) and forgets it.
-    void UnloadScene(Scene* s);
+    // Without `destroyObjects` it is only marked unloaded; it is forgotten once its caller has
+    // destroyed its objects (spread over frames).
+    void UnloadScene(Scene* s, bool destroyObjects = true);
     Scene* activeScene() const { return activeScene_; }
     void SetActiveScene(Scene* s) { activeScene_ = s; }
     Scene* templateScene() const { return templates_; }
