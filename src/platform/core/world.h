@@ -62,6 +62,13 @@ public:
     Scene* CreateScene(std::string_view name, bool live = true);
     // Marks a scene live: every root is activated (Awake/OnEnable in load order).
     void ActivateScene(Scene* s);
+    // The same spread over calls: BeginWake marks it live, each WakeStep wakes the next objects
+    // while `take(objects)` allows, and returns true once all are awake. Until then no
+    // behaviour of the scene starts, so Start and Update see the whole scene awake. Plain
+    // grouping objects (nothing but a transform, below plain ones) wake alone, each child
+    // subtree as a piece of its own; any other object wakes with its whole subtree.
+    void BeginWake(Scene* s);
+    bool WakeStep(Scene* s, const std::function<bool(size_t objects)>& take);
     // Destroys every object of the scene now (deferred destruction rules apply) and forgets it.
     // Without `destroyObjects` it is only marked unloaded; it is forgotten once its caller has
     // destroyed its objects (spread over frames).
@@ -167,7 +174,7 @@ private:
 
     std::vector<Behaviour*> updateList_, lateList_, fixedList_;
     bool listsNeedCompaction_ = false;
-    std::vector<RefBase> pendingStart_, startScratch_;
+    std::vector<RefBase> pendingStart_, startScratch_, heldStarts_;
 
     struct System {
         int id;

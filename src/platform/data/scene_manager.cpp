@@ -1,5 +1,6 @@
 #include "platform/data/scene_manager.h"
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <future>
@@ -37,10 +38,11 @@ public:
             deadline_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                            std::chrono::duration<double, std::milli>(g_budgetMs));
     }
-    bool Take() {
+    // `n` steps at once (an object and what wakes with it): allowed while any are left.
+    bool Take(size_t n = 1) {
         if (units_ == 0) return false;
         if (timed_ && Clock::now() >= deadline_) return units_ = 0, false;
-        --units_;
+        units_ -= std::min(n, units_);
         return true;
     }
     bool Left() const { return units_ > 0; }
@@ -57,7 +59,7 @@ SceneHandle HandleOf(Scene* s) {
     if (!s) return h;
     h.scene = s;
     h.name = s->name();
-    h.isLoaded = s->isLoaded() && s->isLive();
+    h.isLoaded = s->isLoaded() && s->isLive() && !s->isWaking();
     return h;
 }
 
@@ -90,6 +92,7 @@ struct PendingLoad {
     std::vector<Preparable*> prepare;
     size_t prepared = 0;
     bool built = false;
+    bool waking = false;
 };
 
 // The objects of an unloaded scene, switched off at once and destroyed a few a frame,
@@ -101,7 +104,7 @@ struct PendingUnload {
     size_t next = 0;
 };
 
-void Activate(World& w, Scene* scene, LoadSceneMode mode) {
+void Activate(World& w, Scene* scene, LoadSceneMode mode, bool spread = false) {
     std::vector<Scene*> old;
     if (mode == LoadSceneMode::Single) {
         for (auto& s : w.Scenes())
@@ -116,7 +119,10 @@ void Activate(World& w, Scene* scene, LoadSceneMode mode) {
     // Active before it wakes: what its objects create while waking belongs to it, not to the
     // scene being replaced.
     if (mode == LoadSceneMode::Single) w.SetActiveScene(scene);
-    w.ActivateScene(scene);
+    if (spread)
+        w.BeginWake(scene);
+    else
+        w.ActivateScene(scene);
     for (Scene* s : old) w.UnloadScene(s);
 }
 
@@ -197,9 +203,17 @@ struct LoaderState {
                 l.op->progress = 0.9f;
                 return;
             }
-            // Waking is a frame's work of its own.
-            if (budget.Used()) return;
-            if (l.scene->isLoaded()) Activate(world, l.scene, l.mode);
+            if (!l.waking) {
+                // Waking starts in a frame of its own.
+                if (budget.Used()) return;
+                l.waking = true;
+                if (l.scene->isLoaded()) Activate(world, l.scene, l.mode, true);
+            }
+            if (l.scene->isLoaded() &&
+                !world.WakeStep(l.scene, [&](size_t objects) { return budget.Take(objects); })) {
+                l.op->progress = 0.9f;
+                return;
+            }
             auto op = l.op;
             loads.pop_front();
             op->Finish();

@@ -32,9 +32,9 @@ public:
 // A component with heavy waking, half of it on another thread: it records the frame of each
 // step of its life, so a test can see how a load spread them.
 struct Life {
-    std::map<int, int> prepares, awakes, destroys;  // frame -> count
-    int allPrepared = -1;                           // frame the last prepare finished in
-    int workerMs = 0;                               // how long the other thread takes
+    std::map<int, int> prepares, awakes, starts, destroys;  // frame -> count
+    int allPrepared = -1;                                   // frame the last prepare finished in
+    int workerMs = 0;                                       // how long the other thread takes
     int prepared = 0, objects = 0;
 };
 Life g_life;
@@ -60,6 +60,7 @@ public:
         EXPECT_TRUE(ready) << "woke before it was prepared";
         ++g_life.awakes[Time::frameCount];
     }
+    void Start() override { ++g_life.starts[Time::frameCount]; }
     void OnDestroy() override { ++g_life.destroys[Time::frameCount]; }
     static void Reflect(TypeBuilder<Heavy>&) {}
 };
@@ -142,11 +143,13 @@ TEST_F(Scenes, AdditiveAsyncLoadReachesOneThenUnloads) {
     EXPECT_FALSE(SceneManager::GetSceneByName("Terrain 2").isLoaded);
     loader->StartCoroutine(loader->Load("Terrain 2"));
     ASSERT_TRUE(FramesUntil([&] {
-        EXPECT_EQ(g_awakes == 0, !SceneManager::GetSceneByName("Terrain 2").isLoaded);
+        if (SceneManager::GetSceneByName("Terrain 2").isLoaded) {
+            EXPECT_EQ(g_awakes, 50);
+        }
         return loader->resumed;
     }));
     EXPECT_TRUE(loader->sawLoaded);
-    EXPECT_EQ(g_awakes, 50);  // all at once, when the scene went live
+    EXPECT_EQ(g_awakes, 50);  // loaded once every object is awake
     ASSERT_GE(loader->progress.size(), 3u);
     EXPECT_TRUE(std::is_sorted(loader->progress.begin(), loader->progress.end()));
     EXPECT_EQ(loader->progress.back(), 1.0f);
@@ -253,8 +256,9 @@ TEST_F(Scenes, EveryBadSceneFileGivesOneErrorAndLaterLoadsStillHappen) {
     }
 }
 
-// A chunk's heavy waking is done a share a frame before it goes live, it wakes in a frame of
-// its own once all of it is prepared, and an unload destroys it a share a frame.
+// A chunk's heavy waking is done a share a frame before it goes live, it wakes a share a frame
+// once all of it is prepared, it is loaded only when whole, and an unload destroys it a share
+// a frame.
 TEST_F(Scenes, HeavyWorkIsSpreadOverFramesAndTheSceneWakesWhole) {
     HeavyScene("Terrain 3", 40);
     SceneManager::SetAsyncBudget(8);
@@ -262,10 +266,19 @@ TEST_F(Scenes, HeavyWorkIsSpreadOverFramesAndTheSceneWakesWhole) {
     ASSERT_TRUE(FramesUntil([&] { return op->isDone; }));
     ASSERT_TRUE(SceneManager::GetSceneByName("Terrain 3").isLoaded);
     EXPECT_EQ(g_life.prepared, 40);
+    int awake = 0;
+    for (auto& [frame, n] : g_life.awakes) awake += n;
+    EXPECT_EQ(awake, 40);
     EXPECT_LE(MostInOneFrame(g_life.prepares), 8);
-    ASSERT_EQ(g_life.awakes.size(), 1u);  // every Awake in one frame, after every prepare
-    EXPECT_EQ(g_life.awakes.begin()->second, 40);
+    // Waking starts in a frame after the last prepare and goes a share a frame; nothing starts
+    // before the whole scene is awake.
     EXPECT_GT(g_life.awakes.begin()->first, g_life.allPrepared);
+    EXPECT_LE(MostInOneFrame(g_life.awakes), 8);
+    EXPECT_GE(g_life.awakes.size(), 5u);
+    Frame();
+    ASSERT_EQ(g_life.starts.size(), 1u);
+    EXPECT_EQ(g_life.starts.begin()->second, 40);
+    EXPECT_GT(g_life.starts.begin()->first, g_life.awakes.rbegin()->first);
 
     auto unload = SceneManager::UnloadSceneAsync("Terrain 3");
     ASSERT_TRUE(FramesUntil([&] { return unload->isDone; }));
