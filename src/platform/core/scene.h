@@ -42,6 +42,8 @@ private:
     };
     std::vector<WakeUnit> wakeList_;
     size_t wakeNext_ = 0;
+    std::vector<RefBase> heldStarts_;  // behaviours woken here, to start once all are awake
+    size_t startNext_ = 0;
 };
 
 }  // namespace ew

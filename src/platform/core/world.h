@@ -63,8 +63,8 @@ public:
     // Marks a scene live: every root is activated (Awake/OnEnable in load order).
     void ActivateScene(Scene* s);
     // The same spread over calls: BeginWake marks it live, each WakeStep wakes the next objects
-    // while `take(objects)` allows, and returns true once all are awake. Until then no
-    // behaviour of the scene starts, so Start and Update see the whole scene awake. Plain
+    // while `take(objects)` allows, then runs their Starts while `take(1)` allows, and returns
+    // true once all have started. No Start runs before the whole scene is awake. Plain
     // grouping objects (nothing but a transform, below plain ones) wake alone, each child
     // subtree as a piece of its own; any other object wakes with its whole subtree.
     void BeginWake(Scene* s);
@@ -174,7 +174,7 @@ private:
 
     std::vector<Behaviour*> updateList_, lateList_, fixedList_;
     bool listsNeedCompaction_ = false;
-    std::vector<RefBase> pendingStart_, startScratch_, heldStarts_;
+    std::vector<RefBase> pendingStart_, startScratch_;
 
     struct System {
         int id;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <future>
 
@@ -24,7 +25,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-size_t g_budget = 250;
+size_t g_budget = 0;  // 0: 250 steps with a fixed frame time, else the time limit alone
 double g_budgetMs = 4.0;
 bool g_waitForParse = false;
 
@@ -33,7 +34,12 @@ bool g_waitForParse = false;
 // exactly, a time limit. Checked before each step, so one step may run past the limit.
 class FrameBudget {
 public:
-    FrameBudget() : units_(g_budget), timed_(!g_waitForParse && g_budgetMs > 0) {
+    FrameBudget()
+        : units_(g_budget                            ? g_budget
+                 : g_waitForParse || g_budgetMs <= 0 ? 250
+                                                     : SIZE_MAX),
+          full_(units_),
+          timed_(!g_waitForParse && g_budgetMs > 0) {
         if (timed_)
             deadline_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                            std::chrono::duration<double, std::milli>(g_budgetMs));
@@ -46,10 +52,10 @@ public:
         return true;
     }
     bool Left() const { return units_ > 0; }
-    bool Used() const { return units_ < g_budget; }
+    bool Used() const { return units_ < full_; }
 
 private:
-    size_t units_;
+    size_t units_, full_;
     bool timed_;
     Clock::time_point deadline_{};
 };
@@ -189,11 +195,9 @@ struct LoaderState {
                 l.built = true;
                 l.prepare = PreparablesOf(l.builder->Objects());
             }
-            {
-                while (l.prepared < l.prepare.size() && budget.Take()) {
-                    if (!l.prepare[l.prepared]->Prepare(g_waitForParse)) break;  // still running elsewhere
-                    ++l.prepared;
-                }
+            while (l.prepared < l.prepare.size() && budget.Take()) {
+                if (!l.prepare[l.prepared]->Prepare(g_waitForParse)) break;  // still running elsewhere
+                ++l.prepared;
             }
             if (l.prepared < l.prepare.size()) {
                 l.op->progress = 0.7f + 0.2f * static_cast<float>(l.prepared) / l.prepare.size();
@@ -224,8 +228,10 @@ struct LoaderState {
     void PumpUnloads(FrameBudget& budget) {
         for (size_t i = 0; i < unloads.size();) {
             PendingUnload& u = unloads[i];
-            while (u.next < u.doomed.size() && budget.Take())
-                if (GameObject* go = u.doomed[u.next++].get()) world.Destroy(go);
+            // Not in the frame that switched it off, which has had its share. At once, so the
+            // time limit sees what each costs: nothing of the scene is running any more.
+            while (u.frame < Time::frameCount && u.next < u.doomed.size() && budget.Take())
+                if (GameObject* go = u.doomed[u.next++].get()) world.DestroyImmediate(go);
             if (u.next == u.doomed.size() && u.frame < Time::frameCount) {
                 auto op = std::move(u.op);
                 unloads.erase(unloads.begin() + static_cast<long>(i));
@@ -363,7 +369,7 @@ void SceneManager::DontDestroyOnLoad(GameObject* go) {
 }
 
 void SceneManager::SetAsyncBudget(size_t unitsPerFrame) {
-    g_budget = unitsPerFrame > 0 ? unitsPerFrame : 1;
+    g_budget = unitsPerFrame;
 }
 void SceneManager::SetAsyncTimeBudget(double ms) {
     g_budgetMs = ms;

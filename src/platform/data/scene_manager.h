@@ -56,10 +56,11 @@ public:
     // Builds an already parsed document as a scene named `name` (tools, tests, benchmarks).
     static SceneHandle LoadDocument(std::shared_ptr<const SceneDocument> doc, std::string_view name,
                                     LoadSceneMode mode = LoadSceneMode::Additive);
-    // Steps an asynchronous load or unload does per frame at most (an object built, destroyed
-    // or prepared, a component's fields set); default 250.
+    // Steps an asynchronous load or unload does per frame at most (an object built, destroyed,
+    // prepared or woken, a component's fields set or its Start); 0, the default, means 250 with
+    // a fixed frame time and no step limit in normal play, where the time limit holds.
     static void SetAsyncBudget(size_t unitsPerFrame);
-    // Milliseconds of such work per frame in normal play (default 4; 0: steps only).
+    // Milliseconds of such work per frame in normal play (default 4; 0: 250 steps instead).
     static void SetAsyncTimeBudget(double ms);
     // Deterministic runs (a fixed frame time, tests): a load waits for its file to be parsed and
     // for work on other threads, and counts steps only, so every run loads in the same frames.

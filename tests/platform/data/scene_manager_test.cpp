@@ -36,6 +36,7 @@ struct Life {
     int allPrepared = -1;                                   // frame the last prepare finished in
     int workerMs = 0;                                       // how long the other thread takes
     int prepared = 0, objects = 0;
+    int events = 0, lastAwake = -1, firstStart = -1;  // in the order they happened
 };
 Life g_life;
 
@@ -59,8 +60,13 @@ public:
     void Awake() override {
         EXPECT_TRUE(ready) << "woke before it was prepared";
         ++g_life.awakes[Time::frameCount];
+        g_life.lastAwake = g_life.events++;
     }
-    void Start() override { ++g_life.starts[Time::frameCount]; }
+    void Start() override {
+        ++g_life.starts[Time::frameCount];
+        if (g_life.firstStart < 0) g_life.firstStart = g_life.events;
+        ++g_life.events;
+    }
     void OnDestroy() override { ++g_life.destroys[Time::frameCount]; }
     static void Reflect(TypeBuilder<Heavy>&) {}
 };
@@ -106,7 +112,7 @@ public:
         g_awakes = 0;
     }
     void TearDown() override {
-        SceneManager::SetAsyncBudget(250);
+        SceneManager::SetAsyncBudget(0);
         SceneManager::SetWaitForParse(false);
     }
     // Steps frames until `done` (files are parsed on another thread, so frames that take no
@@ -270,15 +276,16 @@ TEST_F(Scenes, HeavyWorkIsSpreadOverFramesAndTheSceneWakesWhole) {
     for (auto& [frame, n] : g_life.awakes) awake += n;
     EXPECT_EQ(awake, 40);
     EXPECT_LE(MostInOneFrame(g_life.prepares), 8);
-    // Waking starts in a frame after the last prepare and goes a share a frame; nothing starts
-    // before the whole scene is awake.
+    // Waking starts in a frame after the last prepare and goes a share a frame, then the
+    // Starts; none before the whole scene is awake.
     EXPECT_GT(g_life.awakes.begin()->first, g_life.allPrepared);
     EXPECT_LE(MostInOneFrame(g_life.awakes), 8);
     EXPECT_GE(g_life.awakes.size(), 5u);
-    Frame();
-    ASSERT_EQ(g_life.starts.size(), 1u);
-    EXPECT_EQ(g_life.starts.begin()->second, 40);
-    EXPECT_GT(g_life.starts.begin()->first, g_life.awakes.rbegin()->first);
+    int started = 0;
+    for (auto& [frame, n] : g_life.starts) started += n;
+    EXPECT_EQ(started, 40);  // before the load is done, so the chunk is whole when entered
+    EXPECT_GT(g_life.firstStart, g_life.lastAwake);
+    EXPECT_LE(MostInOneFrame(g_life.starts), 8);
 
     auto unload = SceneManager::UnloadSceneAsync("Terrain 3");
     ASSERT_TRUE(FramesUntil([&] { return unload->isDone; }));
