@@ -30,8 +30,9 @@ std::pair<double, int> TimedFrames(World& world, const std::shared_ptr<SceneOper
     while (!op->isDone && frames < 10000) {
         const auto t0 = std::chrono::steady_clock::now();
         world.Step(1.0 / 60);
-        longest = std::max(longest,
-                           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        longest = std::max(
+            longest,
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         ++frames;
     }
     return {longest, frames};

@@ -211,7 +211,9 @@ struct LoaderState {
                 // Waking starts in a frame of its own.
                 if (budget.Used()) return;
                 l.waking = true;
-                if (l.scene->isLoaded()) Activate(world, l.scene, l.mode, true);
+                // A scene that replaces the others has nothing covering it while it wakes, so
+                // it wakes at once; one added beside them (a chunk) wakes under its overlay.
+                if (l.scene->isLoaded()) Activate(world, l.scene, l.mode, l.mode == LoadSceneMode::Additive);
             }
             if (l.scene->isLoaded() &&
                 !world.WakeStep(l.scene, [&](size_t objects) { return budget.Take(objects); })) {
