@@ -430,7 +430,8 @@ void BuildChunkScene(SceneKit& k, const WorldModel& w, int chunk) {
     const CityLook& look = CityLookOf(city.number);
     GameObject* terminalObj = k.ModelAt("models/scenery/" + TerminalModel(city.number) + ".glb", cityRoot,
                                         city.terminal.position, 180, "Terminal " + city.name);
-    k.Box(terminalObj, {0, 3.2f, -9}, {30, 6.4f, 10});
+    for (const HallBlock& hb : HallBlocks(look.hall))  // (the model's x is the game's mirrored)
+        k.Box(terminalObj, {-hb.centre.x, hb.centre.y, hb.centre.z}, hb.size);
     auto nameOn = [&](GameObject* go, const char* material) {
         auto* st = go->AddComponent<SignText>();
         st->text = city.name;

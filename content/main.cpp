@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "chunk_scenes.h"
+#include "city_scenery.h"
 #include "game/register_game.h"
 #include "game_scenes.h"
 #include "image.h"
@@ -85,6 +86,9 @@ void Previews(const std::string& assets, const std::string& dir) {
          {{BuildPlayerVehicle(blueprints[0]), {vec3(-2.2f, 0, 0), 0}},
           {BuildPlayerVehicle(blueprints[1]), {vec3(2.2f, 0, 1), 0}}},
          {{-3, 3.5f, 16}, {0, 1.6f, 0}, 45});
+    for (int c = 1; c <= 8; ++c)
+        shot("terminal_" + std::to_string(c), {{CityTerminal(c), {vec3(0), 0}}},
+             {{-28, 16, 34}, {0, 3, -8}, 45});
     std::vector<std::pair<Model, std::pair<vec3, float>>> cars;
     for (int i = 0; i < 20; ++i)
         cars.push_back({BuildTrafficCar(i), {vec3((i % 5) * 5.5f - 11, 0, (i / 5) * 14.0f - 20), 0}});

@@ -6,6 +6,7 @@
 #include "frontend/camera_menu.h"
 #include "frontend/custom_car.h"
 #include "frontend/menu_manager.h"
+#include "frontend/showroom_clear_view.h"
 #include "frontend/t_front_bumper_selection.h"
 #include "frontend/t_money.h"
 #include "frontend/t_rear_bumper_selection.h"
@@ -103,7 +104,8 @@ struct KindTab {
 
 GarageScreens BuildGarageScreens(SceneKit& k, GameObject* canvas, MenuManager* menu, GameObject* settings,
                                  GameObject* camera, GameObject* respawn,
-                                 const std::vector<GameObject*>& vehicles) {
+                                 const std::vector<GameObject*>& vehicles,
+                                 const std::vector<GameObject*>& props) {
     GarageScreens out;
     const auto& blueprints = PlayerVehicleBlueprints();
 
@@ -133,6 +135,10 @@ GarageScreens BuildGarageScreens(SceneKit& k, GameObject* canvas, MenuManager* m
     orbit->distanceMax = 26;
     orbit->AutoRotate = true;
     orbit->orbitingSpeed = 0.1f;
+    // Turning by itself, the camera passes behind the parked coach, the trees and the terminal:
+    // whichever of them comes before the vehicle steps out of the picture meanwhile.
+    auto* clear = camera->AddComponent<ShowroomClearView>();
+    for (GameObject* p : props) clear->props.emplace_back(p);
 
     // ---- the garage: arrows either side of the vehicle, its card at the bottom, BUY or DRIVE
     RectTransform* g = k.UiStretch("CanvasGarage", canvas);

@@ -12,6 +12,9 @@ namespace ew::content {
 // Degrees a wiper arm turns from where it lies parked to upright.
 inline constexpr float kWiperSweep = 80;
 
+// The body a player vehicle is modelled with; the values index per-style tables.
+enum class VehicleStyle { CityBus = 0, Coach = 1, DoubleDecker = 2, Minibus = 3, SchoolBus = 4, Truck = 5 };
+
 // What a player vehicle is built from: its size, wheel layout, body style and livery.
 struct VehicleBlueprint {
     std::string name;  // node and file name
@@ -21,8 +24,8 @@ struct VehicleBlueprint {
     float wheelRadius;            // m
     float frontAxleZ, rearAxleZ;  // m from the root (root = ground, mid-wheelbase)
     bool tagAxle;                 // a second rear axle
-    int style;                    // 0 city bus, 1 coach, 2 double-decker, 3 minibus, 4 school bus, 5 truck
-    int livery;                   // default livery picture
+    VehicleStyle style;
+    int livery;  // default livery picture
 };
 
 const std::vector<VehicleBlueprint>& PlayerVehicleBlueprints();

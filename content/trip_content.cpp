@@ -48,12 +48,12 @@ Cabin CabinOf(const VehicleBlueprint& s) {
     Cabin c{};
     c.hw = s.width * 0.5f;
     c.fy = s.floorY + 0.12f;
-    c.truck = s.style == 5;
-    c.zF = s.frontAxleZ + (s.style == 4 ? 1.5f : (c.truck ? 1.35f : 2.4f));
+    c.truck = s.style == VehicleStyle::Truck;
+    c.zF = s.frontAxleZ + (s.style == VehicleStyle::SchoolBus ? 1.5f : (c.truck ? 1.35f : 2.4f));
     c.zR = c.zF - s.length;
-    c.dashZ = s.style == 4 ? c.zF - 1.8f : c.zF - 0.45f;
-    c.doorFront = s.style == 4 ? c.zF - 1.55f : (c.truck ? c.zF - 0.35f : c.zF - 0.2f);
-    c.doorLen = c.truck ? 1.0f : (s.style == 3 ? 0.8f : 1.1f);
+    c.dashZ = s.style == VehicleStyle::SchoolBus ? c.zF - 1.8f : c.zF - 0.45f;
+    c.doorFront = s.style == VehicleStyle::SchoolBus ? c.zF - 1.55f : (c.truck ? c.zF - 0.35f : c.zF - 0.2f);
+    c.doorLen = c.truck ? 1.0f : (s.style == VehicleStyle::Minibus ? 0.8f : 1.1f);
     return c;
 }
 

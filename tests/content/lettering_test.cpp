@@ -29,6 +29,7 @@ const std::string kRoot = std::string(EIGHTWAY_BINARY_DIR) + "/assets";
 // upside down.
 struct Side {
     double area = 0, mirrored = 0, upsideDown = 0;
+    glm::dvec2 uvMin{1e9}, uvMax{-1e9};  // the part of the picture the side shows
 };
 
 std::map<std::string, Side> Lettering(const ew::Model& model, const std::string& materialName) {
@@ -79,6 +80,7 @@ std::map<std::string, Side> Lettering(const ew::Model& model, const std::string&
                                        : (normal.x > 0 ? "right" : "left");
                 Side& s = sides[side];
                 s.area += area2 * 0.5;
+                for (const glm::dvec2& q : t) s.uvMin = glm::min(s.uvMin, q), s.uvMax = glm::max(s.uvMax, q);
                 if (glm::dot(gu, right) < 0) s.mirrored += area2 * 0.5;
                 if (glm::dot(gv, upOnFace) < 0) s.upsideDown += area2 * 0.5;
             }
@@ -115,27 +117,42 @@ TEST_F(VehicleLettering, EveryPaintedFaceReadsLeftToRightTheRightWayUp) {
     }
 }
 
-// The boards a SignText paints a city's name on, on the terminals and the landmarks, read the
-// same way round as the vehicles' lettering.
-TEST_F(VehicleLettering, CityNameBoardsReadLeftToRightTheRightWayUp) {
+// The boards a SignText paints a city's name on, on the terminals and the landmarks, and the
+// pictures on the road signs and the stop's sign (seen from both of its faces) read the same way
+// round as the vehicles' lettering.
+TEST_F(VehicleLettering, SignBoardsReadLeftToRightTheRightWayUp) {
     struct Case {
         std::string file, material;
+        std::vector<std::string> faces;  // sides that must carry the picture
     };
     std::vector<Case> cases;
     for (int c = 1; c <= 8; ++c)
-        cases.push_back({"models/scenery/bus_terminal_" + std::to_string(c) + ".glb", "Sign_TerminalName"});
-    cases.push_back({"models/scenery/landmark_3.glb", "Sign_LandmarkName"});  // the name board landmark
+        cases.push_back(
+            {"models/scenery/bus_terminal_" + std::to_string(c) + ".glb", "Sign_TerminalName", {"front"}});
+    cases.push_back({"models/scenery/landmark_3.glb", "Sign_LandmarkName", {"front"}});  // the name board one
+    cases.push_back({"models/scenery/bus_stop.glb", "StopSign", {"left", "right"}});
+    cases.push_back({"models/scenery/sign_stop.glb", "Sign_SignStopHere", {"front"}});
+    cases.push_back({"models/scenery/sign_city.glb", "Sign_SignCity", {"front"}});
+    cases.push_back({"models/scenery/sign_fuel.glb", "Sign_SignFuel", {"front"}});
+    cases.push_back({"models/scenery/sign_speed.glb", "Sign_SignSpeed", {"front"}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         auto model = ew::Model::Load(kRoot + "/" + c.file, c.file);
         ASSERT_TRUE(model);
-        double area = 0;
-        for (auto& [name, s] : Lettering(*model, c.material)) {
-            area += s.area;
+        auto sides = Lettering(*model, c.material);
+        for (auto& [name, s] : sides) {
             EXPECT_LT(s.mirrored, 0.01 * s.area) << name << ": mirrored";
             EXPECT_LT(s.upsideDown, 0.01 * s.area) << name << ": upside down";
         }
-        EXPECT_GT(area, 1.0) << "no name board";
+        // ... and each face shows the whole picture once, not a shifted or wrapped part of it
+        for (const std::string& face : c.faces) {
+            const Side& s = sides[face];
+            EXPECT_GT(s.area, 0.2) << "no picture on the " << face;
+            for (int a = 0; a < 2; ++a) {
+                EXPECT_NEAR(s.uvMin[a], 0.0, 0.05) << face << (a ? " v" : " u");
+                EXPECT_NEAR(s.uvMax[a], 1.0, 0.05) << face << (a ? " v" : " u");
+            }
+        }
     }
 }
 
