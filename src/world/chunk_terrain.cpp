@@ -1,6 +1,7 @@
 #include "world/chunk_terrain.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 
@@ -65,18 +66,18 @@ bool ChunkTerrainFile::Read(const std::string& fullPath, std::string& error) {
 ChunkTerrain::ChunkTerrain() = default;
 ChunkTerrain::~ChunkTerrain() = default;
 
-void ChunkTerrain::Awake() {
-    if (data_) return;
-    auto* terrain = GetComponent<Terrain>();
-    auto* collider = GetComponent<TerrainCollider>();
+ChunkTerrain::Built ChunkTerrain::Build(const std::string& heightmap, const std::vector<TerrainLayer>& layers,
+                                        const std::string& objectName) {
     ChunkTerrainFile file;
     std::string why;
-    data_ = std::make_unique<TerrainData>();
-    data_->terrainLayers = layers;
+    Built out;
+    out.data = std::make_unique<TerrainData>();
+    TerrainData* data = out.data.get();
+    data->terrainLayers = layers;
     if (!file.Read(Assets::FullPath(heightmap), why)) {
         // Flat ground where the chunk lies, so the vehicle does not fall out of the world.
         Debug::LogError("ChunkTerrain on '{}': the terrain '{}' cannot be used ({}); the ground is flat",
-                        gameObject()->Name(), heightmap, why);
+                        objectName, heightmap, why);
         file.resolution = 33;
         file.size = {5000, 1, 5000};
         file.heights.assign(33 * 33, 0.0f);
@@ -84,14 +85,14 @@ void ChunkTerrain::Awake() {
         file.weights.assign(16 * 16 * 4, 0);
         for (size_t i = 0; i < file.weights.size(); i += 4) file.weights[i] = 255;
     }
-    data_->SetHeightmapResolution(file.resolution);
-    data_->SetSize(file.size);
-    data_->SetHeights(0, 0, file.resolution, file.resolution, file.heights.data());
+    data->SetHeightmapResolution(file.resolution);
+    data->SetSize(file.size);
+    data->SetHeights(0, 0, file.resolution, file.resolution, file.heights.data());
     int layerCount = static_cast<int>(layers.size());
     if (layerCount > 0) {
         const int ar = file.alphaResolution;
-        data_->SetAlphamapResolution(ar);
-        const int n = data_->alphamapResolution();
+        data->SetAlphamapResolution(ar);
+        const int n = data->alphamapResolution();
         const size_t L = static_cast<size_t>(layerCount);
         std::vector<float> w(static_cast<size_t>(n) * static_cast<size_t>(n) * L,
                              0.0f);  // one block, not a vector per cell
@@ -105,10 +106,33 @@ void ChunkTerrain::Awake() {
                     &w[(static_cast<size_t>(y) * static_cast<size_t>(n) + static_cast<size_t>(x)) * L];
                 for (int l = 0; l < layerCount && l < 4; ++l) cell[l] = c[l] / 255.0f;
             }
-        data_->SetAlphamaps(0, 0, n, n, w.data());
+        data->SetAlphamaps(0, 0, n, n, w.data());
     }
-    if (terrain) terrain->terrainData = data_.get();
-    if (collider) collider->SetHeights(file.resolution, file.size, std::move(file.heights));
+    out.heights = std::make_shared<TerrainHeights>();
+    out.heights->resolution = file.resolution;
+    out.heights->size = file.size;
+    out.heights->heights = std::move(file.heights);
+    out.heights->Scale();
+    return out;
+}
+
+bool ChunkTerrain::Prepare(bool wait) {
+    if (data_) return true;
+    if (!building_.valid())
+        building_ = std::async(std::launch::async, &ChunkTerrain::Build, heightmap, layers,
+                               std::string(gameObject()->Name()));
+    if (wait) building_.wait();
+    return building_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+void ChunkTerrain::Awake() {
+    if (data_) return;
+    // Built by the load when it was prepared (waiting for it if it still runs), else here.
+    Built b =
+        building_.valid() ? building_.get() : Build(heightmap, layers, std::string(gameObject()->Name()));
+    data_ = std::move(b.data);
+    if (auto* terrain = GetComponent<Terrain>()) terrain->terrainData = data_.get();
+    if (auto* collider = GetComponent<TerrainCollider>()) collider->terrainData = std::move(b.heights);
 }
 
 void ChunkTerrain::Reflect(TypeBuilder<ChunkTerrain>& t) {

@@ -9,6 +9,8 @@
 #include "platform/core/world.h"
 #include "platform/data/world_local.h"
 #include "platform/physics/mesh_collider.h"
+#include "platform/render/graphics.h"
+#include "platform/render/material.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/model.h"
@@ -23,7 +25,26 @@ struct ReportedScenes {
 }  // namespace
 
 void ModelInstance::Awake() {
-    if (instance_) return;
+    MakeCopy();
+}
+
+bool ModelInstance::Prepare(bool) {
+    MakeCopy();
+    // In a window the copy's meshes and pictures go to the GPU now, a few a frame under the
+    // loading overlay, not all in the first frame that shows the chunk.
+    if (instance_ && !Graphics::IsHeadless()) {
+        for (MeshFilter* f : instance_->GetComponentsInChildren<MeshFilter>(true))
+            if (Mesh* m = f->mesh()) m->Upload();
+        for (MeshRenderer* r : instance_->GetComponentsInChildren<MeshRenderer>(true))
+            for (const Ref<Material>& mat : r->sharedMaterials)
+                if (mat && mat->mainTexture()) mat->mainTexture()->GetNativeTexturePtr();
+    }
+    return true;
+}
+
+void ModelInstance::MakeCopy() {
+    if (made_ || instance_) return;
+    made_ = true;
     if (!model) {
         // Said once per scene: a missing model file leaves every copy of it without one, and the
         // scene's loader has already named the file.

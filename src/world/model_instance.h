@@ -10,10 +10,12 @@
 // keep references to model parts (a vehicle's doors, lamps, wheels) as plain objects while the
 // meshes stay in the model file. A stand-in keeps its own pose, active state and components; a
 // renderer it already has keeps materials set on it and takes the model's only when it has none.
+// An asynchronous scene load makes the copy before the scene wakes, a few models a frame.
 #include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
+#include "platform/core/preparable.h"
 #include "platform/core/reflect.h"
 
 namespace ew {
@@ -21,20 +23,23 @@ namespace ew {
 class Model;
 class Transform;
 
-class ModelInstance : public Behaviour {
+class ModelInstance : public Behaviour, public Preparable {
 public:
     Ref<Model> model;
     bool meshColliders = false;
 
     void Awake() override;
+    bool Prepare(bool wait) override;
     // The copy made on waking (null before, or when the model is missing).
     GameObject* instance() const { return instance_.get(); }
 
     static void Reflect(TypeBuilder<ModelInstance>& t);
 
 private:
+    void MakeCopy();
     void Merge(Transform* standIn, Transform* node, std::vector<Transform*>& merged);
     Ref<GameObject> instance_;
+    bool made_ = false;
 };
 
 }  // namespace ew

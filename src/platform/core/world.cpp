@@ -70,10 +70,11 @@ void World::ActivateScene(Scene* s) {
         if (r->scene_ == s) UpdateActiveState(r, true);
 }
 
-void World::UnloadScene(Scene* s) {
+void World::UnloadScene(Scene* s, bool destroyObjects) {
     if (!s || s == templates_ || s == dontDestroy_) return;
     s->isLoaded_ = false;
-    for (GameObject* r : s->roots_) Destroy(r);
+    if (destroyObjects)
+        for (GameObject* r : s->roots_) Destroy(r);
     if (activeScene_ == s) {
         activeScene_ = nullptr;
         for (auto& o : scenes_)
@@ -136,6 +137,78 @@ std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) con
     } catch (...) {                         \
         ReportCurrentException(what, comp); \
     }
+
+void World::BeginWake(Scene* s) {
+    if (!s || s->live_) return;
+    s->live_ = true;
+    s->waking_ = true;
+    s->wakeList_.clear();
+    s->wakeNext_ = 0;
+    s->heldStarts_.clear();
+    s->startNext_ = 0;
+    auto count = [](auto& self, const GameObject* g) -> size_t {
+        size_t n = 1;
+        for (Transform* c : g->transform_->children_) n += self(self, c->gameObject());
+        return n;
+    };
+    auto plan = [&](auto& self, GameObject* g) -> void {
+        if (g->components_.size() > 1 || g->transform_->children_.empty()) {
+            s->wakeList_.push_back({RefBase(g), true, count(count, g)});
+            return;
+        }
+        s->wakeList_.push_back({RefBase(g), false, 1});
+        for (Transform* c : g->transform_->children_) self(self, c->gameObject());
+    };
+    for (GameObject* r : s->roots_) plan(plan, r);
+}
+
+bool World::WakeStep(Scene* s, const std::function<bool(size_t)>& take) {
+    if (!s || !s->waking_) return true;
+    while (s->wakeNext_ < s->wakeList_.size()) {
+        const Scene::WakeUnit u = s->wakeList_[s->wakeNext_];
+        if (!take(u.objects)) return false;
+        ++s->wakeNext_;
+        // Objects destroyed or moved away meanwhile are skipped.
+        auto* g = static_cast<GameObject*>(u.object.GetObject());
+        if (!g || g->IsDestroyed() || g->scene_ != s) continue;
+        Transform* parent = g->transform_->parent_;
+        const bool parentActive = !parent || parent->gameObject()->activeInHierarchy_;
+        if (u.deep) {
+            UpdateActiveState(g, parentActive);
+        } else {
+            // Nothing but a transform: it is active without waking its children, which come
+            // after it in the list.
+            g->activeInHierarchy_ = g->activeSelf_ && parentActive;
+        }
+    }
+    if (!s->wakeList_.empty()) {
+        s->wakeList_.clear();
+        s->wakeList_.shrink_to_fit();
+        // Then the Starts, a share a frame too: those woken in this frame are still pending.
+        size_t keep = 0;
+        for (RefBase& r : pendingStart_) {
+            auto* b = static_cast<Behaviour*>(r.GetObject());
+            if (b && b->gameObject()->scene_ == s)
+                s->heldStarts_.push_back(r);
+            else
+                pendingStart_[keep++] = r;
+        }
+        pendingStart_.resize(keep);
+    }
+    while (s->startNext_ < s->heldStarts_.size()) {
+        if (!take(1)) return false;
+        auto* b = static_cast<Behaviour*>(s->heldStarts_[s->startNext_++].GetObject());
+        if (!b) continue;
+        b->pendingStart_ = false;
+        if (!b->inWorld_ || b->started_ || b->IsDestroyed()) continue;
+        b->started_ = true;
+        EW_GUARDED("Start", b, b->Start());
+    }
+    s->waking_ = false;
+    s->heldStarts_.clear();
+    s->heldStarts_.shrink_to_fit();
+    return true;
+}
 
 void World::OnComponentAdded(GameObject* go, Component* c) {
     auto* b = dynamic_cast<Behaviour*>(c);
@@ -237,6 +310,10 @@ void World::RunPendingStarts() {
         for (RefBase& r : startScratch_) {
             auto* b = static_cast<Behaviour*>(r.GetObject());
             if (!b) continue;
+            if (Scene* sc = b->gameObject()->scene_; sc && sc->waking_ && b->inWorld_) {
+                sc->heldStarts_.push_back(r);  // starts once its whole scene is awake
+                continue;
+            }
             b->pendingStart_ = false;
             if (!b->inWorld_ || b->started_ || b->IsDestroyed()) continue;
             b->started_ = true;

@@ -62,8 +62,17 @@ public:
     Scene* CreateScene(std::string_view name, bool live = true);
     // Marks a scene live: every root is activated (Awake/OnEnable in load order).
     void ActivateScene(Scene* s);
+    // The same spread over calls: BeginWake marks it live, each WakeStep wakes the next objects
+    // while `take(objects)` allows, then runs their Starts while `take(1)` allows, and returns
+    // true once all have started. No Start runs before the whole scene is awake. Plain
+    // grouping objects (nothing but a transform, below plain ones) wake alone, each child
+    // subtree as a piece of its own; any other object wakes with its whole subtree.
+    void BeginWake(Scene* s);
+    bool WakeStep(Scene* s, const std::function<bool(size_t objects)>& take);
     // Destroys every object of the scene now (deferred destruction rules apply) and forgets it.
-    void UnloadScene(Scene* s);
+    // Without `destroyObjects` it is only marked unloaded; it is forgotten once its caller has
+    // destroyed its objects (spread over frames).
+    void UnloadScene(Scene* s, bool destroyObjects = true);
     Scene* activeScene() const { return activeScene_; }
     void SetActiveScene(Scene* s) { activeScene_ = s; }
     Scene* templateScene() const { return templates_; }

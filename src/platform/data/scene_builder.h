@@ -36,6 +36,8 @@ public:
     float Progress() const;  // 0..1
     int errorCount() const { return errors_; }
     const std::vector<GameObject*>& Roots() const { return roots_; }
+    // Every object by position in the file (null for skipped entries).
+    const std::vector<GameObject*>& Objects() const { return objects_; }
     const SceneDocument& document() const { return *doc_; }
 
     // Runs once, between creating the objects and setting their fields (templates register

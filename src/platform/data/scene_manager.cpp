@@ -1,12 +1,17 @@
 #include "platform/data/scene_manager.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <deque>
 #include <future>
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/preparable.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
+#include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/data/asset.h"
 #include "platform/data/scene_builder.h"
@@ -18,20 +23,69 @@ namespace ew {
 
 namespace {
 
-size_t g_budget = 4000;
+using Clock = std::chrono::steady_clock;
+
+size_t g_budget = 0;  // 0: 250 steps with a fixed frame time, else the time limit alone
+double g_budgetMs = 4.0;
 bool g_waitForParse = false;
+
+// The work a frame may give to loads and unloads: a count of steps (an object built, a
+// component's fields set or prepared, an object destroyed) and, unless runs must repeat
+// exactly, a time limit. Checked before each step, so one step may run past the limit.
+class FrameBudget {
+public:
+    FrameBudget()
+        : units_(g_budget                            ? g_budget
+                 : g_waitForParse || g_budgetMs <= 0 ? 250
+                                                     : SIZE_MAX),
+          full_(units_),
+          timed_(!g_waitForParse && g_budgetMs > 0) {
+        if (timed_)
+            deadline_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                           std::chrono::duration<double, std::milli>(g_budgetMs));
+    }
+    // `n` steps at once (an object and what wakes with it): allowed while any are left.
+    bool Take(size_t n = 1) {
+        if (units_ == 0) return false;
+        if (timed_ && Clock::now() >= deadline_) return units_ = 0, false;
+        units_ -= std::min(n, units_);
+        return true;
+    }
+    bool Left() const { return units_ > 0; }
+    bool Used() const { return units_ < full_; }
+
+private:
+    size_t units_, full_;
+    bool timed_;
+    Clock::time_point deadline_{};
+};
 
 SceneHandle HandleOf(Scene* s) {
     SceneHandle h;
     if (!s) return h;
     h.scene = s;
     h.name = s->name();
-    h.isLoaded = s->isLoaded() && s->isLive();
+    h.isLoaded = s->isLoaded() && s->isLive() && !s->isWaking();
     return h;
 }
 
 bool IsUserScene(const World& w, const Scene* s) {
     return s != w.templateScene() && s != w.dontDestroyScene();
+}
+
+// Components of objects that will be active when the scene wakes, in load order.
+std::vector<Preparable*> PreparablesOf(const std::vector<GameObject*>& objects) {
+    std::vector<Preparable*> out;
+    for (GameObject* go : objects) {
+        if (!go) continue;
+        bool active = true;
+        for (Transform* t = go->transform(); t && active; t = t->Parent())
+            active = t->gameObject()->activeSelf();
+        if (!active) continue;
+        for (auto& c : go->Components())
+            if (auto* p = dynamic_cast<Preparable*>(c.get())) out.push_back(p);
+    }
+    return out;
 }
 
 struct PendingLoad {
@@ -41,14 +95,22 @@ struct PendingLoad {
     std::future<std::shared_ptr<SceneDocument>> parse;
     std::unique_ptr<SceneBuilder> builder;
     Scene* scene = nullptr;
+    std::vector<Preparable*> prepare;
+    size_t prepared = 0;
+    bool built = false;
+    bool waking = false;
 };
 
+// The objects of an unloaded scene, switched off at once and destroyed a few a frame,
+// children before their parents so each destruction is small.
 struct PendingUnload {
     std::shared_ptr<SceneOperation> op;
     int frame;
+    std::vector<Ref<GameObject>> doomed;
+    size_t next = 0;
 };
 
-void Activate(World& w, Scene* scene, LoadSceneMode mode) {
+void Activate(World& w, Scene* scene, LoadSceneMode mode, bool spread = false) {
     std::vector<Scene*> old;
     if (mode == LoadSceneMode::Single) {
         for (auto& s : w.Scenes())
@@ -63,7 +125,10 @@ void Activate(World& w, Scene* scene, LoadSceneMode mode) {
     // Active before it wakes: what its objects create while waking belongs to it, not to the
     // scene being replaced.
     if (mode == LoadSceneMode::Single) w.SetActiveScene(scene);
-    w.ActivateScene(scene);
+    if (spread)
+        w.BeginWake(scene);
+    else
+        w.ActivateScene(scene);
     for (Scene* s : old) w.UnloadScene(s);
 }
 
@@ -82,17 +147,9 @@ struct LoaderState {
     }
 
     void Pump() {
-        for (size_t i = 0; i < unloads.size();) {
-            if (unloads[i].frame < Time::frameCount) {
-                auto op = std::move(unloads[i].op);
-                unloads.erase(unloads.begin() + static_cast<long>(i));
-                op->Finish();
-            } else {
-                ++i;
-            }
-        }
-        size_t budget = g_budget;
-        while (!loads.empty() && budget > 0) {
+        FrameBudget budget;
+        PumpUnloads(budget);
+        while (!loads.empty() && budget.Left()) {
             PendingLoad& l = loads.front();
             if (!l.builder) {
                 if (g_waitForParse)
@@ -121,7 +178,7 @@ struct LoaderState {
             }
             if (!l.builder->done()) {
                 try {
-                    l.builder->Step(budget);
+                    while (!l.builder->done() && budget.Take()) l.builder->Step(1);
                 } catch (const std::exception& e) {
                     // A failed load must leave the queue, or every later load waits behind it.
                     Debug::LogError("{}: building the scene failed: {}; nothing of it was loaded",
@@ -131,18 +188,59 @@ struct LoaderState {
                     loads.pop_front();
                     continue;
                 }
-                budget = 0;  // one building step per frame keeps frames short
-                l.op->progress = 0.2f + 0.7f * l.builder->Progress();
+                l.op->progress = 0.2f + 0.5f * l.builder->Progress();
                 if (!l.builder->done()) return;
+            }
+            if (!l.built) {
+                l.built = true;
+                l.prepare = PreparablesOf(l.builder->Objects());
+            }
+            while (l.prepared < l.prepare.size() && budget.Take()) {
+                if (!l.prepare[l.prepared]->Prepare(g_waitForParse)) break;  // still running elsewhere
+                ++l.prepared;
+            }
+            if (l.prepared < l.prepare.size()) {
+                l.op->progress = 0.7f + 0.2f * static_cast<float>(l.prepared) / l.prepare.size();
+                return;
             }
             if (!l.op->allowSceneActivation) {
                 l.op->progress = 0.9f;
                 return;
             }
-            if (l.scene->isLoaded()) Activate(world, l.scene, l.mode);
+            if (!l.waking) {
+                // Waking starts in a frame of its own.
+                if (budget.Used()) return;
+                l.waking = true;
+                // A scene that replaces the others has nothing covering it while it wakes, so
+                // it wakes at once; one added beside them (a chunk) wakes under its overlay.
+                if (l.scene->isLoaded()) Activate(world, l.scene, l.mode, l.mode == LoadSceneMode::Additive);
+            }
+            if (l.scene->isLoaded() &&
+                !world.WakeStep(l.scene, [&](size_t objects) { return budget.Take(objects); })) {
+                l.op->progress = 0.9f;
+                return;
+            }
             auto op = l.op;
             loads.pop_front();
             op->Finish();
+            return;  // waking is the frame's share
+        }
+    }
+
+    void PumpUnloads(FrameBudget& budget) {
+        for (size_t i = 0; i < unloads.size();) {
+            PendingUnload& u = unloads[i];
+            // Not in the frame that switched it off, which has had its share. At once, so the
+            // time limit sees what each costs: nothing of the scene is running any more.
+            while (u.frame < Time::frameCount && u.next < u.doomed.size() && budget.Take())
+                if (GameObject* go = u.doomed[u.next++].get()) world.DestroyImmediate(go);
+            if (u.next == u.doomed.size() && u.frame < Time::frameCount) {
+                auto op = std::move(u.op);
+                unloads.erase(unloads.begin() + static_cast<long>(i));
+                op->Finish();
+            } else {
+                ++i;
+            }
         }
     }
 
@@ -229,8 +327,17 @@ std::shared_ptr<SceneOperation> SceneManager::UnloadSceneAsync(std::string_view 
         op->Finish();
         return op;
     }
-    w.UnloadScene(s);
-    st.unloads.push_back({op, Time::frameCount});
+    // Nothing of it is seen or touched from this frame on; its objects go over the next frames.
+    std::vector<GameObject*> roots = s->GetRootGameObjects();
+    for (GameObject* r : roots) r->SetActive(false);
+    PendingUnload u{op, Time::frameCount, {}, 0};
+    auto postOrder = [&](auto& self, GameObject* go) -> void {
+        for (Transform* c : go->transform()->Children()) self(self, c->gameObject());
+        u.doomed.emplace_back(go);
+    };
+    for (GameObject* r : roots) postOrder(postOrder, r);
+    w.UnloadScene(s, false);
+    st.unloads.push_back(std::move(u));
     return op;
 }
 
@@ -264,7 +371,10 @@ void SceneManager::DontDestroyOnLoad(GameObject* go) {
 }
 
 void SceneManager::SetAsyncBudget(size_t unitsPerFrame) {
-    g_budget = unitsPerFrame > 0 ? unitsPerFrame : 1;
+    g_budget = unitsPerFrame;
+}
+void SceneManager::SetAsyncTimeBudget(double ms) {
+    g_budgetMs = ms;
 }
 void SceneManager::SetWaitForParse(bool wait) {
     g_waitForParse = wait;

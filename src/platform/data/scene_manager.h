@@ -1,10 +1,11 @@
 #pragma once
 // Scenes by name: "<asset root>/scenes/<name>.scene.json". A load reads and parses the file off
 // the main thread, creates the objects on it (spread over frames for asynchronous loads) in a
-// scene that is not live yet, and only then brings the scene to life, so Awake and OnEnable
-// run when every object of it exists. Single replaces every loaded scene (objects marked
-// DontDestroyOnLoad stay); Additive adds one. A file that cannot be read or parsed changes
-// nothing: the error is logged and the scenes loaded before stay.
+// scene that is not live yet, lets its heavy components prepare (Preparable), and only then
+// brings the scene to life, so Awake and OnEnable run when every object of it exists. An
+// unload switches the scene off at once and destroys its objects over the next frames. Single replaces every
+// loaded scene (objects marked DontDestroyOnLoad stay); Additive adds one. A file that cannot be read or
+// parsed changes nothing: the error is logged and the scenes loaded before stay.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,10 +56,14 @@ public:
     // Builds an already parsed document as a scene named `name` (tools, tests, benchmarks).
     static SceneHandle LoadDocument(std::shared_ptr<const SceneDocument> doc, std::string_view name,
                                     LoadSceneMode mode = LoadSceneMode::Additive);
-    // Work units (objects or components' fields) an asynchronous load does per frame.
+    // Steps an asynchronous load or unload does per frame at most (an object built, destroyed,
+    // prepared or woken, a component's fields set or its Start); 0, the default, means 250 with
+    // a fixed frame time and no step limit in normal play, where the time limit holds.
     static void SetAsyncBudget(size_t unitsPerFrame);
-    // Deterministic runs (a fixed frame time, tests): a load waits for its file to be parsed
-    // instead of going on in a later frame, so every run loads in the same frames.
+    // Milliseconds of such work per frame in normal play (default 4; 0: 250 steps instead).
+    static void SetAsyncTimeBudget(double ms);
+    // Deterministic runs (a fixed frame time, tests): a load waits for its file to be parsed and
+    // for work on other threads, and counts steps only, so every run loads in the same frames.
     static void SetWaitForParse(bool wait);
 };
 

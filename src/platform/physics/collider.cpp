@@ -1,5 +1,8 @@
 #include "platform/physics/collider.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/reflect.h"
@@ -90,6 +93,17 @@ float TerrainHeights::HeightAt(float localX, float localZ) const {
     float a = h(x0, z0) + (h(x0 + 1, z0) - h(x0, z0)) * tx;
     float b = h(x0, z0 + 1) + (h(x0 + 1, z0 + 1) - h(x0, z0 + 1)) * tx;
     return (a + (b - a) * tz) * size.y;
+}
+
+void TerrainHeights::Scale() {
+    metres.resize(heights.size());
+    lo = INFINITY, hi = -INFINITY;
+    for (size_t i = 0; i < heights.size(); ++i) {
+        metres[i] = heights[i] * size.y;
+        lo = std::min(lo, metres[i]);
+        hi = std::max(hi, metres[i]);
+    }
+    if (hi - lo < 1e-3f) hi = lo + 1e-3f;
 }
 
 void TerrainCollider::SetHeights(int resolution, const Vector3& size, std::vector<float> heights) {

@@ -159,17 +159,22 @@ std::unique_ptr<btCollisionShape> ColliderShape::Make(ColliderRec& r, bool forBo
                 return nullptr;
             }
             r.keepAlive = data;
-            r.heights.resize(data->heights.size());
-            float lo = INFINITY, hi = -INFINITY;
-            for (size_t i = 0; i < data->heights.size(); ++i) {
-                r.heights[i] = data->heights[i] * data->size.y;
-                lo = std::min(lo, r.heights[i]);
-                hi = std::max(hi, r.heights[i]);
+            const float* metres = data->metres.data();
+            float lo = data->lo, hi = data->hi;
+            if (data->metres.size() != data->heights.size()) {
+                r.heights.resize(data->heights.size());
+                lo = INFINITY, hi = -INFINITY;
+                for (size_t i = 0; i < data->heights.size(); ++i) {
+                    r.heights[i] = data->heights[i] * data->size.y;
+                    lo = std::min(lo, r.heights[i]);
+                    hi = std::max(hi, r.heights[i]);
+                }
+                if (hi - lo < 1e-3f) hi = lo + 1e-3f;
+                metres = r.heights.data();
             }
-            if (hi - lo < 1e-3f) hi = lo + 1e-3f;
             int n = data->resolution;
-            auto shape = std::make_unique<btHeightfieldTerrainShape>(n, n, r.heights.data(), 1.0f, lo, hi, 1,
-                                                                     PHY_FLOAT, false);
+            auto shape =
+                std::make_unique<btHeightfieldTerrainShape>(n, n, metres, 1.0f, lo, hi, 1, PHY_FLOAT, false);
             float sx = data->size.x / static_cast<float>(n - 1),
                   sz = data->size.z / static_cast<float>(n - 1);
             shape->setLocalScaling(btVector3(sx, 1, sz));

@@ -13,6 +13,11 @@ struct TerrainHeights {
     Vector3 size{0, 0, 0};                             // m
     std::vector<float> heights;                        // row-major, z rows of x samples, 0..1
     float HeightAt(float localX, float localZ) const;  // bilinear, m
+    // Heights in metres with their range, for the physics shape to use as they are; filled by
+    // Scale (on any thread), else the shape computes its own copy.
+    std::vector<float> metres;
+    float lo = 0, hi = 0;
+    void Scale();
 };
 
 class TerrainCollider : public Collider {

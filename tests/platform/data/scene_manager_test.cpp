@@ -5,10 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
+#include <map>
 #include <thread>
 
 #include "data_test_support.h"
+#include "platform/core/preparable.h"
 #include "platform/core/reflect.h"
+#include "platform/core/time.h"
+#include "platform/core/world.h"
 #include "platform/data/register_data.h"
 #include "support/test_world.h"
 
@@ -23,6 +28,54 @@ public:
     void Awake() override { ++g_awakes; }
     static void Reflect(TypeBuilder<Marker>& t) { t.Field("value", &Marker::value); }
 };
+
+// A component with heavy waking, half of it on another thread: it records the frame of each
+// step of its life, so a test can see how a load spread them.
+struct Life {
+    std::map<int, int> prepares, awakes, starts, destroys;  // frame -> count
+    int allPrepared = -1;                                   // frame the last prepare finished in
+    int workerMs = 0;                                       // how long the other thread takes
+    int prepared = 0, objects = 0;
+    int events = 0, lastAwake = -1, firstStart = -1;  // in the order they happened
+};
+Life g_life;
+
+class Heavy : public Behaviour, public Preparable {
+public:
+    bool ready = false;
+    std::future<void> work;
+    bool Prepare(bool wait) override {
+        if (!work.valid()) {
+            ++g_life.prepares[Time::frameCount];
+            const int ms = g_life.workerMs;
+            work = std::async(std::launch::async,
+                              [ms] { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); });
+        }
+        if (wait) work.wait();
+        if (work.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+        if (!ready && ++g_life.prepared == g_life.objects) g_life.allPrepared = Time::frameCount;
+        ready = true;
+        return true;
+    }
+    void Awake() override {
+        EXPECT_TRUE(ready) << "woke before it was prepared";
+        ++g_life.awakes[Time::frameCount];
+        g_life.lastAwake = g_life.events++;
+    }
+    void Start() override {
+        ++g_life.starts[Time::frameCount];
+        if (g_life.firstStart < 0) g_life.firstStart = g_life.events;
+        ++g_life.events;
+    }
+    void OnDestroy() override { ++g_life.destroys[Time::frameCount]; }
+    static void Reflect(TypeBuilder<Heavy>&) {}
+};
+
+int MostInOneFrame(const std::map<int, int>& perFrame) {
+    int most = 0;
+    for (auto& [frame, n] : perFrame) most = std::max(most, n);
+    return most;
+}
 
 // Awaits an additive load and records its progress every frame.
 class Loader : public Behaviour {
@@ -53,10 +106,15 @@ public:
         RegisterDataTypes();
         TypeRegistry::Register<Marker>("Marker");
         TypeRegistry::Register<Loader>("Loader");
+        TypeRegistry::Register<Heavy>("Heavy");
+        g_life = {};
         Assets::SetRoot(dir.path);
         g_awakes = 0;
     }
-    void TearDown() override { SceneManager::SetAsyncBudget(4000); }
+    void TearDown() override {
+        SceneManager::SetAsyncBudget(0);
+        SceneManager::SetWaitForParse(false);
+    }
     // Steps frames until `done` (files are parsed on another thread, so frames that take no
     // time may need to wait for it); gives up after about five seconds.
     bool FramesUntil(const std::function<bool()>& done) {
@@ -65,6 +123,14 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return done();
+    }
+    void HeavyScene(const std::string& name, int objects) {
+        std::string json = R"({"objects":[)";
+        for (int i = 1; i <= objects; ++i)
+            json += fmt::format(R"({}{{"id":{},"name":"{} {}","components":[{{"type":"Heavy"}}]}})",
+                                i > 1 ? "," : "", i, name, i);
+        test::WriteText(dir / ("scenes/" + name + ".scene.json"), json + "]}");
+        g_life.objects = objects;
     }
     void Scene(const std::string& name, int objects) {
         std::string json = R"({"objects":[)";
@@ -83,11 +149,13 @@ TEST_F(Scenes, AdditiveAsyncLoadReachesOneThenUnloads) {
     EXPECT_FALSE(SceneManager::GetSceneByName("Terrain 2").isLoaded);
     loader->StartCoroutine(loader->Load("Terrain 2"));
     ASSERT_TRUE(FramesUntil([&] {
-        EXPECT_EQ(g_awakes == 0, !SceneManager::GetSceneByName("Terrain 2").isLoaded);
+        if (SceneManager::GetSceneByName("Terrain 2").isLoaded) {
+            EXPECT_EQ(g_awakes, 50);
+        }
         return loader->resumed;
     }));
     EXPECT_TRUE(loader->sawLoaded);
-    EXPECT_EQ(g_awakes, 50);  // all at once, when the scene went live
+    EXPECT_EQ(g_awakes, 50);  // loaded once every object is awake
     ASSERT_GE(loader->progress.size(), 3u);
     EXPECT_TRUE(std::is_sorted(loader->progress.begin(), loader->progress.end()));
     EXPECT_EQ(loader->progress.back(), 1.0f);
@@ -99,12 +167,17 @@ TEST_F(Scenes, AdditiveAsyncLoadReachesOneThenUnloads) {
     EXPECT_EQ(last->GetComponent<Marker>()->value, 50);
     EXPECT_EQ(SceneManager::GetActiveScene().scene, loader->gameObject()->scene());  // additive keeps it
 
+    const size_t objects = World::Get().ObjectCount();
     auto unload = SceneManager::UnloadSceneAsync("Terrain 2");
     EXPECT_FALSE(SceneManager::GetSceneByName("Terrain 2").isLoaded);
-    Frame();
-    EXPECT_EQ(GameObject::Find("Terrain 2 50"), nullptr);
-    Frame();
-    EXPECT_TRUE(unload->isDone);
+    EXPECT_EQ(GameObject::Find("Terrain 2 50"), nullptr);  // switched off at once
+    int frames = 0;
+    ASSERT_TRUE(FramesUntil([&] {
+        ++frames;
+        return unload->isDone;
+    }));
+    EXPECT_GE(frames, 5);  // 50 objects, 10 a frame
+    EXPECT_EQ(World::Get().ObjectCount(), objects - 50);
     EXPECT_TRUE(unload->error.empty());
     EXPECT_NE(GameObject::Find("Loader"), nullptr);
 }
@@ -187,6 +260,66 @@ TEST_F(Scenes, EveryBadSceneFileGivesOneErrorAndLaterLoadsStillHappen) {
             EXPECT_EQ(log.Count(LogLevel::Error), 1) << "the failure is logged again in later frames";
         }
     }
+}
+
+// A chunk's heavy waking is done a share a frame before it goes live, it wakes a share a frame
+// once all of it is prepared, it is loaded only when whole, and an unload destroys it a share
+// a frame.
+TEST_F(Scenes, HeavyWorkIsSpreadOverFramesAndTheSceneWakesWhole) {
+    HeavyScene("Terrain 3", 40);
+    SceneManager::SetAsyncBudget(8);
+    auto op = SceneManager::LoadSceneAsync("Terrain 3", LoadSceneMode::Additive);
+    ASSERT_TRUE(FramesUntil([&] { return op->isDone; }));
+    ASSERT_TRUE(SceneManager::GetSceneByName("Terrain 3").isLoaded);
+    EXPECT_EQ(g_life.prepared, 40);
+    int awake = 0;
+    for (auto& [frame, n] : g_life.awakes) awake += n;
+    EXPECT_EQ(awake, 40);
+    EXPECT_LE(MostInOneFrame(g_life.prepares), 8);
+    // Waking starts in a frame after the last prepare and goes a share a frame, then the
+    // Starts; none before the whole scene is awake.
+    EXPECT_GT(g_life.awakes.begin()->first, g_life.allPrepared);
+    EXPECT_LE(MostInOneFrame(g_life.awakes), 8);
+    EXPECT_GE(g_life.awakes.size(), 5u);
+    int started = 0;
+    for (auto& [frame, n] : g_life.starts) started += n;
+    EXPECT_EQ(started, 40);  // before the load is done, so the chunk is whole when entered
+    EXPECT_GT(g_life.firstStart, g_life.lastAwake);
+    EXPECT_LE(MostInOneFrame(g_life.starts), 8);
+
+    auto unload = SceneManager::UnloadSceneAsync("Terrain 3");
+    ASSERT_TRUE(FramesUntil([&] { return unload->isDone; }));
+    int destroyed = 0;
+    for (auto& [frame, n] : g_life.destroys) destroyed += n;
+    EXPECT_EQ(destroyed, 40);
+    EXPECT_LE(MostInOneFrame(g_life.destroys), 8);
+}
+
+// With a fixed frame time the same frames do the same work however long the other thread takes.
+TEST_F(Scenes, DeterministicLoadsWaitForOtherThreadsAndCountSteps) {
+    SceneManager::SetWaitForParse(true);
+    SceneManager::SetAsyncBudget(8);
+    std::vector<std::map<int, int>> prepares;
+    std::vector<int> woke;
+    for (int ms : {0, 30}) {
+        HeavyScene("Terrain 4", 20);
+        g_life = {};
+        g_life.objects = 20;
+        g_life.workerMs = ms;
+        const int start = Time::frameCount;
+        auto op = SceneManager::LoadSceneAsync("Terrain 4", LoadSceneMode::Additive);
+        for (int i = 0; i < 100 && !op->isDone; ++i) Frame();
+        ASSERT_TRUE(op->isDone);
+        std::map<int, int> relative;
+        for (auto& [frame, n] : g_life.prepares) relative[frame - start] = n;
+        prepares.push_back(relative);
+        woke.push_back(g_life.awakes.begin()->first - start);
+        auto unload = SceneManager::UnloadSceneAsync("Terrain 4");
+        for (int i = 0; i < 100 && !unload->isDone; ++i) Frame();
+    }
+    EXPECT_EQ(prepares[0], prepares[1]);
+    EXPECT_EQ(woke[0], woke[1]);
+    EXPECT_GE(prepares[0].size(), 3u);  // 20 prepares, 8 a frame
 }
 
 TEST_F(Scenes, ActivationWaitsWhileNotAllowed) {
