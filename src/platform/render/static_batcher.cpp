@@ -35,7 +35,7 @@ bool SceneLoaded(const Scene* s) {
 
 StaticBatcher::StaticBatcher(World& world) {
     world.AddSystem(
-        Stage::PostUpdate, [this] { Step(kFrameBudgetMs); }, 0);
+        Stage::PostUpdate, [this] { Step(frameBudgetMs); }, 0);
 }
 
 StaticBatcher& StaticBatcher::Get() {
@@ -47,7 +47,7 @@ StaticBatcher* StaticBatcher::Peek() {
 }
 
 bool StaticBatcher::Idle() const {
-    return pendingHead_ == pending_.size() && orderHead_ == order_.size();
+    return pendingHead_ == pending_.size() && orderHead_ == order_.size() && !building_;
 }
 
 void StaticBatcher::Add(StaticGeometry* g) {
@@ -76,8 +76,9 @@ void StaticBatcher::Dissolve(StaticBatch* b, StaticGeometry* leaving) {
         StaticGeometry* owner = o.get();
         if (!owner) continue;
         auto& list = owner->batches_;
-        list.erase(std::remove_if(list.begin(), list.end(), [&](const Ref<StaticBatch>& x) { return x.get() == b; }),
-                   list.end());
+        list.erase(
+            std::remove_if(list.begin(), list.end(), [&](const Ref<StaticBatch>& x) { return x.get() == b; }),
+            list.end());
         // Its parts in this cell go back in the queue; those merged elsewhere stay merged.
         if (owner != leaving && owner->isActiveAndEnabled()) Add(owner);
     }
@@ -101,13 +102,21 @@ bool StaticBatcher::Step(double budgetMs) {
     if (pendingHead_ == pending_.size()) pending_.clear(), pendingHead_ = 0;
     // Props of one chunk may wake over several frames: wait for a frame without any.
     if (pendingHead_ < pending_.size() || frameOfLastArrival_ == Time::frameCount) return false;
-    while (orderHead_ < order_.size() && more()) {
-        const CellKey key = order_[orderHead_++];
-        auto it = cells_.find(key);
-        if (it == cells_.end()) continue;
-        Cell cell = std::move(it->second);
-        cells_.erase(it);
-        if (SceneLoaded(cell.scene)) BuildCell(key, cell);
+    while (more()) {
+        if (building_) {
+            if (building_->next < building_->parts.size())
+                AddPart(*building_, building_->parts[building_->next++]);
+            else
+                Finish();
+            continue;
+        }
+        if (orderHead_ == order_.size()) break;
+        const Key key = order_[orderHead_++];
+        auto it = waiting_.find(key);
+        if (it == waiting_.end()) continue;
+        Waiting w = std::move(it->second);
+        waiting_.erase(it);
+        Begin(key, w);
     }
     if (orderHead_ == order_.size()) order_.clear(), orderHead_ = 0;
     return Idle();
@@ -144,9 +153,13 @@ void StaticBatcher::Gather(StaticGeometry* g) {
     for (MeshRenderer* r : g->gameObject()->GetComponentsInChildren<MeshRenderer>()) {
         if (r->GetComponent<StaticBatch>() || !Mergeable(r)) continue;
         const Vector3 c = r->bounds().center;
-        const CellKey key{scene->handle(), static_cast<int>(std::floor(c.x / kCellSize)),
-                          static_cast<int>(std::floor(c.z / kCellSize))};
-        auto [it, fresh] = cells_.try_emplace(key);
+        const Key key{scene->handle(),
+                      static_cast<int>(std::floor(c.x / kCellSize)),
+                      static_cast<int>(std::floor(c.z / kCellSize)),
+                      r->gameObject()->layer(),
+                      r->castShadows,
+                      r->receiveShadows};
+        auto [it, fresh] = waiting_.try_emplace(key);
         if (fresh) {
             it->second.scene = scene;
             order_.push_back(key);
@@ -155,42 +168,34 @@ void StaticBatcher::Gather(StaticGeometry* g) {
     }
 }
 
-void StaticBatcher::BuildCell(const CellKey& key, Cell& cell) {
-    // Still to be drawn by itself, and drawn the same way as the others of its batch.
-    std::vector<Part> parts;
-    parts.reserve(cell.parts.size());
-    for (const Part& p : cell.parts) {
+void StaticBatcher::Begin(const Key& key, Waiting& w) {
+    if (!SceneLoaded(w.scene)) return;
+    auto b = std::make_unique<Building>();
+    for (const Part& p : w.parts) {
         MeshRenderer* r = p.renderer.get();
         StaticGeometry* o = p.owner.get();
         if (!r || !o || !o->isActiveAndEnabled() || !Mergeable(r)) continue;
-        if (std::find_if(parts.begin(), parts.end(), [&](const Part& q) { return q.renderer.get() == r; }) !=
-            parts.end())
+        if (std::any_of(b->parts.begin(), b->parts.end(),
+                        [&](const Part& q) { return q.renderer.get() == r; }))
             continue;  // a prop inside another marked one
-        parts.push_back(p);
+        b->parts.push_back(p);
     }
-    std::stable_sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) {
-        const MeshRenderer *ra = a.renderer.get(), *rb = b.renderer.get();
-        const int la = ra->gameObject()->layer(), lb = rb->gameObject()->layer();
-        if (la != lb) return la < lb;
-        if (ra->castShadows != rb->castShadows) return ra->castShadows;
-        return ra->receiveShadows && !rb->receiveShadows;
-    });
-    for (size_t i = 0; i < parts.size();) {
-        const MeshRenderer* first = parts[i].renderer.get();
-        size_t j = i + 1;
-        while (j < parts.size()) {
-            const MeshRenderer* r = parts[j].renderer.get();
-            if (r->gameObject()->layer() != first->gameObject()->layer() ||
-                r->castShadows != first->castShadows || r->receiveShadows != first->receiveShadows)
-                break;
-            ++j;
-        }
-        // One renderer alone gains nothing from a copy of its mesh.
-        if (j - i >= 2)
-            BuildBatch(cell.scene, key, first->gameObject()->layer(), first->castShadows, first->receiveShadows,
-                       {parts.begin() + static_cast<std::ptrdiff_t>(i), parts.begin() + static_cast<std::ptrdiff_t>(j)});
-        i = j;
-    }
+    // One renderer alone gains nothing from a copy of its mesh.
+    if (b->parts.size() < 2) return;
+    b->key = key;
+    b->scene = w.scene;
+    // Vertices are kept relative to the cell's centre, where floats are finest.
+    b->origin = Vector3((static_cast<float>(key.x) + 0.5f) * kCellSize, 0,
+                        (static_cast<float>(key.z) + 0.5f) * kCellSize);
+    b->mesh = std::make_unique<Mesh>();
+    b->mesh->SetName("Static Batch");
+    size_t vertices = 0;
+    for (const Part& p : b->parts) vertices += p.renderer->DrawnMesh()->vertices.size();
+    b->mesh->vertices.reserve(vertices);
+    b->mesh->normals.reserve(vertices);
+    b->mesh->uv.reserve(vertices);
+    b->mesh->colors.reserve(vertices);
+    building_ = std::move(b);
 }
 
 bool StaticBatcher::BakesColor(const Material* m) {
@@ -251,73 +256,79 @@ GameObject* StaticBatcher::RootFor(Scene* scene) {
     return root;
 }
 
-void StaticBatcher::BuildBatch(Scene* scene, const CellKey& key, int layer, bool cast, bool receive,
-                               const std::vector<Part>& parts) {
-    // Vertices are kept relative to the cell's centre, where floats are finest.
-    const Vector3 origin((static_cast<float>(key.x) + 0.5f) * kCellSize, 0,
-                         (static_cast<float>(key.z) + 0.5f) * kCellSize);
-    struct Sub {
-        Look look;
-        Material* source;
-        bool baked;
-        std::vector<uint32_t> indices;
-    };
-    std::vector<Sub> subs;
-    std::vector<uint32_t> touched;
-    auto mesh = std::make_unique<Mesh>();
-    mesh->SetName("Static Batch");
-    for (const Part& p : parts) {
-        const MeshRenderer* r = p.renderer.get();
-        Mesh* src = r->DrawnMesh();
-        // The renderer would work them out on upload; the merged copy needs them now.
-        if (src->normals.size() != src->vertices.size()) src->RecalculateNormals();
-        Matrix4x4 m = r->transform()->LocalToWorldMatrix();
-        m[3] -= Vector4(origin, 0);
-        // As the vertex shader does: the model matrix turns the normals too.
-        const glm::mat3 turn(m);
-        if (remap_.size() < src->vertices.size()) remap_.resize(src->vertices.size(), -1);
-        for (int s = 0; s < std::max(1, src->subMeshCount()); ++s) {
-            const std::vector<uint32_t>& tris = src->GetTriangles(s);
-            if (tris.empty()) continue;
-            Material* mat = r->MaterialFor(s);
-            const Look look = LookOf(mat);
-            auto sub = std::find_if(subs.begin(), subs.end(), [&](const Sub& x) { return x.look == look; });
-            if (sub == subs.end()) {
-                subs.push_back({look, mat, BakesColor(mat), {}});
-                sub = subs.end() - 1;
-            }
-            const Color tint = sub->baked ? mat->color() : Color::white();
-            // A vertex shared by two sub-meshes of different colours is copied for each.
-            for (uint32_t v : touched) remap_[v] = -1;
-            touched.clear();
-            for (uint32_t v : tris) {
-                if (v >= src->vertices.size()) continue;
-                if (remap_[v] < 0) {
-                    remap_[v] = static_cast<int>(mesh->vertices.size());
-                    touched.push_back(v);
-                    mesh->vertices.push_back(Vector3(m * Vector4(src->vertices[v], 1)));
-                    mesh->normals.push_back(Vec3::Normalized(turn * src->normals[v]));
-                    mesh->uv.push_back(v < src->uv.size() ? src->uv[v] : Vector2(0));
-                    const Color c = v < src->colors.size() ? src->colors[v] : Color::white();
-                    mesh->colors.push_back(Color(c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a));
-                }
-                sub->indices.push_back(static_cast<uint32_t>(remap_[v]));
-            }
+void StaticBatcher::AddPart(Building& b, const Part& p) {
+    const MeshRenderer* r = p.renderer.get();
+    if (!r || !Mergeable(r)) return;  // gone since Begin: Finish starts over without it
+    Mesh* src = r->DrawnMesh();
+    Mesh& mesh = *b.mesh;
+    // The renderer would work them out on upload; the merged copy needs them now.
+    if (src->normals.size() != src->vertices.size()) src->RecalculateNormals();
+    Matrix4x4 m = r->transform()->LocalToWorldMatrix();
+    m[3] -= Vector4(b.origin, 0);
+    // As the vertex shader does: the model matrix turns the normals too.
+    const glm::mat3 turn(m);
+    if (remap_.size() < src->vertices.size()) remap_.resize(src->vertices.size(), -1);
+    for (int s = 0; s < std::max(1, src->subMeshCount()); ++s) {
+        const std::vector<uint32_t>& tris = src->GetTriangles(s);
+        if (tris.empty()) continue;
+        Material* mat = r->MaterialFor(s);
+        const Look look = LookOf(mat);
+        auto sub = std::find_if(b.subs.begin(), b.subs.end(), [&](const Sub& x) { return x.look == look; });
+        if (sub == b.subs.end()) {
+            b.subs.push_back({look, mat, BakesColor(mat), {}});
+            sub = b.subs.end() - 1;
         }
-        for (uint32_t v : touched) remap_[v] = -1;
+        const Color tint = sub->baked ? mat->color() : Color::white();
+        // A vertex shared by two sub-meshes of different colours is copied for each.
+        for (uint32_t v : touched_) remap_[v] = -1;
+        touched_.clear();
+        for (uint32_t v : tris) {
+            if (v >= src->vertices.size()) continue;
+            if (remap_[v] < 0) {
+                remap_[v] = static_cast<int>(mesh.vertices.size());
+                touched_.push_back(v);
+                mesh.vertices.push_back(Vector3(m * Vector4(src->vertices[v], 1)));
+                mesh.normals.push_back(Vec3::Normalized(turn * src->normals[v]));
+                mesh.uv.push_back(v < src->uv.size() ? src->uv[v] : Vector2(0));
+                const Color c = v < src->colors.size() ? src->colors[v] : Color::white();
+                mesh.colors.push_back(Color(c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a));
+            }
+            sub->indices.push_back(static_cast<uint32_t>(remap_[v]));
+        }
     }
-    mesh->SetSubMeshCount(static_cast<int>(subs.size()));
-    for (size_t i = 0; i < subs.size(); ++i) mesh->SetTriangles(std::move(subs[i].indices), static_cast<int>(i));
-    mesh->MarkChanged();
-    if (mesh->vertices.empty()) return;
+    for (uint32_t v : touched_) remap_[v] = -1;
+    touched_.clear();
+}
 
-    GameObject* go = new GameObject("Static Batch", scene);
-    go->transform()->SetParent(RootFor(scene)->transform(), false);
-    go->transform()->SetLocalPositionAndRotation(origin, Quaternion(1, 0, 0, 0));
-    go->SetLayer(layer);
+void StaticBatcher::Finish() {
+    std::unique_ptr<Building> b = std::move(building_);
+    if (!SceneLoaded(b->scene)) return;
+    // Made over several frames: a part hidden or destroyed meanwhile means starting over.
+    const bool intact = std::all_of(b->parts.begin(), b->parts.end(), [](const Part& p) {
+        const StaticGeometry* o = p.owner.get();
+        return p.renderer.get() && Mergeable(p.renderer.get()) && o && o->isActiveAndEnabled();
+    });
+    if (!intact) {
+        auto [it, fresh] = waiting_.try_emplace(b->key);
+        if (fresh) {
+            it->second.scene = b->scene;
+            order_.push_back(b->key);
+        }
+        it->second.parts.insert(it->second.parts.end(), b->parts.begin(), b->parts.end());
+        return;
+    }
+    std::vector<std::vector<uint32_t>> indices;
+    for (Sub& s : b->subs) indices.push_back(std::move(s.indices));
+    b->mesh->SetSubMeshes(std::move(indices));
+    if (b->mesh->vertices.empty()) return;
+
+    GameObject* go = new GameObject("Static Batch", b->scene);
+    go->transform()->SetParent(RootFor(b->scene)->transform(), false);
+    go->transform()->SetLocalPositionAndRotation(b->origin, Quaternion(1, 0, 0, 0));
+    go->SetLayer(b->key.layer);
     auto* batch = go->AddComponent<StaticBatch>();
     std::vector<Material*> materials;
-    for (const Sub& s : subs) {
+    for (const Sub& s : b->subs) {
         if (s.baked) {
             batch->materials_.push_back(WhiteCopy(s.look, s.source));
             materials.push_back(batch->materials_.back().get());
@@ -325,13 +336,13 @@ void StaticBatcher::BuildBatch(Scene* scene, const CellKey& key, int layer, bool
             materials.push_back(s.source);
         }
     }
-    go->AddComponent<MeshFilter>()->SetMesh(mesh.get());
-    batch->mesh_ = std::move(mesh);
+    go->AddComponent<MeshFilter>()->SetMesh(b->mesh.get());
+    batch->mesh_ = std::move(b->mesh);
     auto* mr = go->AddComponent<MeshRenderer>();
     mr->SetSharedMaterials(materials);
-    mr->castShadows = cast;
-    mr->receiveShadows = receive;
-    for (const Part& p : parts) {
+    mr->castShadows = b->key.cast;
+    mr->receiveShadows = b->key.receive;
+    for (const Part& p : b->parts) {
         MeshRenderer* r = p.renderer.get();
         r->SetEnabled(false);
         batch->sources_.emplace_back(r);
@@ -343,7 +354,7 @@ void StaticBatcher::BuildBatch(Scene* scene, const CellKey& key, int layer, bool
         }
     }
     ++stats_.batches;
-    stats_.renderersMerged += static_cast<int>(parts.size());
+    stats_.renderersMerged += static_cast<int>(b->parts.size());
 }
 
 }  // namespace ew

@@ -24,6 +24,7 @@
 #include "platform/core/math.h"
 #include "platform/render/cull_grid.h"
 #include "platform/render/material.h"
+#include "platform/render/mesh.h"
 
 namespace ew {
 
@@ -39,6 +40,8 @@ class StaticBatcher {
 public:
     static constexpr float kCellSize = CullGrid::kCellSize;  // m
     static constexpr double kFrameBudgetMs = 1.5;
+    // What the world's own step may spend each frame (0: one small piece of work a frame).
+    double frameBudgetMs = kFrameBudgetMs;
 
     explicit StaticBatcher(World& world);
     StaticBatcher(const StaticBatcher&) = delete;
@@ -54,8 +57,8 @@ public:
     // until they are merged again. Nothing is done for a scene that is being unloaded.
     void Remove(StaticGeometry* g);
 
-    // Up to `budgetMs` of work (at least one prop or one cell); cells are merged only once a
-    // frame has passed without new props. True when nothing is left to do.
+    // Up to `budgetMs` of work (at least one prop or one part of a merge); cells are merged only
+    // once a frame has passed without new props. True when nothing is left to do.
     bool Step(double budgetMs);
     // Everything queued, now, new props or not.
     void Flush();
@@ -70,23 +73,27 @@ public:
     const Stats& stats() const { return stats_; }
 
 private:
-    struct CellKey {
+    // One merged mesh: a cell of one scene, with one layer and one shadow setting.
+    struct Key {
         int scene;
         int x, z;
-        bool operator==(const CellKey&) const = default;
+        int layer;
+        bool cast, receive;
+        bool operator==(const Key&) const = default;
     };
-    struct CellHash {
-        size_t operator()(const CellKey& k) const {
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
             return (static_cast<size_t>(static_cast<uint32_t>(k.x)) * 73856093u) ^
                    (static_cast<size_t>(static_cast<uint32_t>(k.z)) * 19349663u) ^
-                   static_cast<size_t>(k.scene) * 83492791u;
+                   (static_cast<size_t>(k.scene) * 83492791u) ^ (static_cast<size_t>(k.layer) << 1) ^
+                   (k.cast ? 1u : 0u) ^ (k.receive ? 0x40000000u : 0u);
         }
     };
     struct Part {
         Ref<MeshRenderer> renderer;
         Ref<StaticGeometry> owner;
     };
-    struct Cell {
+    struct Waiting {
         Scene* scene = nullptr;
         std::vector<Part> parts;
     };
@@ -104,11 +111,27 @@ private:
         float cutoff = -1;
         bool operator==(const Look&) const = default;
     };
+    struct Sub {
+        Look look;
+        Material* source = nullptr;
+        bool baked = false;
+        std::vector<uint32_t> indices;
+    };
+    // The merged mesh being made, a part at a time.
+    struct Building {
+        Key key;
+        Scene* scene = nullptr;
+        std::vector<Part> parts;
+        size_t next = 0;
+        Vector3 origin{0, 0, 0};
+        std::vector<Sub> subs;
+        std::unique_ptr<Mesh> mesh;
+    };
 
     void Gather(StaticGeometry* g);
-    void BuildCell(const CellKey& key, Cell& cell);
-    void BuildBatch(Scene* scene, const CellKey& key, int layer, bool cast, bool receive,
-                    const std::vector<Part>& parts);
+    void Begin(const Key& key, Waiting& w);
+    void AddPart(Building& b, const Part& p);
+    void Finish();
     static bool Mergeable(const MeshRenderer* r);
     static bool BakesColor(const Material* m);
     static Look LookOf(const Material* m);
@@ -119,12 +142,14 @@ private:
     int frameOfLastArrival_ = -1;
     std::vector<Ref<StaticGeometry>> pending_;
     size_t pendingHead_ = 0;
-    std::unordered_map<CellKey, Cell, CellHash> cells_;
-    std::vector<CellKey> order_;  // cells waiting, first come first merged
+    std::unordered_map<Key, Waiting, KeyHash> waiting_;
+    std::vector<Key> order_;  // merges waiting, first come first made
     size_t orderHead_ = 0;
+    std::unique_ptr<Building> building_;
     std::vector<std::pair<Look, std::weak_ptr<Material>>> whites_;
     std::vector<std::pair<int, Ref<GameObject>>> roots_;  // scene handle, "Static Batches"
     std::vector<int> remap_;                              // scratch: source vertex -> merged
+    std::vector<uint32_t> touched_;
     Stats stats_;
 };
 

@@ -31,7 +31,8 @@ namespace {
 // a vertex colour that is not white.
 std::unique_ptr<Mesh> Box(int subMeshes) {
     auto m = std::make_unique<Mesh>();
-    m->vertices = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1}, {-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}};
+    m->vertices = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
+                   {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
     for (const Vector3& v : m->vertices) m->normals.push_back(Vec3::Normalized(v));
     for (const Vector3& v : m->vertices) m->uv.push_back({v.x * 0.5f + 0.5f, v.y * 0.5f + 0.5f});
     m->colors.assign(8, Color::white());
@@ -62,9 +63,15 @@ Corner CornerOf(const Matrix4x4& m, const Mesh& mesh, uint32_t i, const Color& t
     const Vector3 p = Vector3(m * Vector4(mesh.vertices[i], 1));
     const Vector3 n = Vec3::Normalized(glm::mat3(m) * mesh.normals[i]);
     const Color c = i < mesh.colors.size() ? mesh.colors[i] : Color::white();
-    return {R(p.x, 1e-3f),           R(p.y, 1e-3f),           R(p.z, 1e-3f),          R(n.x, 1e-3f),
-            R(n.y, 1e-3f),           R(n.z, 1e-3f),           R(c.r * tint.r, 1 / 255.0f),
-            R(c.g * tint.g, 1 / 255.0f), R(c.b * tint.b, 1 / 255.0f)};
+    return {R(p.x, 1e-3f),
+            R(p.y, 1e-3f),
+            R(p.z, 1e-3f),
+            R(n.x, 1e-3f),
+            R(n.y, 1e-3f),
+            R(n.z, 1e-3f),
+            R(c.r * tint.r, 1 / 255.0f),
+            R(c.g * tint.g, 1 / 255.0f),
+            R(c.b * tint.b, 1 / 255.0f)};
 }
 
 std::vector<Triangle> TrianglesOf(const Matrix4x4& m, const Mesh& mesh, int submesh, const Color& tint) {
@@ -103,8 +110,8 @@ public:
     }
 
     // A drawn part (under `parent` if given), marked static when `fixed`.
-    MeshRenderer* Part(GameObject* parent, Vector3 at, Mesh* mesh, std::vector<Material*> mats, bool fixed = true,
-                       Scene* scene = nullptr) {
+    MeshRenderer* Part(GameObject* parent, Vector3 at, Mesh* mesh, std::vector<Material*> mats,
+                       bool fixed = true, Scene* scene = nullptr) {
         auto* go = new GameObject("Part", scene);
         if (parent) go->transform()->SetParent(parent->transform(), false);
         go->transform()->SetLocalPosition(at);
@@ -204,9 +211,13 @@ TEST_F(StaticBatcherTest, WhatIsNotStaticOrCannotBeMergedIsLeftAlone) {
     };
     const Case cases[] = {
         {"not marked static (a door, a traffic light, a pooled car)",
-         [&] { return Part(nullptr, {25, 0, 5}, one.get(), {red.get()}, false); }},
+         [&] {
+             return Part(nullptr, {25, 0, 5}, one.get(), {red.get()}, false);
+         }},
         {"drawn by a shader the merge does not know",
-         [&] { return Part(nullptr, {35, 0, 5}, two.get(), {red.get(), cloud.get()}); }},
+         [&] {
+             return Part(nullptr, {35, 0, 5}, two.get(), {red.get(), cloud.get()});
+         }},
         {"its renderer switched off by the scene",
          [&] {
              MeshRenderer* r = Part(nullptr, {45, 0, 5}, one.get(), {red.get()});
@@ -225,7 +236,10 @@ TEST_F(StaticBatcherTest, WhatIsNotStaticOrCannotBeMergedIsLeftAlone) {
              r->transform()->SetLocalScale(Vector3(40));
              return r;
          }},
-        {"alone in its cell", [&] { return Part(nullptr, {500, 0, 500}, one.get(), {red.get()}); }},
+        {"alone in its cell",
+         [&] {
+             return Part(nullptr, {500, 0, 500}, one.get(), {red.get()});
+         }},
     };
     std::vector<std::pair<MeshRenderer*, bool>> alone;
     for (const Case& c : cases) {
@@ -281,6 +295,26 @@ TEST_F(StaticBatcherTest, HidingOrDestroyingAMergedPropUndoesItsCell) {
     }
 }
 
+TEST_F(StaticBatcherTest, APropHiddenWhileItsCellIsBeingMergedIsLeftOut) {
+    StaticBatcher::Get().frameBudgetMs = 0;  // one piece of work a frame: the merge takes several
+    MeshRenderer* a = Part(nullptr, {5, 0, 5}, two.get(), {red.get(), textured.get()});
+    MeshRenderer* b = Part(nullptr, {15, 0, 5}, two.get(), {blue.get(), textured.get()});
+    MeshRenderer* c = Part(nullptr, {25, 0, 5}, one.get(), {red.get()});
+    Frames(5);
+    ASSERT_TRUE(Batches().empty());
+    ASSERT_FALSE(StaticBatcher::Get().Idle());
+    b->gameObject()->SetActive(false);
+    Frames(20);
+    EXPECT_TRUE(StaticBatcher::Get().Idle());
+    const std::vector<StaticBatch*> batches = Batches();
+    ASSERT_EQ(batches.size(), 1u);
+    EXPECT_TRUE(MergedIn(a, batches[0]) && MergedIn(c, batches[0]));
+    EXPECT_EQ(batches[0]->sources().size(), 2u);
+    EXPECT_EQ(batches[0]->mesh()->TriangleCount(),
+              a->DrawnMesh()->TriangleCount() + c->DrawnMesh()->TriangleCount());
+    EXPECT_TRUE(b->enabled()) << "shown again, it draws itself";
+}
+
 TEST_F(StaticBatcherTest, AMergedCellIsCulledAsOne) {
     // Corners of one cell, one of them not casting shadows.
     MeshRenderer* parts[] = {Part(nullptr, {2, 0, 2}, one.get(), {red.get()}),
@@ -327,7 +361,8 @@ TEST_F(StaticBatcherTest, AMergedCellIsCulledAsOne) {
         for (Renderer* x : r) n += x->GetComponent<StaticBatch>() ? 1 : 0;
         EXPECT_EQ(n, v.batchesSeen) << v.what;
         for (MeshRenderer* p : parts)
-            EXPECT_EQ(std::count(r.begin(), r.end(), p), 0) << v.what << ": a merged part is culled with its cell";
+            EXPECT_EQ(std::count(r.begin(), r.end(), p), 0)
+                << v.what << ": a merged part is culled with its cell";
     }
 }
 
