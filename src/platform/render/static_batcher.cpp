@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
@@ -119,7 +120,14 @@ bool StaticBatcher::Step(double budgetMs) {
         Begin(key, w);
     }
     if (orderHead_ == order_.size()) order_.clear(), orderHead_ = 0;
-    return Idle();
+    if (!Idle()) return false;
+    if (stats_.batches != logged_.batches) {
+        Debug::Log("StaticBatcher: {} renderers are drawn as {} merged meshes of {} vertices",
+                   stats_.renderersMerged - logged_.renderersMerged, stats_.batches - logged_.batches,
+                   stats_.vertices - logged_.vertices);
+        logged_ = stats_;
+    }
+    return true;
 }
 
 void StaticBatcher::Flush() {
@@ -184,9 +192,13 @@ void StaticBatcher::Begin(const Key& key, Waiting& w) {
     if (b->parts.size() < 2) return;
     b->key = key;
     b->scene = w.scene;
-    // Vertices are kept relative to the cell's centre, where floats are finest.
-    b->origin = Vector3((static_cast<float>(key.x) + 0.5f) * kCellSize, 0,
-                        (static_cast<float>(key.z) + 0.5f) * kCellSize);
+    // Vertices are kept relative to the cell's centre, where floats are finest; at the parts'
+    // mean height, which is also where transparent parts are sorted from.
+    float height = 0;
+    for (const Part& p : b->parts) height += p.renderer->bounds().center.y;
+    b->origin =
+        Vector3((static_cast<float>(key.x) + 0.5f) * kCellSize, height / static_cast<float>(b->parts.size()),
+                (static_cast<float>(key.z) + 0.5f) * kCellSize);
     b->mesh = std::make_unique<Mesh>();
     b->mesh->SetName("Static Batch");
     size_t vertices = 0;
@@ -355,6 +367,7 @@ void StaticBatcher::Finish() {
     }
     ++stats_.batches;
     stats_.renderersMerged += static_cast<int>(b->parts.size());
+    stats_.vertices += static_cast<long>(batch->mesh_->vertices.size());
 }
 
 }  // namespace ew

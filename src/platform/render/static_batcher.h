@@ -69,6 +69,7 @@ public:
         int batches = 0;          // merged meshes made
         int renderersMerged = 0;  // renderers switched off for them
         int dissolved = 0;        // merges undone
+        long vertices = 0;        // in the merged meshes made (copies: memory the merge costs)
     };
     const Stats& stats() const { return stats_; }
 
@@ -151,6 +152,7 @@ private:
     std::vector<int> remap_;                              // scratch: source vertex -> merged
     std::vector<uint32_t> touched_;
     Stats stats_;
+    Stats logged_;  // what the last log line covered
 };
 
 }  // namespace ew
