@@ -64,7 +64,7 @@ Mass MassOf(int style) {
     }
 }
 
-GameObject* VehicleTemplate(SceneKit& k, const VehicleSpec& s, int carId) {
+GameObject* VehicleTemplate(SceneKit& k, const VehicleBlueprint& s, int carId) {
     const Model model = BuildPlayerVehicle(s);
     GameObject* root = k.Obj(s.name);
     root->SetTag("Player");
@@ -179,7 +179,7 @@ std::vector<GameObject*> BuildVehicleTemplates(SceneKit& k) {
     std::vector<GameObject*> out;
     WriteLampMaterials(k);
     int carId = 0;
-    for (const VehicleSpec& s : PlayerVehicleSpecs()) {
+    for (const VehicleBlueprint& s : PlayerVehicleBlueprints()) {
         k.Begin("Template " + s.name);
         GameObject* t =
             k.SaveTemplate(VehicleTemplate(k, s, carId++), "templates/vehicles/" + s.name + ".json");

@@ -75,15 +75,15 @@ void Previews(const std::string& assets, const std::string& dir) {
         for (auto& [m, pose] : models) pv.Draw(m, cam, img, pose.first, pose.second);
         img.WritePng(dir + "/" + name + ".png");
     };
-    const auto& specs = PlayerVehicleSpecs();
-    for (const auto& s : specs) {
+    const auto& blueprints = PlayerVehicleBlueprints();
+    for (const auto& s : blueprints) {
         Model m = BuildPlayerVehicle(s);
         shot(s.name + "_front_left", {{m, {vec3(0), 0}}}, {{-10, 4, 12}, {0, 1.5f, 0}, 40});
         shot(s.name + "_rear_right", {{m, {vec3(0), 0}}}, {{10, 4.5f, -12}, {0, 1.5f, 0}, 40});
     }
     shot("garage_two_buses",
-         {{BuildPlayerVehicle(specs[0]), {vec3(-2.2f, 0, 0), 0}},
-          {BuildPlayerVehicle(specs[1]), {vec3(2.2f, 0, 1), 0}}},
+         {{BuildPlayerVehicle(blueprints[0]), {vec3(-2.2f, 0, 0), 0}},
+          {BuildPlayerVehicle(blueprints[1]), {vec3(2.2f, 0, 1), 0}}},
          {{-3, 3.5f, 16}, {0, 1.6f, 0}, 45});
     std::vector<std::pair<Model, std::pair<vec3, float>>> cars;
     for (int i = 0; i < 20; ++i)
@@ -139,13 +139,13 @@ int main(int argc, char** argv) {
                             return fs::exists(full);
                         }});
     }
-    for (const auto& s : PlayerVehicleSpecs())
+    for (const auto& s : PlayerVehicleBlueprints())
         jobs.push_back({"models/vehicles/" + s.name + ".glb",
                         [s](const std::string& full) { return BuildPlayerVehicle(s).WriteGlb(full); }});
     jobs.push_back({ParkedVehiclePath(ShowroomNeighbour()), [](const std::string& full) {
                         return BuildPlayerVehicle(ShowroomNeighbour()).WriteGlb(full);
                     }});
-    for (int i = 0; i < static_cast<int>(TrafficCarSpecs().size()); ++i)
+    for (int i = 0; i < static_cast<int>(TrafficCarBlueprints().size()); ++i)
         jobs.push_back({"models/traffic/Car" + std::to_string(i + 1) + ".glb",
                         [i](const std::string& full) { return BuildTrafficCar(i).WriteGlb(full); }});
     for (auto& nm : LifeModels())
@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
                          kit.errors());
             ok = false;
         }
-        for (const auto& s : PlayerVehicleSpecs())
+        for (const auto& s : PlayerVehicleBlueprints())
             written.push_back("templates/vehicles/" + s.name + ".json");
         for (const std::string& t : TrafficTemplatePaths()) written.push_back(t);
         for (const char* t :

@@ -105,16 +105,16 @@ GarageScreens BuildGarageScreens(SceneKit& k, GameObject* canvas, MenuManager* m
                                  GameObject* camera, GameObject* respawn,
                                  const std::vector<GameObject*>& vehicles) {
     GarageScreens out;
-    const auto& specs = PlayerVehicleSpecs();
+    const auto& blueprints = PlayerVehicleBlueprints();
 
     // ---- catalogue
     for (GameObject* v : vehicles) menu->vehicles.push_back(v);
-    for (size_t i = 0; i < specs.size() && i < vehicles.size(); ++i) {
-        menu->vehicleNames.push_back(specs[i].displayName);
-        menu->vehicleMaterial.emplace_back(k.Load<Material>(BodyMaterialPath(specs[i])));
-        menu->vehicleRims.emplace_back(k.Load<Material>(RimsMaterialPath(specs[i])));
+    for (size_t i = 0; i < blueprints.size() && i < vehicles.size(); ++i) {
+        menu->vehicleNames.push_back(blueprints[i].displayName);
+        menu->vehicleMaterial.emplace_back(k.Load<Material>(BodyMaterialPath(blueprints[i])));
+        menu->vehicleRims.emplace_back(k.Load<Material>(RimsMaterialPath(blueprints[i])));
         menu->vehicleLivery.emplace_back(
-            k.Load<Texture2D>("Resources/Livery/Livery-" + std::to_string(specs[i].livery) + ".png"));
+            k.Load<Texture2D>("Resources/Livery/Livery-" + std::to_string(blueprints[i].livery) + ".png"));
     }
     menu->Values = {0, 45000, 60000, 25000, 35000, 50000};
     menu->Values.resize(menu->vehicles.size(), 50000);

@@ -20,8 +20,8 @@ quat FromTo(vec3 a, vec3 b) {
 }
 }  // namespace
 
-const std::vector<VehicleSpec>& PlayerVehicleSpecs() {
-    static const std::vector<VehicleSpec> specs = {
+const std::vector<VehicleBlueprint>& PlayerVehicleBlueprints() {
+    static const std::vector<VehicleBlueprint> blueprints = {
         {"BusKota", "City Bus", 12.0f, 2.50f, 3.10f, 0.32f, 0.50f, 3.05f, -2.95f, false, 0, 0},
         {"BusAntarKota", "Intercity Coach", 12.6f, 2.50f, 3.70f, 0.55f, 0.52f, 3.70f, -2.40f, true, 1, 12},
         {"BusTingkat", "Double-Decker", 11.2f, 2.50f, 4.35f, 0.32f, 0.50f, 3.00f, -2.70f, false, 2, 27},
@@ -29,12 +29,12 @@ const std::vector<VehicleSpec>& PlayerVehicleSpecs() {
         {"BusSekolah", "School Bus", 10.4f, 2.45f, 3.05f, 0.60f, 0.50f, 3.60f, -2.30f, false, 4, 55},
         {"TrukBox", "Box Truck", 9.0f, 2.50f, 3.60f, 0.70f, 0.52f, 2.95f, -2.65f, false, 5, 70},
     };
-    return specs;
+    return blueprints;
 }
 
-const VehicleSpec& ShowroomNeighbour() {
-    static const VehicleSpec coach = [] {
-        VehicleSpec s = PlayerVehicleSpecs()[1];
+const VehicleBlueprint& ShowroomNeighbour() {
+    static const VehicleBlueprint coach = [] {
+        VehicleBlueprint s = PlayerVehicleBlueprints()[1];
         s.livery = 25;
         s.name += "-" + std::to_string(s.livery);
         return s;
@@ -42,7 +42,7 @@ const VehicleSpec& ShowroomNeighbour() {
     return coach;
 }
 
-std::string ParkedVehiclePath(const VehicleSpec& s) {
+std::string ParkedVehiclePath(const VehicleBlueprint& s) {
     return "models/vehicles/" + s.name + ".glb";
 }
 
@@ -105,7 +105,7 @@ namespace {
 
 struct Ctx {
     Model& m;
-    const VehicleSpec& s;
+    const VehicleBlueprint& s;
     int livery, glass, trim, rubber, chrome, steel, seat, plastic, head, tail, ind, strobe;
     float zF, zR;  // body front and rear
     // What the cab lining leaves open: window bands (bottom, top) and door openings (side, rear z, front z).
@@ -113,7 +113,7 @@ struct Ctx {
     std::vector<vec3> doorways;
 };
 
-std::vector<vec2> SideProfile(const VehicleSpec& s, float zF, float zR) {
+std::vector<vec2> SideProfile(const VehicleBlueprint& s, float zF, float zR) {
     float y0 = s.floorY, H = s.height;
     switch (s.style) {
         case 4:  // school bus: a bonnet ahead of the windscreen
@@ -191,7 +191,7 @@ int Door(Ctx& c, const char* name, float side, float zFront, float zBack, float 
 }
 
 void Lamps(Ctx& c) {
-    const VehicleSpec& s = c.s;
+    const VehicleBlueprint& s = c.s;
     float hw = s.width * 0.5f, y = s.floorY + 0.45f;
     if (s.style == 4) y = s.floorY + 0.7f;
     int lamps = c.m.Add("Lamps", 0);
@@ -252,7 +252,7 @@ void Lamps(Ctx& c) {
 }
 
 void Wheels(Ctx& c) {
-    const VehicleSpec& s = c.s;
+    const VehicleBlueprint& s = c.s;
     float r = s.wheelRadius, w = 0.32f, hw = s.width * 0.5f - w * 0.5f + 0.06f;  // tyre face 6 cm proud
     int wheels = c.m.Add("Wheels", 0);
     struct W {
@@ -287,7 +287,7 @@ void Wheels(Ctx& c) {
 }
 
 void BodyKits(Ctx& c) {
-    const VehicleSpec& s = c.s;
+    const VehicleBlueprint& s = c.s;
     float hw = s.width * 0.5f, y = s.floorY;
     int kit = c.m.Add("BodyKit", 0);
     const char* groups[] = {"FrontBumper", "RearBumper", "SideSkirt", "Spoiler"};
@@ -359,7 +359,7 @@ void BodyKits(Ctx& c) {
 // Walls, ceiling and back wall inside the body, so the driver's view shows a cabin rather
 // than the world through the body's culled inner faces. Window bands and doorways stay open.
 void Lining(Ctx& c, int interior, float fy) {
-    const VehicleSpec& s = c.s;
+    const VehicleBlueprint& s = c.s;
     const bool truck = s.style == 5;
     const float hw = s.width * 0.5f - 0.05f;
     const float ceil = truck ? s.floorY + 2.5f : s.height - 0.1f;
@@ -407,7 +407,7 @@ void Lining(Ctx& c, int interior, float fy) {
 }
 
 void Cab(Ctx& c) {
-    const VehicleSpec& s = c.s;
+    const VehicleBlueprint& s = c.s;
     float hw = s.width * 0.5f, fy = s.floorY + 0.12f;
     bool hood = s.style == 4;
     float dashZ = hood ? c.zF - 1.8f : c.zF - 0.45f;
@@ -557,7 +557,7 @@ void Wipers(Ctx& c, float baseY, float zAtBase) {
 
 }  // namespace
 
-Model BuildPlayerVehicle(const VehicleSpec& s) {
+Model BuildPlayerVehicle(const VehicleBlueprint& s) {
     Model m(s.name);
     std::string liv = "Resources/Livery/Livery-" + std::to_string(s.livery) + ".png";
     Ctx c{m,

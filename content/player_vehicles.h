@@ -12,7 +12,8 @@ namespace ew::content {
 // Degrees a wiper arm turns from where it lies parked to upright.
 inline constexpr float kWiperSweep = 80;
 
-struct VehicleSpec {
+// What a player vehicle is built from: its size, wheel layout, body style and livery.
+struct VehicleBlueprint {
     std::string name;  // node and file name
     std::string displayName;
     float length, width, height;  // m
@@ -24,12 +25,12 @@ struct VehicleSpec {
     int livery;                   // default livery picture
 };
 
-const std::vector<VehicleSpec>& PlayerVehicleSpecs();
+const std::vector<VehicleBlueprint>& PlayerVehicleBlueprints();
 // A catalogue vehicle in another livery that stands parked beside the one on show in the
 // showroom; written to ParkedVehiclePath (its name carries the livery number).
-const VehicleSpec& ShowroomNeighbour();
-std::string ParkedVehiclePath(const VehicleSpec& vehicle);
-Model BuildPlayerVehicle(const VehicleSpec& vehicle);
+const VehicleBlueprint& ShowroomNeighbour();
+std::string ParkedVehiclePath(const VehicleBlueprint& vehicle);
+Model BuildPlayerVehicle(const VehicleBlueprint& vehicle);
 
 // One rim of the five styles as a mesh centred on the wheel, lying along x.
 void BuildRim(MeshBuilder& m, int style, float radius, float width, int metal, int dark, float side);

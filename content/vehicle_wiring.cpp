@@ -170,7 +170,7 @@ void WriteLampMaterials(SceneKit& k) {
 }
 
 void WireVehicle(SceneKit& k, GameObject* root, GameObject* modelObj, VehicleController& vc,
-                 const VehicleSpec& s, const Model& model, int carId) {
+                 const VehicleBlueprint& s, const Model& model, int carId) {
     StandIns st{k, model, modelObj, {}};
     for (const char* p : kParts) st.Named(p);
     for (const char* p : kLampRenderers)

@@ -59,8 +59,8 @@ std::map<std::string, Side> Lettering(const ew::Model& model, const std::string&
                 glm::dvec3 cr = glm::cross(e1, e2);
                 double area2 = glm::length(cr);
                 if (area2 < 1e-8) continue;
-                glm::dvec3 n = cr / area2;          // towards the viewer
-                if (std::abs(n.y) > 0.7) continue;  // roofs and floors have no reading direction
+                glm::dvec3 normal = cr / area2;          // towards the viewer
+                if (std::abs(normal.y) > 0.7) continue;  // roofs and floors have no reading direction
                 // The picture's gradients across the face: g.e1 = du1, g.e2 = du2, g in the plane.
                 glm::dvec2 d1 = t[1] - t[0], d2 = t[2] - t[0];
                 double a = glm::dot(e1, e1), b = glm::dot(e1, e2), c = glm::dot(e2, e2), det = a * c - b * b;
@@ -72,10 +72,11 @@ std::map<std::string, Side> Lettering(const ew::Model& model, const std::string&
                 glm::dvec3 gu = grad(d1.x, d2.x), gv = grad(d1.y, d2.y);
                 if (glm::length(gu) < 1e-6 && glm::length(gv) < 1e-6) continue;  // one colour over the face
                 glm::dvec3 up(0, 1, 0);
-                glm::dvec3 right = glm::normalize(glm::cross(up, -n));
-                glm::dvec3 upOnFace = glm::normalize(up - n * glm::dot(up, n));
-                const char* side = std::abs(n.z) >= std::abs(n.x) ? (n.z > 0 ? "front" : "back")
-                                                                  : (n.x > 0 ? "right" : "left");
+                glm::dvec3 right = glm::normalize(glm::cross(up, -normal));
+                glm::dvec3 upOnFace = glm::normalize(up - normal * glm::dot(up, normal));
+                const char* side = std::abs(normal.z) >= std::abs(normal.x)
+                                       ? (normal.z > 0 ? "front" : "back")
+                                       : (normal.x > 0 ? "right" : "left");
                 Side& s = sides[side];
                 s.area += area2 * 0.5;
                 if (glm::dot(gu, right) < 0) s.mirrored += area2 * 0.5;
