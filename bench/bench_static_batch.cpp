@@ -1,5 +1,6 @@
 // Merging the static props of the first chunk: the whole merge at once (what it costs in all),
-// and spread over frames at the batcher's own budget (the longest step is what a frame pays).
+// and spread over the world's frames at the batcher's own budget (the longest frame is what a
+// player could notice).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -29,22 +30,25 @@ void BM_MergeChunk(benchmark::State& state) {
     RegisterGameTypes();
     SceneManager::SetWaitForParse(true);
     StaticBatcher& batcher = StaticBatcher::Get();
-    batcher.frameBudgetMs = 1e9;  // the world's own step stays out of the way: this loop drives it
     double longest = 0;
-    int steps = 0;
+    int frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        // Spread: the world's own step at its budget. At once: the world's step does one small
+        // piece a frame, and Flush the rest.
+        batcher.frameBudgetMs = spread ? StaticBatcher::kFrameBudgetMs : 0;
         SceneManager::LoadScene("Terrain 1", LoadSceneMode::Additive);
         world.Step(1.0 / 60);  // the props start and are queued; the same frame merges nothing
         const long before = batcher.stats().vertices;
         state.ResumeTiming();
         if (spread) {
-            while (true) {
+            // Whole frames of a chunk with nothing else going on: the longest is what the merge adds.
+            while (!batcher.Idle()) {
                 const auto t0 = Clock::now();
-                const bool idle = batcher.Step(StaticBatcher::kFrameBudgetMs);
-                longest = std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-                ++steps;
-                if (idle) break;
+                world.Step(1.0 / 60);
+                longest =
+                    std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+                ++frames;
             }
         } else {
             batcher.Flush();
@@ -56,8 +60,8 @@ void BM_MergeChunk(benchmark::State& state) {
         state.ResumeTiming();
     }
     if (spread) {
-        state.counters["longest_step_ms"] = longest;
-        state.counters["steps"] = static_cast<double>(steps) / static_cast<double>(state.iterations());
+        state.counters["longest_frame_ms"] = longest;
+        state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
     }
 }
 BENCHMARK(BM_MergeChunk)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
