@@ -12,6 +12,7 @@
 #include "palette.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/terrain_collider.h"
+#include "platform/render/static_geometry.h"
 #include "platform/render/terrain.h"
 #include "platform/render/texture2d.h"
 #include "scene/city_manager.h"
@@ -313,6 +314,11 @@ void BuildChunkScene(SceneKit& k, const WorldModel& w, int chunk) {
     k.Begin(name);
     Rng rng(static_cast<uint32_t>(chunk) * 7919u);
     auto ground = [&](float x, float z) { return Ground(w, chunk, x, z); };
+    // Props that stay put for good: the game may draw them merged with their neighbours.
+    auto fixed = [](GameObject* go) {
+        go->AddComponent<StaticGeometry>();
+        return go;
+    };
 
     // ---- ground
     GameObject* terrain = k.Obj("Terrain", nullptr, ChunkGround::Origin(chunk));
@@ -409,8 +415,8 @@ void BuildChunkScene(SceneKit& k, const WorldModel& w, int chunk) {
         for (float x = start; x < start + 320; x += 8)
             for (float s : {-1.0f, 1.0f})
                 // rails along the road, posts on the outer side
-                k.ModelAt("models/scenery/guardrail.glb", pembatas, hwPoint(x, s * 9.6f),
-                          hwYaw(x, true) + (s > 0 ? 180.0f : 0.0f), "Guardrail");
+                fixed(k.ModelAt("models/scenery/guardrail.glb", pembatas, hwPoint(x, s * 9.6f),
+                                hwYaw(x, true) + (s > 0 ? 180.0f : 0.0f), "Guardrail"));
     }
     // World ends: a barrier across the road.
     if (chunk == 1 || chunk == WorldModel::kChunks) {
@@ -418,7 +424,7 @@ void BuildChunkScene(SceneKit& k, const WorldModel& w, int chunk) {
         GameObject* end = k.Obj("Road End", pembatas, hwPoint(x), hwYaw(x, true));
         k.Box(end, {0, 1, 0}, {24, 2, 1});  // across the road
         for (float across = -8; across <= 8; across += 8)
-            k.ModelAt("models/scenery/guardrail.glb", end, {across, 0, 0}, 90, "Guardrail");
+            fixed(k.ModelAt("models/scenery/guardrail.glb", end, {across, 0, 0}, 90, "Guardrail"));
     }
 
     // ---- the city
@@ -428,8 +434,9 @@ void BuildChunkScene(SceneKit& k, const WorldModel& w, int chunk) {
     float cx = city.centre.x, hz = city.centre.z;
     // terminal and stop
     const CityLook& look = CityLookOf(city.number);
-    GameObject* terminalObj = k.ModelAt("models/scenery/" + TerminalModel(city.number) + ".glb", cityRoot,
-                                        city.terminal.position, 180, "Terminal " + city.name);
+    GameObject* terminalObj =
+        fixed(k.ModelAt("models/scenery/" + TerminalModel(city.number) + ".glb", cityRoot,
+                        city.terminal.position, 180, "Terminal " + city.name));
     for (const HallBlock& hb : HallBlocks(look.hall))  // (the model's x is the game's mirrored)
         k.Box(terminalObj, {-hb.centre.x, hb.centre.y, hb.centre.z}, hb.size);
     auto nameOn = [&](GameObject* go, const char* material) {
@@ -443,21 +450,21 @@ void BuildChunkScene(SceneKit& k, const WorldModel& w, int chunk) {
     // main street, where it shows above the roofs from either approach.
     {
         const float lx = cx - 130, lz = hz - 75;
-        GameObject* mark = k.ModelAt("models/scenery/" + LandmarkModel(city.number) + ".glb", cityRoot,
-                                     {lx, ground(lx, lz), lz}, 0, "Landmark " + city.name);
+        GameObject* mark = fixed(k.ModelAt("models/scenery/" + LandmarkModel(city.number) + ".glb", cityRoot,
+                                           {lx, ground(lx, lz), lz}, 0, "Landmark " + city.name));
         if (auto box = ColliderOf(LandmarkModel(city.number))) k.Box(mark, box->first, box->second);
         if (look.landmark == Landmark::NameBoard) nameOn(mark, kLandmarkBoardMaterial);
     }
     // The stop's passengers and their zone come with the game scene's stop at the origin only.
-    k.ModelAt("models/scenery/sign_stop.glb", cityRoot, city.stop.position + vec3(14, 0, 3.2f), 180,
-              "Stop Sign");
+    fixed(k.ModelAt("models/scenery/sign_stop.glb", cityRoot, city.stop.position + vec3(14, 0, 3.2f), 180,
+                    "Stop Sign"));
     // buildings along both streets, facing them
     auto place = [&](vec3 p, float yaw, bool downtown) {
         if (w.DistanceToRoad(p.x, p.z) < 4) return;
         const std::vector<std::string>& kinds = downtown ? look.offices : look.houses;
         const std::string& kind = kinds[static_cast<size_t>(rng.Int(static_cast<int>(kinds.size())))];
-        GameObject* b =
-            k.ModelAt("models/scenery/" + kind + ".glb", cityRoot, {p.x, ground(p.x, p.z), p.z}, yaw, kind);
+        GameObject* b = fixed(
+            k.ModelAt("models/scenery/" + kind + ".glb", cityRoot, {p.x, ground(p.x, p.z), p.z}, yaw, kind));
         if (auto box = ColliderOf(kind)) k.Box(b, box->first, box->second);
     };
     for (float d = 24; d < 290; d += 26) {
@@ -482,16 +489,17 @@ void BuildChunkScene(SceneKit& k, const WorldModel& w, int chunk) {
         float len = glm::distance(side.from, side.to), fwdYaw = std::atan2(f.x, f.z) * 57.29578f;
         float lampYaw = fwdYaw + (side.side > 0 ? -90.0f : 90.0f);  // the arm reaches back over the road
         for (float d = side.side > 0 ? 10.0f : 30.0f; d < len - 5; d += 40)
-            AddLampLight(k, k.ModelAt("models/scenery/street_lamp.glb", cityRoot,
-                                      side.from + f * d + r * (side.side * lampAt), lampYaw, "Street Lamp"));
+            AddLampLight(
+                k, fixed(k.ModelAt("models/scenery/street_lamp.glb", cityRoot,
+                                   side.from + f * d + r * (side.side * lampAt), lampYaw, "Street Lamp")));
         // A bus shelter on the long sides, between two lamps, with a bay kept clear before it.
         float bay0 = -1, bay1 = -1;
         if (len > 250) {
             float at = side.side > 0 ? 110.0f : 90.0f;
             vec3 toRoad = r * static_cast<float>(-side.side);
-            k.ModelAt("models/scenery/bus_stop.glb", cityRoot,
-                      side.from + f * at + r * (side.side * 9.6f) + vec3(0, 0.17f, 0),
-                      std::atan2(toRoad.x, toRoad.z) * 57.29578f, "Bus Shelter");
+            fixed(k.ModelAt("models/scenery/bus_stop.glb", cityRoot,
+                            side.from + f * at + r * (side.side * 9.6f) + vec3(0, 0.17f, 0),
+                            std::atan2(toRoad.x, toRoad.z) * 57.29578f, "Bus Shelter"));
             bay0 = at - 8, bay1 = at + 8;
         }
         float carYaw = side.side > 0 ? fwdYaw + 180 : fwdYaw;
@@ -509,8 +517,8 @@ void BuildChunkScene(SceneKit& k, const WorldModel& w, int chunk) {
             }
             vec3 p = side.from + f * (d + c.length * 0.5f) + r * (side.side * StreetSide::kParkAt);
             std::string car = "Car" + std::to_string(kind + 1);
-            GameObject* g = k.ModelAt("models/traffic/" + car + ".glb", parked, p + vec3(0, 0.02f, 0),
-                                      carYaw + rng.Range(-2, 2), car);
+            GameObject* g = fixed(k.ModelAt("models/traffic/" + car + ".glb", parked, p + vec3(0, 0.02f, 0),
+                                            carYaw + rng.Range(-2, 2), car));
             if (auto box = ColliderOf(car)) k.Box(g, box->first, box->second);
             d += c.length + rng.Range(0.8f, 2.5f);
         }
@@ -532,10 +540,11 @@ void BuildChunkScene(SceneKit& k, const WorldModel& w, int chunk) {
     // ---- fuel stations and cargo places
     for (const Place& f : w.fuelStations) {
         if (f.chunk != chunk) continue;
-        GameObject* st = k.ModelAt("models/scenery/fuel_station.glb", nullptr, f.position, 180, f.name);
+        GameObject* st =
+            fixed(k.ModelAt("models/scenery/fuel_station.glb", nullptr, f.position, 180, f.name));
         k.Zone("POM", "POM", st, {0, 0, 0}, 0, {16, 3, 10});
-        k.ModelAt("models/scenery/sign_fuel.glb", nullptr, hwPoint(f.position.x - 260, 10.5f),
-                  hwYaw(f.position.x, true) + 180, "Fuel Sign");
+        fixed(k.ModelAt("models/scenery/sign_fuel.glb", nullptr, hwPoint(f.position.x - 260, 10.5f),
+                        hwYaw(f.position.x, true) + 180, "Fuel Sign"));
     }
     for (const Place& g : w.cargoPlaces) {
         if (g.chunk != chunk) continue;

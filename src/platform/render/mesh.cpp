@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+
 #include "platform/core/log.h"
 #include "platform/render/graphics.h"
 
@@ -35,6 +37,21 @@ void Mesh::SetTriangles(std::vector<uint32_t> indices, int submesh) {
         }
     indices.resize(indices.size() / 3 * 3);
     submeshes_[static_cast<size_t>(submesh)] = std::move(indices);
+    MarkChanged();
+}
+
+void Mesh::SetSubMeshes(std::vector<std::vector<uint32_t>> perSubMesh) {
+    const size_t n = vertices.size();
+    for (size_t s = 0; s < perSubMesh.size(); ++s) {
+        std::vector<uint32_t>& indices = perSubMesh[s];
+        if (std::any_of(indices.begin(), indices.end(), [&](uint32_t i) { return i >= n; })) {
+            Debug::LogError("Mesh \"{}\": a triangle index is past the {} vertices; sub-mesh {} left empty",
+                            name_, n, s);
+            indices.clear();
+        }
+        indices.resize(indices.size() / 3 * 3);
+    }
+    submeshes_ = std::move(perSubMesh);
     MarkChanged();
 }
 

@@ -26,6 +26,8 @@ public:
         MarkChanged();
     }
     void SetTriangles(std::vector<uint32_t> indices, int submesh = 0);
+    // Every sub-mesh at once (one pass over the vertices instead of one per sub-mesh).
+    void SetSubMeshes(std::vector<std::vector<uint32_t>> perSubMesh);
     const std::vector<uint32_t>& GetTriangles(int submesh = 0) const;
     // All sub-meshes in one list.
     std::vector<uint32_t> triangles() const;

@@ -7,6 +7,8 @@
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/static_batch.h"
+#include "platform/render/static_geometry.h"
 #include "platform/render/terrain.h"
 
 namespace ew {
@@ -24,6 +26,8 @@ void RegisterRenderTypes() {
     TypeRegistry::Register<Camera>("Camera");
     TypeRegistry::Register<Light>("Light");
     TypeRegistry::Register<Terrain>("Terrain");
+    TypeRegistry::Register<StaticGeometry>("StaticGeometry");
+    TypeRegistry::Register<StaticBatch>("StaticBatch");
 }
 
 }  // namespace ew
