@@ -84,7 +84,7 @@ std::optional<std::pair<vec3, vec3>> ColliderOf(const std::string& file) {
             if (!e.is_object() || !e.contains("collider")) continue;
             t[nm.file] = {v(e["collider"]["center"]), v(e["collider"]["size"])};
         }
-        for (size_t i = 0; i < TrafficCarSpecs().size(); ++i) {
+        for (size_t i = 0; i < TrafficCarBlueprints().size(); ++i) {
             const nlohmann::json e = BuildTrafficCar(static_cast<int>(i)).node(0).extras;
             t["Car" + std::to_string(i + 1)] = {v(e["collider"]["center"]), v(e["collider"]["size"])};
         }
@@ -343,7 +343,7 @@ void BuildChunkScene(SceneKit& k, const WorldModel& w, int chunk) {
                      {"East", {s + t * 0.5f, cy, s * 0.5f}, {t, h, s + 2 * t}},
                      {"South", {s * 0.5f, cy, -t * 0.5f}, {s + 2 * t, h, t}},
                      {"North", {s * 0.5f, cy, s + t * 0.5f}, {s + 2 * t, h, t}}};
-        for (const Wall& w : walls) k.Box(k.Obj(w.name, edge, w.centre), vec3(0), w.size);
+        for (const Wall& wall : walls) k.Box(k.Obj(wall.name, edge, wall.centre), vec3(0), wall.size);
     }
     k.ModelAt(ChunkModel(chunk, false), nullptr, vec3(0), 0, "Roads", true);
     if (ChunkHasExtras(w, chunk)) k.ModelAt(ChunkModel(chunk, true), nullptr, vec3(0), 0, "Water and Rails");
@@ -430,7 +430,8 @@ void BuildChunkScene(SceneKit& k, const WorldModel& w, int chunk) {
     const CityLook& look = CityLookOf(city.number);
     GameObject* terminalObj = k.ModelAt("models/scenery/" + TerminalModel(city.number) + ".glb", cityRoot,
                                         city.terminal.position, 180, "Terminal " + city.name);
-    k.Box(terminalObj, {0, 3.2f, -9}, {30, 6.4f, 10});
+    for (const HallBlock& hb : HallBlocks(look.hall))  // (the model's x is the game's mirrored)
+        k.Box(terminalObj, {-hb.centre.x, hb.centre.y, hb.centre.z}, hb.size);
     auto nameOn = [&](GameObject* go, const char* material) {
         auto* st = go->AddComponent<SignText>();
         st->text = city.name;
@@ -500,7 +501,7 @@ void BuildChunkScene(SceneKit& k, const WorldModel& w, int chunk) {
                 continue;
             }
             const int kind = kParkedKinds[rng.Int(static_cast<int>(std::size(kParkedKinds)))];
-            const CarSpec& c = TrafficCarSpecs()[static_cast<size_t>(kind)];
+            const TrafficCarBlueprint& c = TrafficCarBlueprints()[static_cast<size_t>(kind)];
             if (d + c.length > len - 12) break;
             if (d < bay1 && d + c.length > bay0) {
                 d = bay1;

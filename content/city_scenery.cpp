@@ -1,5 +1,7 @@
 #include "city_scenery.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "city_looks.h"
@@ -53,24 +55,64 @@ Model CityTerminal(int city) {
             c.AddBox(vec3(0, 5.0f, 0.25f), vec3(40, 0.75f, 5.0f), roof, 0.05f);
             c.AddBox(vec3(0, 5.6f, 0.25f), vec3(40, 0.5f, 1.6f), roof, 0.05f);
             break;
-        case Canopy::Arched:  // a barrel vault over the bays
+        case Canopy::Arched: {  // a shallow barrel vault over the bays, rising 1.4 m from its eaves
             c.AddBox(vec3(0, 4.45f, 0.25f), vec3(40, 0.2f, 8.5f), steel);
-            c.AddCylinder(vec3(0, 4.5f, 0.25f), vec3(1, 0, 0), 4.2f, 40, 16, roof, true);
+            const float half = 4.25f, rise = 1.4f, r = (half * half + rise * rise) / (2 * rise);
+            const float cy = 4.55f + rise - r, a0 = std::asin(half / r);
+            const int n = 10;
+            for (int i = 0; i < n; ++i) {
+                const float t0 = -a0 + 2 * a0 * static_cast<float>(i) / n,
+                            t1 = -a0 + 2 * a0 * static_cast<float>(i + 1) / n;
+                const vec3 p0(0, cy + r * std::cos(t0), 0.25f + r * std::sin(t0)),
+                    p1(0, cy + r * std::cos(t1), 0.25f + r * std::sin(t1));
+                const vec3 out = glm::normalize(vec3(0, std::cos((t0 + t1) / 2), std::sin((t0 + t1) / 2)));
+                const std::vector<vec3> quad = {p0 - vec3(20, 0, 0), p0 + vec3(20, 0, 0), p1 + vec3(20, 0, 0),
+                                                p1 - vec3(20, 0, 0)};
+                c.AddOriented(quad, out, roof);   // seen from above
+                c.AddOriented(quad, -out, roof);  // and from the platform under it
+            }
             break;
+        }
         case Canopy::Sawtooth:  // a row of tilted roof lights
             c.AddBox(vec3(0, 4.45f, 0.25f), vec3(40, 0.2f, 8.5f), roof, 0.03f);
             for (int i = 0; i < 8; ++i) c.AddCone(vec3(-17.5f + i * 5, 4.55f, 0.25f), 2.6f, 1.8f, 4, roof);
             break;
     }
     MeshBuilder& h = m.Mesh(m.Add("Hall", 0));
-    h.AddBox(vec3(0, 3.2f, -9), vec3(30, 6.4f, 10), walls, 0.1f);
-    h.AddBox(vec3(0, 6.55f, -9), vec3(30.4f, 0.3f, 10.4f), roof, 0.05f);
-    h.AddBox(vec3(0, 1.6f, -3.99f), vec3(10, 3.0f, 0.05f), glass);
-    for (float x : {-11.0f, 11.0f}) h.AddBox(vec3(x, 2.2f, -3.99f), vec3(5, 1.6f, 0.05f), glass);
-    for (int i = 0; i < 5; ++i) h.AddBox(vec3(-14 + i * 7, 0.65f, 0.5f), vec3(2.0f, 0.1f, 0.5f), bench);
+    const std::vector<HallBlock> blocks = HallBlocks(look.hall);
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const HallBlock& hb = blocks[i];
+        const float top = hb.centre.y + hb.size.y / 2, front = hb.centre.z + hb.size.z / 2;
+        // the roof's edge, a little proud of the walls
+        h.AddBox(vec3(hb.centre.x, top + 0.15f, hb.centre.z), vec3(hb.size.x + 0.4f, 0.3f, hb.size.z + 0.4f),
+                 roof, 0.05f);
+        if (hb.glazed) {  // a band of roof lights between corner posts
+            h.AddBox(hb.centre, hb.size - vec3(0.1f, 0, 0.1f), glass);
+            for (float sx : {-1.0f, 1.0f})
+                for (float sz : {-1.0f, 1.0f})
+                    h.AddBox(hb.centre + vec3(sx * (hb.size.x / 2 - 0.15f), 0, sz * (hb.size.z / 2 - 0.15f)),
+                             vec3(0.3f, hb.size.y, 0.3f), walls);
+            continue;
+        }
+        h.AddBox(hb.centre, hb.size, walls, 0.1f);
+        // windows along the front, clear of the entrance and the name board on the first block
+        for (float row : {2.2f, 5.4f}) {
+            if (row + 1.2f > top - 0.3f) break;
+            const int n = static_cast<int>((hb.size.x - 8) / 6.5f) + 1;  // 5 m panes, 1.5 m clear of the ends
+            for (int k = 0; k < n; ++k) {
+                const float x = hb.centre.x + (static_cast<float>(k) - static_cast<float>(n - 1) / 2) * 6.5f;
+                if (i == 0 && std::abs(x) < (row < 3 ? 8.0f : 6.5f)) continue;
+                h.AddBox(vec3(x, row, front + 0.01f), vec3(5, 1.6f, 0.05f), glass);
+            }
+        }
+    }
+    h.AddBox(vec3(0, 1.6f, kHallFront + 0.01f), vec3(10, 3.0f, 0.05f), glass);  // the entrance
+    for (int i = 0; i < 5; ++i) b.AddBox(vec3(-14 + i * 7, 0.65f, 0.5f), vec3(2.0f, 0.1f, 0.5f), bench);
     if (look.hallTower) {
-        h.AddBox(vec3(-12, 6.5f, -10), vec3(4, 13, 4), walls, 0.08f);
-        h.AddCone(vec3(-12, 13, -10), 3.0f, 3.0f, 4, roof);
+        const HallShape& hs = look.hall;
+        const float x = -(hs.width / 2 - 3), z = kHallFront - 6, tall = std::max(13.0f, hs.height + 5);
+        h.AddBox(vec3(x, tall / 2, z), vec3(4, tall, 4), walls, 0.08f);
+        h.AddCone(vec3(x, tall, z), 3.0f, 3.0f, 4, roof);
     }
     // The city's name over the entrance, painted at run time.
     NameBoard(m.Mesh(m.Add("NameBoard", 0)), vec3(0, 4.75f, -3.8f), 7.0f, 2.2f, roof, face);

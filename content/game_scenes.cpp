@@ -47,24 +47,24 @@ using namespace ui;
 struct Mass {
     float kg, comY;
 };
-Mass MassOf(int style) {
+Mass MassOf(VehicleStyle style) {
     switch (style) {
-        case 1:
-            return {14500, 1.1f};  // coach
-        case 2:
-            return {15500, 1.35f};  // double-decker
-        case 3:
-            return {3800, 0.75f};  // minibus
-        case 4:
-            return {10500, 1.0f};  // school bus
-        case 5:
-            return {9500, 1.0f};  // truck
+        case VehicleStyle::Coach:
+            return {14500, 1.1f};
+        case VehicleStyle::DoubleDecker:
+            return {15500, 1.35f};
+        case VehicleStyle::Minibus:
+            return {3800, 0.75f};
+        case VehicleStyle::SchoolBus:
+            return {10500, 1.0f};
+        case VehicleStyle::Truck:
+            return {9500, 1.0f};
         default:
             return {12000, 1.0f};
     }
 }
 
-GameObject* VehicleTemplate(SceneKit& k, const VehicleSpec& s, int carId) {
+GameObject* VehicleTemplate(SceneKit& k, const VehicleBlueprint& s, int carId) {
     const Model model = BuildPlayerVehicle(s);
     GameObject* root = k.Obj(s.name);
     root->SetTag("Player");
@@ -80,7 +80,7 @@ GameObject* VehicleTemplate(SceneKit& k, const VehicleSpec& s, int carId) {
           {s.width + 0.2f, s.height - clearance, s.length + 0.2f}, true);
 
     auto* vc = root->AddComponent<VehicleController>();
-    bool light = s.style == 3;
+    bool light = s.style == VehicleStyle::Minibus;
     vc->settings = light ? VehicleSettings::Minibus() : VehicleSettings::CityBus();
     const float travel = light ? 0.22f : 0.3f;
     const float track = s.width * 0.5f - 0.22f;
@@ -179,7 +179,7 @@ std::vector<GameObject*> BuildVehicleTemplates(SceneKit& k) {
     std::vector<GameObject*> out;
     WriteLampMaterials(k);
     int carId = 0;
-    for (const VehicleSpec& s : PlayerVehicleSpecs()) {
+    for (const VehicleBlueprint& s : PlayerVehicleBlueprints()) {
         k.Begin("Template " + s.name);
         GameObject* t =
             k.SaveTemplate(VehicleTemplate(k, s, carId++), "templates/vehicles/" + s.name + ".json");
@@ -291,13 +291,15 @@ void BuildMenuScene(SceneKit& k, const WorldModel& w, const std::vector<GameObje
     Lighting(k, 40, 140);
     // The showroom: the bus stands at a terminal, the camera looks at its front left.
     GameObject* respawn = k.Obj("RespawnPoint", nullptr, {0, 0.25f, 0}, 0);
-    k.ModelAt("models/scenery/bus_terminal.glb", nullptr, {2, 0, -9}, 0, "Showroom Terminal");
-    k.ModelAt("models/scenery/tree_2.glb", nullptr, {-14, 0, -6}, 30, "Tree");
-    k.ModelAt("models/scenery/tree_1.glb", nullptr, {16, 0, -10}, 80, "Tree");
-    k.ModelAt("models/scenery/street_lamp.glb", nullptr, {-8, 0, 4}, 90, "Street Lamp");
-    // A catalogue vehicle in another livery stands in the next bay, like a depot line-up.
-    k.ModelAt(ParkedVehiclePath(ShowroomNeighbour()), nullptr, {4.6f, 0.02f, 3.0f}, 0,
-              "Parked " + ShowroomNeighbour().name);
+    std::vector<GameObject*> props = {
+        k.ModelAt("models/scenery/bus_terminal.glb", nullptr, {2, 0, -9}, 0, "Showroom Terminal"),
+        k.ModelAt("models/scenery/tree_2.glb", nullptr, {-14, 0, -6}, 30, "Tree"),
+        k.ModelAt("models/scenery/tree_1.glb", nullptr, {16, 0, -10}, 80, "Tree"),
+        // A catalogue vehicle in another livery stands in the next bay, like a depot line-up.
+        k.ModelAt(ParkedVehiclePath(ShowroomNeighbour()), nullptr, {4.6f, 0.02f, 3.0f}, 0,
+                  "Parked " + ShowroomNeighbour().name)};
+    k.ModelAt("models/scenery/street_lamp.glb", nullptr, {-8, 0, 4}, 90,
+              "Street Lamp");  // thin: it may cross
     GameObject* camObj = k.Obj("Main Camera", nullptr, {-10, 2.8f, 15}, 0);
     camObj->transform()->SetLocalEulerAngles({4.8f, 134, 0});
     camObj->SetTag("MainCamera");
@@ -356,7 +358,7 @@ void BuildMenuScene(SceneKit& k, const WorldModel& w, const std::vector<GameObje
                               {0, 1}, {40.0f + c * 250, -205.0f - r * 170}, {230, 90}),
                          kNavyLight, settingRows[r][c], 32, menu, settingMethods[r][c]);
     }
-    GarageScreens screens = BuildGarageScreens(k, canvas, menu, settings, camObj, respawn, vehicles);
+    GarageScreens screens = BuildGarageScreens(k, canvas, menu, settings, camObj, respawn, vehicles, props);
     GameObject* garage = screens.garage;
     GameObject* custom = screens.custom;
     custom->SetActive(false);

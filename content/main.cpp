@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "chunk_scenes.h"
+#include "city_scenery.h"
 #include "game/register_game.h"
 #include "game_scenes.h"
 #include "image.h"
@@ -75,16 +76,19 @@ void Previews(const std::string& assets, const std::string& dir) {
         for (auto& [m, pose] : models) pv.Draw(m, cam, img, pose.first, pose.second);
         img.WritePng(dir + "/" + name + ".png");
     };
-    const auto& specs = PlayerVehicleSpecs();
-    for (const auto& s : specs) {
+    const auto& blueprints = PlayerVehicleBlueprints();
+    for (const auto& s : blueprints) {
         Model m = BuildPlayerVehicle(s);
         shot(s.name + "_front_left", {{m, {vec3(0), 0}}}, {{-10, 4, 12}, {0, 1.5f, 0}, 40});
         shot(s.name + "_rear_right", {{m, {vec3(0), 0}}}, {{10, 4.5f, -12}, {0, 1.5f, 0}, 40});
     }
     shot("garage_two_buses",
-         {{BuildPlayerVehicle(specs[0]), {vec3(-2.2f, 0, 0), 0}},
-          {BuildPlayerVehicle(specs[1]), {vec3(2.2f, 0, 1), 0}}},
+         {{BuildPlayerVehicle(blueprints[0]), {vec3(-2.2f, 0, 0), 0}},
+          {BuildPlayerVehicle(blueprints[1]), {vec3(2.2f, 0, 1), 0}}},
          {{-3, 3.5f, 16}, {0, 1.6f, 0}, 45});
+    for (int c = 1; c <= 8; ++c)
+        shot("terminal_" + std::to_string(c), {{CityTerminal(c), {vec3(0), 0}}},
+             {{-28, 16, 34}, {0, 3, -8}, 45});
     std::vector<std::pair<Model, std::pair<vec3, float>>> cars;
     for (int i = 0; i < 20; ++i)
         cars.push_back({BuildTrafficCar(i), {vec3((i % 5) * 5.5f - 11, 0, (i / 5) * 14.0f - 20), 0}});
@@ -139,13 +143,13 @@ int main(int argc, char** argv) {
                             return fs::exists(full);
                         }});
     }
-    for (const auto& s : PlayerVehicleSpecs())
+    for (const auto& s : PlayerVehicleBlueprints())
         jobs.push_back({"models/vehicles/" + s.name + ".glb",
                         [s](const std::string& full) { return BuildPlayerVehicle(s).WriteGlb(full); }});
     jobs.push_back({ParkedVehiclePath(ShowroomNeighbour()), [](const std::string& full) {
                         return BuildPlayerVehicle(ShowroomNeighbour()).WriteGlb(full);
                     }});
-    for (int i = 0; i < static_cast<int>(TrafficCarSpecs().size()); ++i)
+    for (int i = 0; i < static_cast<int>(TrafficCarBlueprints().size()); ++i)
         jobs.push_back({"models/traffic/Car" + std::to_string(i + 1) + ".glb",
                         [i](const std::string& full) { return BuildTrafficCar(i).WriteGlb(full); }});
     for (auto& nm : LifeModels())
@@ -209,7 +213,7 @@ int main(int argc, char** argv) {
                          kit.errors());
             ok = false;
         }
-        for (const auto& s : PlayerVehicleSpecs())
+        for (const auto& s : PlayerVehicleBlueprints())
             written.push_back("templates/vehicles/" + s.name + ".json");
         for (const std::string& t : TrafficTemplatePaths()) written.push_back(t);
         for (const char* t :

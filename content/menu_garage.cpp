@@ -6,6 +6,7 @@
 #include "frontend/camera_menu.h"
 #include "frontend/custom_car.h"
 #include "frontend/menu_manager.h"
+#include "frontend/showroom_clear_view.h"
 #include "frontend/t_front_bumper_selection.h"
 #include "frontend/t_money.h"
 #include "frontend/t_rear_bumper_selection.h"
@@ -103,18 +104,19 @@ struct KindTab {
 
 GarageScreens BuildGarageScreens(SceneKit& k, GameObject* canvas, MenuManager* menu, GameObject* settings,
                                  GameObject* camera, GameObject* respawn,
-                                 const std::vector<GameObject*>& vehicles) {
+                                 const std::vector<GameObject*>& vehicles,
+                                 const std::vector<GameObject*>& props) {
     GarageScreens out;
-    const auto& specs = PlayerVehicleSpecs();
+    const auto& blueprints = PlayerVehicleBlueprints();
 
     // ---- catalogue
     for (GameObject* v : vehicles) menu->vehicles.push_back(v);
-    for (size_t i = 0; i < specs.size() && i < vehicles.size(); ++i) {
-        menu->vehicleNames.push_back(specs[i].displayName);
-        menu->vehicleMaterial.emplace_back(k.Load<Material>(BodyMaterialPath(specs[i])));
-        menu->vehicleRims.emplace_back(k.Load<Material>(RimsMaterialPath(specs[i])));
+    for (size_t i = 0; i < blueprints.size() && i < vehicles.size(); ++i) {
+        menu->vehicleNames.push_back(blueprints[i].displayName);
+        menu->vehicleMaterial.emplace_back(k.Load<Material>(BodyMaterialPath(blueprints[i])));
+        menu->vehicleRims.emplace_back(k.Load<Material>(RimsMaterialPath(blueprints[i])));
         menu->vehicleLivery.emplace_back(
-            k.Load<Texture2D>("Resources/Livery/Livery-" + std::to_string(specs[i].livery) + ".png"));
+            k.Load<Texture2D>("Resources/Livery/Livery-" + std::to_string(blueprints[i].livery) + ".png"));
     }
     menu->Values = {0, 45000, 60000, 25000, 35000, 50000};
     menu->Values.resize(menu->vehicles.size(), 50000);
@@ -133,6 +135,10 @@ GarageScreens BuildGarageScreens(SceneKit& k, GameObject* canvas, MenuManager* m
     orbit->distanceMax = 26;
     orbit->AutoRotate = true;
     orbit->orbitingSpeed = 0.1f;
+    // Turning by itself, the camera passes behind the parked coach, the trees and the terminal:
+    // whichever of them comes before the vehicle steps out of the picture meanwhile.
+    auto* clear = camera->AddComponent<ShowroomClearView>();
+    for (GameObject* p : props) clear->props.emplace_back(p);
 
     // ---- the garage: arrows either side of the vehicle, its card at the bottom, BUY or DRIVE
     RectTransform* g = k.UiStretch("CanvasGarage", canvas);

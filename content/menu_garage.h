@@ -21,9 +21,11 @@ struct GarageScreens {
 };
 
 // `canvas` is the menu's canvas, `settings` the settings panel (its buttons get their marks),
-// `camera` the menu's camera, `respawn` where the showroom vehicle stands.
+// `camera` the menu's camera, `respawn` where the showroom vehicle stands, `props` the showroom's
+// props, hidden while they stand between the camera and the vehicle.
 GarageScreens BuildGarageScreens(SceneKit& kit, GameObject* canvas, MenuManager* menu, GameObject* settings,
                                  GameObject* camera, GameObject* respawn,
-                                 const std::vector<GameObject*>& vehicles);
+                                 const std::vector<GameObject*>& vehicles,
+                                 const std::vector<GameObject*>& props);
 
 }  // namespace ew::content

@@ -8,6 +8,7 @@ namespace ew::content {
 
 namespace {
 constexpr float kPi = 3.14159265358979f;
+constexpr float kEyePitch = 6;  // degrees down from level
 quat AxisAngle(vec3 axis, float deg) {
     return glm::angleAxis(glm::radians(deg), glm::normalize(axis));
 }
@@ -18,23 +19,30 @@ quat FromTo(vec3 a, vec3 b) {
     if (d < -0.9999f) return glm::angleAxis(kPi, std::abs(a.x) < 0.9f ? vec3(1, 0, 0) : vec3(0, 1, 0));
     return glm::normalize(quat(1 + d, c.x, c.y, c.z));
 }
+// The buses, with the engine at the back and a destination sign over the windscreen.
+bool RearEngined(VehicleStyle style) {
+    return style != VehicleStyle::SchoolBus && style != VehicleStyle::Truck;
+}
 }  // namespace
 
-const std::vector<VehicleSpec>& PlayerVehicleSpecs() {
-    static const std::vector<VehicleSpec> specs = {
-        {"BusKota", "City Bus", 12.0f, 2.50f, 3.10f, 0.32f, 0.50f, 3.05f, -2.95f, false, 0, 0},
-        {"BusAntarKota", "Intercity Coach", 12.6f, 2.50f, 3.70f, 0.55f, 0.52f, 3.70f, -2.40f, true, 1, 12},
-        {"BusTingkat", "Double-Decker", 11.2f, 2.50f, 4.35f, 0.32f, 0.50f, 3.00f, -2.70f, false, 2, 27},
-        {"BusMini", "Minibus", 7.4f, 2.20f, 2.85f, 0.42f, 0.42f, 2.10f, -1.90f, false, 3, 41},
-        {"BusSekolah", "School Bus", 10.4f, 2.45f, 3.05f, 0.60f, 0.50f, 3.60f, -2.30f, false, 4, 55},
-        {"TrukBox", "Box Truck", 9.0f, 2.50f, 3.60f, 0.70f, 0.52f, 2.95f, -2.65f, false, 5, 70},
+const std::vector<VehicleBlueprint>& PlayerVehicleBlueprints() {
+    using enum VehicleStyle;
+    static const std::vector<VehicleBlueprint> blueprints = {
+        {"BusKota", "City Bus", 12.0f, 2.50f, 3.10f, 0.32f, 0.50f, 3.05f, -2.95f, false, CityBus, 0},
+        {"BusAntarKota", "Intercity Coach", 12.6f, 2.50f, 3.70f, 0.55f, 0.52f, 3.70f, -2.40f, true, Coach,
+         12},
+        {"BusTingkat", "Double-Decker", 11.2f, 2.50f, 4.35f, 0.32f, 0.50f, 3.00f, -2.70f, false, DoubleDecker,
+         27},
+        {"BusMini", "Minibus", 7.4f, 2.20f, 2.85f, 0.42f, 0.42f, 2.10f, -1.90f, false, Minibus, 41},
+        {"BusSekolah", "School Bus", 10.4f, 2.45f, 3.05f, 0.60f, 0.50f, 3.60f, -2.30f, false, SchoolBus, 55},
+        {"TrukBox", "Box Truck", 9.0f, 2.50f, 3.60f, 0.70f, 0.52f, 2.95f, -2.65f, false, Truck, 70},
     };
-    return specs;
+    return blueprints;
 }
 
-const VehicleSpec& ShowroomNeighbour() {
-    static const VehicleSpec coach = [] {
-        VehicleSpec s = PlayerVehicleSpecs()[1];
+const VehicleBlueprint& ShowroomNeighbour() {
+    static const VehicleBlueprint coach = [] {
+        VehicleBlueprint s = PlayerVehicleBlueprints()[1];
         s.livery = 25;
         s.name += "-" + std::to_string(s.livery);
         return s;
@@ -42,7 +50,7 @@ const VehicleSpec& ShowroomNeighbour() {
     return coach;
 }
 
-std::string ParkedVehiclePath(const VehicleSpec& s) {
+std::string ParkedVehiclePath(const VehicleBlueprint& s) {
     return "models/vehicles/" + s.name + ".glb";
 }
 
@@ -105,7 +113,7 @@ namespace {
 
 struct Ctx {
     Model& m;
-    const VehicleSpec& s;
+    const VehicleBlueprint& s;
     int livery, glass, trim, rubber, chrome, steel, seat, plastic, head, tail, ind, strobe;
     float zF, zR;  // body front and rear
     // What the cab lining leaves open: window bands (bottom, top) and door openings (side, rear z, front z).
@@ -113,10 +121,10 @@ struct Ctx {
     std::vector<vec3> doorways;
 };
 
-std::vector<vec2> SideProfile(const VehicleSpec& s, float zF, float zR) {
+std::vector<vec2> SideProfile(const VehicleBlueprint& s, float zF, float zR) {
     float y0 = s.floorY, H = s.height;
     switch (s.style) {
-        case 4:  // school bus: a bonnet ahead of the windscreen
+        case VehicleStyle::SchoolBus:  // a bonnet ahead of the windscreen
             return {{zR, y0},
                     {zF, y0},
                     {zF, y0 + 1.05f},
@@ -126,14 +134,14 @@ std::vector<vec2> SideProfile(const VehicleSpec& s, float zF, float zR) {
                     {zF - 1.95f, H},
                     {zR + 0.25f, H},
                     {zR, H - 0.2f}};
-        case 5:  // truck: cab only (the box is a separate part)
+        case VehicleStyle::Truck:  // cab only (the box is a separate part)
             return {{zF - 2.3f, y0},         {zF, y0},
                     {zF, y0 + 1.1f},         {zF - 0.15f, y0 + 2.3f},
                     {zF - 0.45f, y0 + 2.6f}, {zF - 2.3f, y0 + 2.6f}};
-        case 1:
+        case VehicleStyle::Coach:
             return {{zR, y0},       {zF, y0},        {zF, y0 + 1.0f}, {zF - 0.35f, H - 0.25f},
                     {zF - 0.8f, H}, {zR + 0.35f, H}, {zR, H - 0.3f}};
-        case 3:
+        case VehicleStyle::Minibus:
             return {{zR, y0},
                     {zF, y0},
                     {zF, y0 + 0.75f},
@@ -191,9 +199,9 @@ int Door(Ctx& c, const char* name, float side, float zFront, float zBack, float 
 }
 
 void Lamps(Ctx& c) {
-    const VehicleSpec& s = c.s;
+    const VehicleBlueprint& s = c.s;
     float hw = s.width * 0.5f, y = s.floorY + 0.45f;
-    if (s.style == 4) y = s.floorY + 0.7f;
+    if (s.style == VehicleStyle::SchoolBus) y = s.floorY + 0.7f;
     int lamps = c.m.Add("Lamps", 0);
     int front = c.m.Add("Lampu_Depan", lamps);
     int rear = c.m.Add("Lampu_Belakang", lamps);
@@ -235,8 +243,10 @@ void Lamps(Ctx& c) {
     // The roof light bar: one long lens whose faces each take a whole frame of the strobe
     // sheet; the strip: small flashers either side of the grille. Both show the strobe
     // materials; the housing stays black.
-    float top = s.style == 5 ? s.floorY + 2.6f : s.height;
-    float zs = s.style == 4 ? c.zF - 2.0f : (s.style == 5 ? c.zF - 0.6f : c.zF - 0.6f);
+    float top = s.style == VehicleStyle::Truck ? s.floorY + 2.6f : s.height;
+    float zs = s.style == VehicleStyle::SchoolBus
+                   ? c.zF - 2.0f
+                   : (s.style == VehicleStyle::Truck ? c.zF - 0.6f : c.zF - 0.6f);
     c.m.Mesh(c.m.Add("StroboBase", lamps))
         .AddBox(vec3(0, top + 0.02f, zs), vec3(1.5f, 0.05f, 0.2f), c.trim, 0.01f);
     MeshBuilder& bar = c.m.Mesh(c.m.Add("StroboLamp", lamps));
@@ -252,7 +262,7 @@ void Lamps(Ctx& c) {
 }
 
 void Wheels(Ctx& c) {
-    const VehicleSpec& s = c.s;
+    const VehicleBlueprint& s = c.s;
     float r = s.wheelRadius, w = 0.32f, hw = s.width * 0.5f - w * 0.5f + 0.06f;  // tyre face 6 cm proud
     int wheels = c.m.Add("Wheels", 0);
     struct W {
@@ -287,11 +297,11 @@ void Wheels(Ctx& c) {
 }
 
 void BodyKits(Ctx& c) {
-    const VehicleSpec& s = c.s;
+    const VehicleBlueprint& s = c.s;
     float hw = s.width * 0.5f, y = s.floorY;
     int kit = c.m.Add("BodyKit", 0);
     const char* groups[] = {"FrontBumper", "RearBumper", "SideSkirt", "Spoiler"};
-    float top = s.style == 5 ? s.floorY + 2.6f : s.height;
+    float top = s.style == VehicleStyle::Truck ? s.floorY + 2.6f : s.height;
     for (int gi = 0; gi < 4; ++gi) {
         int g = c.m.Add(groups[gi], kit);
         for (int k = 0; k < 3; ++k) {
@@ -359,13 +369,13 @@ void BodyKits(Ctx& c) {
 // Walls, ceiling and back wall inside the body, so the driver's view shows a cabin rather
 // than the world through the body's culled inner faces. Window bands and doorways stay open.
 void Lining(Ctx& c, int interior, float fy) {
-    const VehicleSpec& s = c.s;
-    const bool truck = s.style == 5;
+    const VehicleBlueprint& s = c.s;
+    const bool truck = s.style == VehicleStyle::Truck;
     const float hw = s.width * 0.5f - 0.05f;
     const float ceil = truck ? s.floorY + 2.5f : s.height - 0.1f;
-    // the front slopes in under the roof; the truck has only its cab
+    // the front slopes in under the roof (by style); the truck has only its cab
     const float frontGap[] = {0.4f, 0.85f, 0.4f, 1.15f, 1.5f, 0.4f};
-    const float z1 = c.zF - frontGap[s.style], z0 = truck ? c.zF - 2.3f : c.zR + 0.12f;
+    const float z1 = c.zF - frontGap[static_cast<int>(s.style)], z0 = truck ? c.zF - 2.3f : c.zR + 0.12f;
     int lining = c.m.Mat(pal::Solid("Lining", 0.78f, 0.76f, 0.72f, 0.9f));
     int roof = c.m.Mat(pal::Solid("Ceiling", 0.88f, 0.87f, 0.84f, 0.9f));
     MeshBuilder& b = c.m.Mesh(c.m.Add("Lining", interior));
@@ -407,14 +417,14 @@ void Lining(Ctx& c, int interior, float fy) {
 }
 
 void Cab(Ctx& c) {
-    const VehicleSpec& s = c.s;
+    const VehicleBlueprint& s = c.s;
     float hw = s.width * 0.5f, fy = s.floorY + 0.12f;
-    bool hood = s.style == 4;
+    bool hood = s.style == VehicleStyle::SchoolBus;
     float dashZ = hood ? c.zF - 1.8f : c.zF - 0.45f;
     float driverX = hw - 0.65f;  // right-hand drive
     int interior = c.m.Add("Interior", 0);
     int floor = c.m.Add("Floor", interior);
-    float floorLen = (s.style == 5 ? 2.0f : c.zF - c.zR - 0.3f);
+    float floorLen = (s.style == VehicleStyle::Truck ? 2.0f : c.zF - c.zR - 0.3f);
     c.m.Mesh(floor).AddBox(vec3(0, fy, c.zF - 0.15f - floorLen / 2), vec3(s.width - 0.1f, 0.04f, floorLen),
                            c.plastic);
     Lining(c, interior, fy);
@@ -431,18 +441,17 @@ void Cab(Ctx& c) {
         d.AddBox(vec3(0, fy + 0.85f, dashZ), vec3(s.width - 0.15f, 0.35f, 0.45f), c.plastic, 0.05f);
         d.AddBox(vec3(0, fy + 1.035f, dashZ + 0.02f), vec3(s.width - 0.2f, 0.03f, 0.42f), top, 0.01f);
         // the binnacle under its hood, facing the driver
-        d.AddBox(vec3(driverX, fy + 1.1f, dashZ - 0.12f), vec3(0.72f, 0.16f, 0.26f), c.trim, 0.02f);
-        d.AddBox(vec3(driverX, fy + 1.2f, dashZ - 0.1f), vec3(0.78f, 0.04f, 0.34f), top, 0.01f);
+        const float by = fy + 1.1f;
+        d.AddBox(vec3(driverX, by, dashZ - 0.12f), vec3(0.72f, 0.16f, 0.26f), c.trim, 0.02f);
+        d.AddBox(vec3(driverX, by + 0.1f, dashZ - 0.1f), vec3(0.78f, 0.04f, 0.34f), top, 0.01f);
         for (float gx : {-0.17f, 0.17f}) {
-            d.AddCylinder(vec3(driverX + gx, fy + 1.1f, dashZ - 0.252f), vec3(0, 0, 1), 0.1f, 0.008f, 20,
-                          bezel);
-            d.AddCylinder(vec3(driverX + gx, fy + 1.1f, dashZ - 0.258f), vec3(0, 0, 1), 0.088f, 0.006f, 20,
-                          face);
-            d.AddBox(vec3(driverX + gx - 0.03f, fy + 1.12f, dashZ - 0.264f), vec3(0.07f, 0.01f, 0.004f),
+            d.AddCylinder(vec3(driverX + gx, by, dashZ - 0.252f), vec3(0, 0, 1), 0.1f, 0.008f, 20, bezel);
+            d.AddCylinder(vec3(driverX + gx, by, dashZ - 0.258f), vec3(0, 0, 1), 0.088f, 0.006f, 20, face);
+            d.AddBox(vec3(driverX + gx - 0.03f, by + 0.02f, dashZ - 0.264f), vec3(0.07f, 0.01f, 0.004f),
                      needle);
         }
         for (float gx : {-0.32f, 0.0f, 0.32f})
-            d.AddCylinder(vec3(driverX + gx, fy + 1.08f, dashZ - 0.255f), vec3(0, 0, 1), 0.035f, 0.01f, 12,
+            d.AddCylinder(vec3(driverX + gx, by - 0.02f, dashZ - 0.255f), vec3(0, 0, 1), 0.035f, 0.01f, 12,
                           bezel);
         // the switch console towards the door, buttons in rows
         const float cx = driverX - 0.6f;
@@ -455,7 +464,7 @@ void Cab(Ctx& c) {
                 d.AddBox(vec3(cx - 0.16f + k * 0.08f, fy + 1.07f, dashZ - 0.35f + row * 0.1f),
                          vec3(0.05f, 0.02f, 0.05f), c.m.Mat(keys[(k + row * 2) % 4]), 0.005f);
         // the fare box on its post at the driver's side of the entrance
-        if (s.style != 5) {
+        if (s.style != VehicleStyle::Truck) {
             d.AddCylinder(vec3(cx - 0.25f, fy + 0.5f, dashZ - 0.75f), vec3(0, 1, 0), 0.025f, 1.0f, 8,
                           c.steel);
             d.AddBox(vec3(cx - 0.25f, fy + 1.1f, dashZ - 0.75f), vec3(0.24f, 0.28f, 0.2f), c.trim, 0.02f);
@@ -467,7 +476,7 @@ void Cab(Ctx& c) {
     // big and lies flat, close to the driver's lap.
     vec3 col = glm::normalize(vec3(0, 0.95f, -1));
     quat tilt = FromTo(vec3(0, 0, -1), col);
-    const vec3 hub(driverX, fy + 1.1f, dashZ - 0.45f);  // its rim's top just shows at the foot of the view
+    const vec3 hub(driverX, fy + 1.1f, dashZ - 0.45f);  // its upper rim shows above the HUD gauges
     c.m.Mesh(dash).AddCylinder(hub + col * 0.25f, -col, 0.045f, 0.5f, 10,
                                c.trim);  // the column into the dash
     int setir = c.m.Add("Setir", interior, hub, tilt);
@@ -489,7 +498,10 @@ void Cab(Ctx& c) {
     for (auto& v : ring.vertices) v.pos = toZ * v.pos, v.normal = toZ * v.normal;
     c.m.Mesh(setir).Append(ring);
     c.m.node(setir).extras = {{"turnAxis", "z"}, {"maxDegrees", 540}};
-    c.m.Add("CameraSopir", 0, vec3(driverX, fy + 1.6f, dashZ - 0.85f));
+    // The driver's eyes look a little down, as a driver does at the road ahead: with the HUD up
+    // the dash top, the binnacle's hood and the wheel's upper rim show above the gauges and
+    // the road fills the windscreen from the horizon down to the dash.
+    c.m.Add("CameraSopir", 0, vec3(driverX, fy + 1.5f, dashZ - 0.85f), AxisAngle(vec3(1, 0, 0), kEyePitch));
     // seats: driver, then passenger rows
     int seats = c.m.Add("Seats", interior);
     auto seat = [&](float x, float z) {
@@ -499,7 +511,7 @@ void Cab(Ctx& c) {
         b.AddBox(vec3(x, fy + 0.22f, z), vec3(0.08f, 0.4f, 0.08f), c.steel);
     };
     seat(driverX, dashZ - 1.0f);
-    if (s.style != 5) {
+    if (s.style != VehicleStyle::Truck) {
         float zStart = dashZ - 2.0f, zEnd = c.zR + 1.0f;
         for (float z = zStart; z > zEnd; z -= 0.85f)
             for (float x : {-hw + 0.35f, -hw + 0.82f, hw - 0.82f, hw - 0.35f}) seat(x, z);
@@ -510,12 +522,12 @@ void Cab(Ctx& c) {
     }
     // the inside mirror at the top of the windscreen, turned to the driver, to watch the aisle
     // (a double-decker's lower deck has its own low ceiling: none there)
-    if (s.style != 2) {
+    if (s.style != VehicleStyle::DoubleDecker) {
         float topZ = c.zF - 0.35f, topY = s.height;  // where the windscreen meets the roof
         if (hood) topZ = c.zF - 1.95f;
-        if (s.style == 5) topZ = c.zF - 0.45f, topY = s.floorY + 2.6f;
-        if (s.style == 1) topZ = c.zF - 0.8f;
-        if (s.style == 3) topZ = c.zF - 1.1f;
+        if (s.style == VehicleStyle::Truck) topZ = c.zF - 0.45f, topY = s.floorY + 2.6f;
+        if (s.style == VehicleStyle::Coach) topZ = c.zF - 0.8f;
+        if (s.style == VehicleStyle::Minibus) topZ = c.zF - 1.1f;
         const vec3 at(driverX - 0.75f, topY - 0.4f, topZ - 0.12f);
         MeshBuilder& b = c.m.Mesh(c.m.Add("InsideMirror", interior));
         b.AddBox(at + vec3(0, 0.16f, 0.02f), vec3(0.03f, 0.22f, 0.03f), c.trim);
@@ -531,6 +543,7 @@ void Cab(Ctx& c) {
             c.m.Add(sd < 0 ? "Spion_Kiri" : "Spion_Kanan", spion, vec3(sd * (hw + 0.02f), my, mz - 0.2f));
         MeshBuilder& b = c.m.Mesh(mr);
         b.AddBox(vec3(sd * 0.15f, 0.1f, 0.1f), vec3(0.3f, 0.04f, 0.04f), c.trim);
+        b.AddBox(vec3(sd * 0.3f, -0.025f, 0.1f), vec3(0.04f, 0.29f, 0.04f), c.trim);  // the elbow down
         b.AddBox(vec3(sd * 0.3f, -0.15f, 0.22f), vec3(0.04f, 0.04f, 0.3f), c.trim);
         b.AddBox(vec3(sd * 0.32f, -0.35f, 0.35f), vec3(0.2f, 0.42f, 0.08f), c.trim, 0.03f);
         b.AddBox(vec3(sd * 0.32f, -0.35f, 0.31f), vec3(0.16f, 0.36f, 0.01f), c.chrome);
@@ -557,7 +570,7 @@ void Wipers(Ctx& c, float baseY, float zAtBase) {
 
 }  // namespace
 
-Model BuildPlayerVehicle(const VehicleSpec& s) {
+Model BuildPlayerVehicle(const VehicleBlueprint& s) {
     Model m(s.name);
     std::string liv = "Resources/Livery/Livery-" + std::to_string(s.livery) + ".png";
     Ctx c{m,
@@ -574,7 +587,8 @@ Model BuildPlayerVehicle(const VehicleSpec& s) {
           m.Mat(pal::TailLamp()),
           m.Mat(pal::Indicator()),
           m.Mat(pal::Strobe()),
-          s.frontAxleZ + (s.style == 4 ? 1.5f : (s.style == 5 ? 1.35f : 2.4f)),
+          s.frontAxleZ +
+              (s.style == VehicleStyle::SchoolBus ? 1.5f : (s.style == VehicleStyle::Truck ? 1.35f : 2.4f)),
           0};
     c.zR = c.zF - s.length;
     float hw = s.width * 0.5f, y0 = s.floorY, H = s.height;
@@ -583,22 +597,22 @@ Model BuildPlayerVehicle(const VehicleSpec& s) {
     UvMap side;
     side.mode = UvMode::SideZY;
     side.zRange = {c.zR, c.zF};
-    side.yRange = {y0, s.style == 5 ? y0 + 2.6f : H};
+    side.yRange = {y0, s.style == VehicleStyle::Truck ? y0 + 2.6f : H};
     side.rect = {1, 0, 0, 1};  // the picture's left edge is the front on the left side
     b.SetUv(side);
     b.ExtrudeProfileX(SideProfile(s, c.zF, c.zR), s.width, c.livery, 0.07f);
     b.ResetUv();
     float winY0 = y0 + 1.2f, winY1 = H - 0.3f;
     float wsBase = y0 + 1.05f, wsZ = c.zF;
-    if (s.style == 2) {  // two decks of windows
+    if (s.style == VehicleStyle::DoubleDecker) {  // two decks of windows
         Windows(c, b, y0 + 1.15f, y0 + 2.0f, c.zR + 0.5f, c.zF - 1.4f, 6);
         Windows(c, b, H - 1.25f, H - 0.3f, c.zR + 0.5f, c.zF - 0.3f, 7);
         c.windowBands = {{y0 + 1.15f, y0 + 2.0f}, {H - 1.25f, H - 0.3f}};
-    } else if (s.style == 4) {
+    } else if (s.style == VehicleStyle::SchoolBus) {
         Windows(c, b, y0 + 1.45f, H - 0.25f, c.zR + 0.4f, c.zF - 2.1f, 8);
         c.windowBands = {{y0 + 1.45f, H - 0.25f}};
         wsBase = y0 + 1.35f, wsZ = c.zF - 1.45f;
-    } else if (s.style == 5) {
+    } else if (s.style == VehicleStyle::Truck) {
         Windows(c, b, y0 + 1.45f, y0 + 2.3f, c.zF - 1.5f, c.zF - 0.35f, 1);
         c.windowBands = {{y0 + 1.45f, y0 + 2.3f}};
         wsBase = y0 + 1.1f;
@@ -615,22 +629,25 @@ Model BuildPlayerVehicle(const VehicleSpec& s) {
         m.Mesh(box).AddBox(vec3(0, y0 - 0.05f, (bz0 + bz1) / 2), vec3(1.0f, 0.15f, bz1 - bz0), c.trim);
         m.Add("LoadSlot", 0, vec3(0, y0 + 0.2f, (bz0 + bz1) / 2));
     } else {
-        Windows(c, b, winY0, winY1, c.zR + 0.45f, c.zF - (s.style == 3 ? 1.2f : 0.6f), s.style == 3 ? 4 : 7);
+        Windows(c, b, winY0, winY1, c.zR + 0.45f, c.zF - (s.style == VehicleStyle::Minibus ? 1.2f : 0.6f),
+                s.style == VehicleStyle::Minibus ? 4 : 7);
         c.windowBands = {{winY0, winY1}};
     }
     // windscreen and rear window
-    float wsTop = s.style == 5 ? y0 + 2.3f : (s.style == 4 ? H - 0.15f : H - 0.35f);
-    float rake = s.style == 1 ? 0.3f : (s.style == 3 ? 0.8f : 0.1f);
+    float wsTop = s.style == VehicleStyle::Truck
+                      ? y0 + 2.3f
+                      : (s.style == VehicleStyle::SchoolBus ? H - 0.15f : H - 0.35f);
+    float rake = s.style == VehicleStyle::Coach ? 0.3f : (s.style == VehicleStyle::Minibus ? 0.8f : 0.1f);
     b.AddOriented(
         {vec3(-hw + 0.1f, wsBase + 0.05f, wsZ + 0.012f), vec3(hw - 0.1f, wsBase + 0.05f, wsZ + 0.012f),
          vec3(hw - 0.12f, wsTop, wsZ - rake + 0.012f), vec3(-hw + 0.12f, wsTop, wsZ - rake + 0.012f)},
         vec3(0, 0.2f, 1), c.glass);
-    if (s.style != 5)
+    if (s.style != VehicleStyle::Truck)
         b.AddOriented({vec3(-hw + 0.2f, H - 1.1f, c.zR - 0.01f), vec3(hw - 0.2f, H - 1.1f, c.zR - 0.01f),
                        vec3(hw - 0.2f, H - 0.35f, c.zR - 0.01f), vec3(-hw + 0.2f, H - 0.35f, c.zR - 0.01f)},
                       vec3(0, 0, -1), c.glass);
     // destination sign, grille, number plates, underbody
-    if (s.style <= 3) {
+    if (RearEngined(s.style)) {
         b.AddBox(vec3(0, H - 0.22f, wsZ - rake + 0.03f), vec3(s.width * 0.7f, 0.2f, 0.03f),
                  m.Mat(pal::Glow("SignLed", 1.0f, 0.6f, 0.1f)));
         // its housing, so the driver sees a dark box instead of the glowing back of the board
@@ -639,38 +656,47 @@ Model BuildPlayerVehicle(const VehicleSpec& s) {
     }
     b.AddBox(vec3(0, y0 + 0.55f, c.zF + 0.02f), vec3(s.width * 0.45f, 0.3f, 0.03f), c.trim, 0.01f);
     int plate = m.Mat(pal::Solid("Plate", 0.95f, 0.95f, 0.92f, 0.5f));
-    b.AddBox(vec3(0, y0 + 0.25f, c.zF + 0.09f), vec3(0.52f, 0.12f, 0.02f), plate);
-    b.AddBox(vec3(0, y0 + 0.5f, c.zR - 0.03f), vec3(0.52f, 0.12f, 0.02f), plate);
+    // the front plate between the bumper's top and the grille's foot, clear of every bumper kit
+    b.AddBox(vec3(0, y0 + 0.37f, c.zF + 0.09f), vec3(0.52f, 0.12f, 0.02f), plate);
+    // a rear-engined bus carries its rear plate on the engine cover (below), which would hide it here
+    if (!RearEngined(s.style)) b.AddBox(vec3(0, y0 + 0.5f, c.zR - 0.03f), vec3(0.52f, 0.12f, 0.02f), plate);
     b.AddBox(vec3(0, y0 * 0.6f, (c.zF + c.zR) / 2), vec3(s.width - 0.5f, y0 * 0.5f, s.length - 1.0f), c.trim);
 
     // passenger doors: front door on both sides (right for the crew), and a middle door on the kerb side
-    float doorTop = s.style == 4 ? H - 0.3f : (s.style == 5 ? y0 + 2.35f : H - 0.4f);
-    float doorLen = s.style == 3 ? 0.8f : 1.1f;
-    float frontDoorZ = s.style == 4 ? c.zF - 1.55f : (s.style == 5 ? c.zF - 0.35f : c.zF - 0.2f);
-    bool glassy = s.style != 5;
-    if (s.style == 5) {
+    float doorTop = s.style == VehicleStyle::SchoolBus
+                        ? H - 0.3f
+                        : (s.style == VehicleStyle::Truck ? y0 + 2.35f : H - 0.4f);
+    float doorLen = s.style == VehicleStyle::Minibus ? 0.8f : 1.1f;
+    float frontDoorZ = s.style == VehicleStyle::SchoolBus
+                           ? c.zF - 1.55f
+                           : (s.style == VehicleStyle::Truck ? c.zF - 0.35f : c.zF - 0.2f);
+    bool glassy = s.style != VehicleStyle::Truck;
+    if (s.style == VehicleStyle::Truck) {
         Door(c, "Pintu_Kiri", -1, frontDoorZ, frontDoorZ - 1.0f, y0 + 0.3f, doorTop, false);
         Door(c, "Pintu_Kanan", 1, frontDoorZ, frontDoorZ - 1.0f, y0 + 0.3f, doorTop, false);
     } else {
         Door(c, "Pintu_Kiri", -1, frontDoorZ, frontDoorZ - doorLen, y0 + 0.05f, doorTop, glassy);
         Door(c, "Pintu_Kanan", 1, frontDoorZ - 0.1f, frontDoorZ - 0.9f, y0 + 0.25f, doorTop - 0.2f, false);
-        if (s.style == 0 || s.style == 2) {
+        if (s.style == VehicleStyle::CityBus || s.style == VehicleStyle::DoubleDecker) {
             float mz = (s.frontAxleZ + s.rearAxleZ) * 0.5f - 0.6f;
             Door(c, "Pintu_Tengah", -1, mz + 0.6f, mz - 0.6f, y0 + 0.05f, doorTop, true);
         }
     }
     // engine cover at the back (bonnet for the school bus and truck), hinged at the top
     {
-        bool rearEngine = s.style <= 3;
-        vec3 pivot = rearEngine ? vec3(0, y0 + 1.0f, c.zR - 0.04f)
-                                : vec3(0, y0 + 1.15f, c.zF - (s.style == 4 ? 1.4f : 0.3f));
+        bool rearEngine = RearEngined(s.style);
+        vec3 pivot = rearEngine
+                         ? vec3(0, y0 + 1.0f, c.zR - 0.04f)
+                         : vec3(0, y0 + 1.15f, c.zF - (s.style == VehicleStyle::SchoolBus ? 1.4f : 0.3f));
         int n = m.Add("Pintu_Mesin", 0, pivot);
         MeshBuilder& e = m.Mesh(n);
         if (rearEngine) {
             e.AddBox(vec3(0, -0.4f, 0), vec3(s.width - 0.6f, 0.8f, 0.05f), c.livery, 0.02f);
-            for (int i = 0; i < 5; ++i)
+            for (int i = 0; i < 4; ++i)
                 e.AddBox(vec3(0, -0.15f - i * 0.12f, -0.03f), vec3(s.width - 0.9f, 0.04f, 0.02f), c.trim);
-        } else if (s.style == 4) {
+            // the rear plate under the louvres, above the bumper, swinging up with the cover
+            e.AddBox(vec3(0, -0.62f, -0.035f), vec3(0.52f, 0.12f, 0.02f), plate);
+        } else if (s.style == VehicleStyle::SchoolBus) {
             e.AddBox(vec3(0, 0.22f, 0.7f), vec3(s.width - 0.3f, 0.05f, 1.4f), c.livery, 0.03f);
         } else {
             e.AddBox(vec3(0, 0, 0.2f), vec3(s.width - 0.4f, 0.03f, 0.05f), c.trim);
@@ -680,12 +706,12 @@ Model BuildPlayerVehicle(const VehicleSpec& s) {
     // luggage bay door between the axles on the kerb side, hinged at the top
     {
         float zc = (s.frontAxleZ + s.rearAxleZ) * 0.5f + (s.tagAxle ? 0.6f : 0.0f);
-        float bayH = s.style == 1 ? 0.75f : 0.35f;
+        float bayH = s.style == VehicleStyle::Coach ? 0.75f : 0.35f;
         int n = m.Add("Pintu_Bagasi", 0, vec3(-hw - 0.035f, y0 + bayH + 0.1f, zc));
         m.Mesh(n).AddBox(vec3(0, -bayH * 0.5f, 0), vec3(0.04f, bayH, 2.0f), c.livery, 0.02f);
         m.Mesh(n).AddBox(vec3(-0.03f, -bayH + 0.08f, 0), vec3(0.03f, 0.04f, 0.3f), c.chrome);
         m.node(n).extras = {{"hinge", "top"}};
-        if (s.style != 5) m.Add("LoadSlot", 0, vec3(0, y0 + 0.25f, zc));
+        if (s.style != VehicleStyle::Truck) m.Add("LoadSlot", 0, vec3(0, y0 + 0.25f, zc));
     }
     Wipers(c, wsBase + 0.08f, wsZ);
     Lamps(c);
@@ -694,7 +720,7 @@ Model BuildPlayerVehicle(const VehicleSpec& s) {
     BodyKits(c);
     vec3 lo, hi;
     m.Bounds(lo, hi);
-    float colTop = s.style == 5 ? H : H;
+    float colTop = s.style == VehicleStyle::Truck ? H : H;
     m.node(0).extras = {
         {"displayName", s.displayName},
         {"collider",

@@ -293,10 +293,22 @@ Model BusStop() {
     b.AddBox(vec3(0, 2.55f, -0.3f), vec3(4.6f, 0.1f, 1.6f), roof, 0.03f);
     b.AddBox(vec3(0, 0.55f, -0.6f), vec3(3.0f, 0.08f, 0.4f), m.Mat(pal::Solid("Bench", 0.55f, 0.35f, 0.2f)));
     b.AddBox(vec3(2.4f, 1.5f, 0.6f), vec3(0.06f, 3.0f, 0.06f), steel);
-    b.SetUv({UvMode::Unit});
+    // The sign: a steel plate with the picture on both faces, each the right way round for the
+    // reader in front of it (one mapping for both would mirror one face).
     int s = m.Add("Sign", 0, vec3(2.4f, 2.7f, 0.6f));
-    m.Mesh(s).SetUv({UvMode::SideZY, 1, {-0.3f, 0.3f}, {-0.3f, 0.3f}, {0, 0, 1, 1}});
-    m.Mesh(s).AddBox(vec3(0), vec3(0.04f, 0.6f, 0.6f), sign);
+    MeshBuilder& f = m.Mesh(s);
+    f.AddBox(vec3(0), vec3(0.04f, 0.64f, 0.64f), steel);
+    for (float side : {-1.0f, 1.0f}) {
+        const float x = side * 0.022f, h = 0.3f;
+        f.AddOriented({vec3(x, -h, -h), vec3(x, -h, h), vec3(x, h, h), vec3(x, h, -h)}, vec3(side, 0, 0),
+                      sign);
+        // The written file mirrors x: the reader of the +x face has +z on the right, of -x on the left.
+        for (size_t i = f.vertices.size() - 4; i < f.vertices.size(); ++i) {
+            const vec3 p = f.vertices[i].pos;
+            const float u = 0.5f + (side > 0 ? p.z : -p.z) / (2 * h);
+            f.vertices[i].uv = {u, 0.5f - p.y / (2 * h)};
+        }
+    }
     return m;
 }
 
@@ -361,8 +373,9 @@ Model Sign(const std::string& name, const std::string& texture, bool round) {
         }
         f.SetUv({UvMode::Unit});
         f.AddOriented(circle, vec3(0, 0, 1), face);
-        // hand-set UVs: planar over the disc
-        for (auto& v : f.vertices) v.uv = {0.5f + v.pos.x / 0.7f, 0.5f - (v.pos.y - 2.4f) / 0.7f};
+        // hand-set UVs: planar over the disc, in the face's own frame (its centre is 0); the reader
+        // faces -z, so the picture's left edge is on +x
+        for (auto& v : f.vertices) v.uv = {0.5f - v.pos.x / 0.7f, 0.5f - v.pos.y / 0.7f};
         f.AddCylinder(vec3(0, 0, -0.01f), vec3(0, 0, 1), 0.36f, 0.02f, 20, pole);
     } else {
         MeshBuilder& f = m.Mesh(s);
@@ -370,7 +383,8 @@ Model Sign(const std::string& name, const std::string& texture, bool round) {
         f.AddQuad(vec3(-0.78f, -0.43f, 0.002f), vec3(0.78f, -0.43f, 0.002f), vec3(0.78f, 0.43f, 0.002f),
                   vec3(-0.78f, 0.43f, 0.002f), face);
         size_t n = f.vertices.size();
-        vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        // The reader faces -z, so the picture's left edge is on +x: u runs from +x to -x.
+        vec2 uv[4] = {{1, 1}, {0, 1}, {0, 0}, {1, 0}};
         for (int i = 0; i < 4; ++i) f.vertices[n - 4 + static_cast<size_t>(i)].uv = uv[i];
     }
     return m;

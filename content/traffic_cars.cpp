@@ -7,8 +7,8 @@
 
 namespace ew::content {
 
-const std::vector<CarSpec>& TrafficCarSpecs() {
-    static const std::vector<CarSpec> specs = {
+const std::vector<TrafficCarBlueprint>& TrafficCarBlueprints() {
+    static const std::vector<TrafficCarBlueprint> blueprints = {
         {"sedan", 4.6f, 1.80f, 1.45f, 0.32f, 2.70f, {0.80f, 0.80f, 0.82f}},
         {"sedan", 4.4f, 1.75f, 1.42f, 0.31f, 2.60f, {0.10f, 0.10f, 0.12f}},
         {"hatchback", 3.8f, 1.70f, 1.50f, 0.30f, 2.45f, {0.75f, 0.10f, 0.10f}},
@@ -30,11 +30,11 @@ const std::vector<CarSpec>& TrafficCarSpecs() {
         {"suv", 4.9f, 1.95f, 1.85f, 0.40f, 2.90f, {0.05f, 0.05f, 0.06f}},
         {"van", 5.3f, 1.95f, 2.40f, 0.36f, 3.30f, {0.85f, 0.35f, 0.10f}},
     };
-    return specs;
+    return blueprints;
 }
 
 namespace {
-std::vector<vec2> Profile(const CarSpec& c, float zF, float zR, float y0) {
+std::vector<vec2> Profile(const TrafficCarBlueprint& c, float zF, float zR, float y0) {
     float H = c.height, L = c.length;
     std::string k = c.kind;
     if (k == "sedan")
@@ -90,7 +90,7 @@ std::vector<vec2> Profile(const CarSpec& c, float zF, float zR, float y0) {
 }  // namespace
 
 Model BuildTrafficCar(int index) {
-    const CarSpec& c = TrafficCarSpecs()[static_cast<size_t>(index)];
+    const TrafficCarBlueprint& c = TrafficCarBlueprints()[static_cast<size_t>(index)];
     std::string name = "Car" + std::to_string(index + 1);
     Model m(name);
     MaterialDef paint = pal::Solid(("Paint" + std::to_string(index + 1)).c_str(), c.color.r, c.color.g,

@@ -7,13 +7,14 @@
 
 namespace ew::content {
 
-struct CarSpec {
+// What a traffic car is built from: its body kind, size, wheels and paint.
+struct TrafficCarBlueprint {
     const char* kind;  // sedan, hatchback, suv, pickup, van, truck, minibus, bus
     float length, width, height, wheelRadius, wheelbase;
     glm::vec3 color;
 };
 
-const std::vector<CarSpec>& TrafficCarSpecs();  // index 0 is "Car1"
+const std::vector<TrafficCarBlueprint>& TrafficCarBlueprints();  // index 0 is "Car1"
 Model BuildTrafficCar(int index);
 
 }  // namespace ew::content

@@ -43,7 +43,7 @@ float MassOfKind(const std::string& kind) {
 }
 
 GameObject* TrafficCar(SceneKit& k, int index) {
-    const CarSpec& c = TrafficCarSpecs()[static_cast<size_t>(index)];
+    const TrafficCarBlueprint& c = TrafficCarBlueprints()[static_cast<size_t>(index)];
     const std::string name = "Car" + std::to_string(index + 1);
     const nlohmann::json extras = BuildTrafficCar(index).node(0).extras;
     auto v3 = [](const nlohmann::json& a) {
@@ -106,11 +106,11 @@ GameObject* TrafficCar(SceneKit& k, int index) {
         // Buses in traffic wear a random built-in livery: their paint becomes a shared material
         // of their kind, whose picture each new bus of the kind picks.
         const std::string mat = "materials/traffic/" + name + "_body.mat.json";
-        nlohmann::json body = {{"shader", "Standard"},
-                               {"colors", {{"_Color", {1, 1, 1, 1}}}},
-                               {"floats", {{"_Glossiness", 0.7f}}},
-                               {"textures", {{"_MainTex", "Resources/Livery/Livery-0.png"}}}};
-        k.WriteText(mat, body.dump(2));
+        nlohmann::json paint = {{"shader", "Standard"},
+                                {"colors", {{"_Color", {1, 1, 1, 1}}}},
+                                {"floats", {{"_Glossiness", 0.7f}}},
+                                {"textures", {{"_MainTex", "Resources/Livery/Livery-0.png"}}}};
+        k.WriteText(mat, paint.dump(2));
         auto* mats = root->AddComponent<VehicleMaterials>();
         mats->bodyMaterialName = "Paint" + std::to_string(index + 1);
         mats->bodyMaterial = k.Load<Material>(mat);
@@ -167,7 +167,7 @@ std::vector<RoadLine> TrafficLines(const WorldModel& w) {
 
 std::vector<std::string> TrafficTemplatePaths() {
     std::vector<std::string> p;
-    for (size_t i = 0; i < TrafficCarSpecs().size(); ++i)
+    for (size_t i = 0; i < TrafficCarBlueprints().size(); ++i)
         p.push_back("templates/traffic/Car" + std::to_string(i + 1) + ".json");
     return p;
 }

@@ -44,16 +44,16 @@ struct Cabin {
     bool truck;
 };
 
-Cabin CabinOf(const VehicleSpec& s) {
+Cabin CabinOf(const VehicleBlueprint& s) {
     Cabin c{};
     c.hw = s.width * 0.5f;
     c.fy = s.floorY + 0.12f;
-    c.truck = s.style == 5;
-    c.zF = s.frontAxleZ + (s.style == 4 ? 1.5f : (c.truck ? 1.35f : 2.4f));
+    c.truck = s.style == VehicleStyle::Truck;
+    c.zF = s.frontAxleZ + (s.style == VehicleStyle::SchoolBus ? 1.5f : (c.truck ? 1.35f : 2.4f));
     c.zR = c.zF - s.length;
-    c.dashZ = s.style == 4 ? c.zF - 1.8f : c.zF - 0.45f;
-    c.doorFront = s.style == 4 ? c.zF - 1.55f : (c.truck ? c.zF - 0.35f : c.zF - 0.2f);
-    c.doorLen = c.truck ? 1.0f : (s.style == 3 ? 0.8f : 1.1f);
+    c.dashZ = s.style == VehicleStyle::SchoolBus ? c.zF - 1.8f : c.zF - 0.45f;
+    c.doorFront = s.style == VehicleStyle::SchoolBus ? c.zF - 1.55f : (c.truck ? c.zF - 0.35f : c.zF - 0.2f);
+    c.doorLen = c.truck ? 1.0f : (s.style == VehicleStyle::Minibus ? 0.8f : 1.1f);
     return c;
 }
 
@@ -78,7 +78,7 @@ struct SeatPlace {
 
 // Passenger seats front to back, four a row (two each side of the aisle). The truck's cab has
 // only the driver's seat: its passengers climb in on the cab floor beside it.
-std::vector<SeatPlace> SeatPlaces(const VehicleSpec& s) {
+std::vector<SeatPlace> SeatPlaces(const VehicleBlueprint& s) {
     Cabin c = CabinOf(s);
     std::vector<SeatPlace> out;
     if (c.truck) {
@@ -215,7 +215,7 @@ Button* ModalButton(SceneKit& k, RectTransform* modal, const std::string& name, 
 
 }  // namespace
 
-glm::vec3 SeatPoint(const VehicleSpec& s, int seat) {
+glm::vec3 SeatPoint(const VehicleBlueprint& s, int seat) {
     std::vector<SeatPlace> seats = SeatPlaces(s);
     const SeatPlace& p = seats[static_cast<size_t>(std::clamp(seat, 1, kPassengers) - 1)];
     // Standing on the floor just ahead of the backrest, so the hips land on the cushion.
@@ -277,7 +277,7 @@ GameObject* FinishTemplate(SceneKit& k) {
     return root;
 }
 
-void AddTripParts(SceneKit& k, GameObject* root, const VehicleSpec& s, const Model& model) {
+void AddTripParts(SceneKit& k, GameObject* root, const VehicleBlueprint& s, const Model& model) {
     Cabin c = CabinOf(s);
     DoorFromModel(model, c);
     const float doorZ = DoorZ(c);

@@ -25,12 +25,12 @@ GameObject* StopTemplate(SceneKit& k, const std::string& name, float side);
 GameObject* FinishTemplate(SceneKit& k);
 // On a vehicle template: ten seat paths through the kerb-side (left) front door, the load slot
 // with its placeholder, and the stop and cargo watchers. `model` is the vehicle's built model.
-void AddTripParts(SceneKit& k, GameObject* vehicleRoot, const VehicleSpec& s, const Model& model);
+void AddTripParts(SceneKit& k, GameObject* vehicleRoot, const VehicleBlueprint& s, const Model& model);
 // The trip's HUD: board and load buttons, the teleport button and its choice, the finish panel
 // and the shop and connection panels.
 void BuildTripHud(SceneKit& k, GameObject* canvas, GameObject* topBar, GameObject* kontrol, GameManager& gm);
 
 // Where seat `seat` (1..10) of a vehicle is, in the vehicle's frame (the end of its seat path).
-glm::vec3 SeatPoint(const VehicleSpec& s, int seat);
+glm::vec3 SeatPoint(const VehicleBlueprint& s, int seat);
 
 }  // namespace ew::content

@@ -36,14 +36,14 @@ json MaterialLike(const Model& model, const std::string& name) {
 
 }  // namespace
 
-std::string BodyMaterialPath(const VehicleSpec& v) {
+std::string BodyMaterialPath(const VehicleBlueprint& v) {
     return "materials/vehicles/" + v.name + "_body.mat.json";
 }
-std::string RimsMaterialPath(const VehicleSpec& v) {
+std::string RimsMaterialPath(const VehicleBlueprint& v) {
     return "materials/vehicles/" + v.name + "_rims.mat.json";
 }
 
-void WireBodyKit(SceneKit& k, GameObject* root, const Model& model, const VehicleSpec& s, int carId,
+void WireBodyKit(SceneKit& k, GameObject* root, const Model& model, const VehicleBlueprint& s, int carId,
                  const std::function<GameObject*(int node)>& standIn) {
     auto* view = root->GetComponent<VehicleView>();
     auto items = [&](const std::string& kind, std::vector<Ref<GameObject>>& out) {

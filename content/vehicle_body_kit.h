@@ -11,14 +11,14 @@ namespace ew::content {
 
 class Model;
 class SceneKit;
-struct VehicleSpec;
+struct VehicleBlueprint;
 
 // The shared materials of a vehicle: the body (its livery picture) and the rims (their colour).
-std::string BodyMaterialPath(const VehicleSpec& vehicle);
-std::string RimsMaterialPath(const VehicleSpec& vehicle);
+std::string BodyMaterialPath(const VehicleBlueprint& vehicle);
+std::string RimsMaterialPath(const VehicleBlueprint& vehicle);
 
 // `standIn(n)` gives the template's stand-in object for model node n.
-void WireBodyKit(SceneKit& kit, GameObject* root, const Model& model, const VehicleSpec& vehicle, int carId,
-                 const std::function<GameObject*(int node)>& standIn);
+void WireBodyKit(SceneKit& kit, GameObject* root, const Model& model, const VehicleBlueprint& vehicle,
+                 int carId, const std::function<GameObject*(int node)>& standIn);
 
 }  // namespace ew::content

@@ -170,7 +170,7 @@ void WriteLampMaterials(SceneKit& k) {
 }
 
 void WireVehicle(SceneKit& k, GameObject* root, GameObject* modelObj, VehicleController& vc,
-                 const VehicleSpec& s, const Model& model, int carId) {
+                 const VehicleBlueprint& s, const Model& model, int carId) {
     StandIns st{k, model, modelObj, {}};
     for (const char* p : kParts) st.Named(p);
     for (const char* p : kLampRenderers)
@@ -279,7 +279,7 @@ void WireVehicle(SceneKit& k, GameObject* root, GameObject* modelObj, VehicleCon
     audio->brakeClip = k.Load<AudioClip>("sounds/brake_release.wav");
     audio->specialClip = k.Load<AudioClip>("sounds/horn_special.wav");
     // A bus diesel: low revs, a six-speed box (the minibus revs higher on five).
-    const bool mini = s.style == 3;
+    const bool mini = s.style == VehicleStyle::Minibus;
     audio->engine.idleRpm = mini ? 800 : 600;
     audio->engine.maxRpm = mini ? 5500 : 2600;
     audio->engine.gearUpRpm = mini ? 4200 : 2100;

@@ -16,7 +16,7 @@ namespace ew::content {
 
 class Model;
 class SceneKit;
-struct VehicleSpec;
+struct VehicleBlueprint;
 
 // The materials the lamps swap in, written once under materials/.
 void WriteLampMaterials(SceneKit& kit);
@@ -24,6 +24,6 @@ void WriteLampMaterials(SceneKit& kit);
 // `root` is the template root with its body collider, `modelObj` the child with the model's
 // ModelInstance, `carId` the vehicle's garage index. `model` is the vehicle's model as built.
 void WireVehicle(SceneKit& kit, GameObject* root, GameObject* modelObj, VehicleController& vc,
-                 const VehicleSpec& vehicle, const Model& model, int carId);
+                 const VehicleBlueprint& vehicle, const Model& model, int carId);
 
 }  // namespace ew::content

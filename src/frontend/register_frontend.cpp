@@ -9,6 +9,7 @@
 #include "frontend/map_manager.h"
 #include "frontend/menu_manager.h"
 #include "frontend/panel_switch.h"
+#include "frontend/showroom_clear_view.h"
 #include "frontend/splash_screen.h"
 #include "frontend/t_front_bumper_selection.h"
 #include "frontend/t_money.h"
@@ -33,6 +34,7 @@ void RegisterFrontendTypes() {
     TypeRegistry::Register<T_SpoilerSelection>("T_SpoilerSelection");
     TypeRegistry::Register<T_RingSelection>("T_RingSelection");
     TypeRegistry::Register<CameraMenu>("CameraMenu");
+    TypeRegistry::Register<ShowroomClearView>("ShowroomClearView");
     TypeRegistry::Register<CamberManager>("CamberManager");
     TypeRegistry::Register<GDPR>("GDPR");
     TypeRegistry::Register<AppOpenShow>("AppOpenShow");

@@ -45,8 +45,9 @@ public:
 
 private:
     friend class GwSearch;
-    // Search bookkeeping: 0 untouched, 1 open, 2 closed; heap slot while open.
-    uint8_t state_ = 0;
+    // Search bookkeeping; the heap slot while open.
+    enum class SearchState : uint8_t { Untouched, Open, Closed };
+    SearchState state_ = SearchState::Untouched;
     int heapPos_ = -1;
 };
 

@@ -6,7 +6,7 @@ void GwSearch::Begin(GwNodeMap& nodes, int startSlot, int targetSlot) {
     nodes_ = &nodes;
     for (GwNode& n : nodes) {
         n.ResetPathfindingVars();
-        n.state_ = 0;
+        n.state_ = GwNode::SearchState::Untouched;
         n.heapPos_ = -1;
     }
     heap_.clear();
@@ -50,7 +50,7 @@ void GwSearch::SiftDown(size_t i) {
 
 void GwSearch::Push(int slot) {
     GwNode& n = (*nodes_)[static_cast<size_t>(slot)];
-    n.state_ = 1;
+    n.state_ = GwNode::SearchState::Open;
     heap_.push_back(Entry{n.FCost(), nextOrder_++, slot});
     SiftUp(heap_.size() - 1);
 }
@@ -73,7 +73,7 @@ GwSearch::Status GwSearch::Run(int frameLimit) {
     while (!heap_.empty() && !reached_) {
         current_ = PopMin();
         GwNode& cur = nodes[static_cast<size_t>(current_)];
-        cur.state_ = 2;
+        cur.state_ = GwNode::SearchState::Closed;
         if (current_ == target_) {
             reached_ = true;
         } else {
@@ -86,10 +86,10 @@ GwSearch::Status GwSearch::Run(int frameLimit) {
                     if (c.nodeIndex < 0) continue;
                 }
                 GwNode& nb = nodes[static_cast<size_t>(c.nodeIndex)];
-                if (nb.state_ == 2) continue;
+                if (nb.state_ == GwNode::SearchState::Closed) continue;
                 const float g = cur.gCost + GwDistance(cur.position, nb.position);
                 const float h = GwDistance(nb.position, targetPos);
-                if (nb.state_ == 1) {
+                if (nb.state_ == GwNode::SearchState::Open) {
                     if (nb.FCost() > g + h) {
                         nb.gCost = g;
                         nb.hCost = h;

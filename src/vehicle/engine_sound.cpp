@@ -4,18 +4,18 @@
 
 namespace ew {
 
-int EngineSound::ViewNumber(int cameraMode) {
+EngineSound::View EngineSound::ViewOf(int cameraMode) {
     switch (cameraMode) {
         case CameraViewSource::Follow:
-            return 1;
+            return View::Chase;
         case CameraViewSource::Orbit:
-            return 2;
+            return View::Orbit;
         case CameraViewSource::Driver:
-            return 3;
+            return View::Driver;
         case CameraViewSource::Cinematic:
-            return 4;
+            return View::Cinematic;
     }
-    return 0;
+    return View::None;
 }
 
 void EngineSound::Start() {
@@ -42,10 +42,10 @@ void EngineSound::LateUpdate() {
     const CameraViewSource* cam = rig ? view_ : nullptr;
     AudioSource* src = source_.get();
     if (!cam || !src) return;
-    const int view = ViewNumber(cam->CurrentView());
-    if (view == currentCamera) return;
-    src->clip = view == 3 ? audioClipInt : audioClipExt;
-    currentCamera = view;
+    const View view = ViewOf(cam->CurrentView());
+    if (static_cast<int>(view) == currentCamera) return;
+    src->clip = view == View::Driver ? audioClipInt : audioClipExt;
+    currentCamera = static_cast<int>(view);
 }
 
 void EngineSound::Reflect(TypeBuilder<EngineSound>& t) {

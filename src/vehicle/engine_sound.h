@@ -20,10 +20,13 @@ public:
     Ref<AudioClip> audioClipExt;  // heard from outside
     Ref<GameObject> cameraController;
     Ref<Behaviour> carCamera;  // the rig's camera controller, read through CameraViewSource
-    int currentCamera = 0;     // last view handled: 1 chase, 2 orbit, 3 driver, 4 cinematic; 0 none yet
+    // The views as currentCamera numbers them; the numbers are the field's values.
+    enum class View { None = 0, Chase = 1, Orbit = 2, Driver = 3, Cinematic = 4 };
+    int currentCamera = 0;  // the View last handled, None before the first frame
 
-    // The view number of a camera mode as currentCamera counts them.
-    static int ViewNumber(int cameraMode);
+    // The view of a camera mode.
+    static View ViewOf(int cameraMode);
+    bool InDriverView() const { return currentCamera == static_cast<int>(View::Driver); }
 
     void Start() override;
     void LateUpdate() override;

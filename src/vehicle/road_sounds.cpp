@@ -67,7 +67,7 @@ void RoadSounds::Update() {
     softShare = grounded ? static_cast<float>(soft) / static_cast<float>(grounded) : 0.0f;
     cityness = CityAmbienceZone::Cityness(transform()->Position());
     const EngineSound* es = engineSound.get();
-    const float view = es && es->currentCamera == 3 ? cabVolume : 1.0f;
+    const float view = es && es->InDriverView() ? cabVolume : 1.0f;
 
     float tyre = grounded ? TyreLevel(kmh) * (1 + (softGroundVolume - 1) * softShare) : 0.0f;
     float tyrePitch =

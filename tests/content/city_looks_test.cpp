@@ -13,7 +13,9 @@
 #include "platform/core/transform.h"
 #include "platform/data/scene_manager.h"
 #include "platform/render/material.h"
+#include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/model.h"
 #include "support/game_world.h"
 #include "support/test_world.h"
 #include "world/sign_text.h"
@@ -131,6 +133,88 @@ TEST_F(CityLooks, EveryCityHasItsOwnTerminalNameLandmarkAndBuildings) {
             for (auto& [k, n] : looks[i].mix) ki.insert(k);
             for (auto& [k, n] : looks[j].mix) kj.insert(k);
             EXPECT_NE(ki, kj) << "built from the same kinds of building";
+        }
+}
+
+// A terminal hall's outline: its height and its depth behind the platform at every metre across,
+// from the triangles of the model's "Hall" part (in the model's frame, whose z = -4 is the
+// platform's back edge).
+struct Outline {
+    std::vector<float> height, depth;
+    float front = -1e9f;  // the most forward point of the hall
+};
+constexpr float kSpan = 30;  // m either side of the middle
+
+Outline HallOutline(const ew::Model& m) {
+    Outline o;
+    o.height.assign(2 * kSpan + 1, 0);
+    o.depth.assign(2 * kSpan + 1, 0);
+    for (const auto& nd : m.nodes) {
+        if (nd.name != "Hall" || nd.mesh < 0) continue;
+        const Mesh& mesh = *m.meshes[static_cast<size_t>(nd.mesh)];
+        auto at = [&](uint32_t v) { return nd.position + nd.rotation * (nd.scale * mesh.vertices[v]); };
+        const std::vector<uint32_t> idx = mesh.triangles();
+        for (size_t k = 0; k + 2 < idx.size(); k += 3) {
+            const Vector3 a = at(idx[k]), b = at(idx[k + 1]), c = at(idx[k + 2]);
+            const float x0 = std::min({a.x, b.x, c.x}), x1 = std::max({a.x, b.x, c.x});
+            const float top = std::max({a.y, b.y, c.y}), back = -std::min({a.z, b.z, c.z});
+            o.front = std::max({o.front, a.z, b.z, c.z});
+            for (int i = 0; i <= 2 * kSpan; ++i) {
+                const float x = static_cast<float>(i) - kSpan;
+                if (x < x0 || x > x1) continue;
+                o.height[static_cast<size_t>(i)] = std::max(o.height[static_cast<size_t>(i)], top);
+                o.depth[static_cast<size_t>(i)] = std::max(o.depth[static_cast<size_t>(i)], back);
+            }
+        }
+    }
+    return o;
+}
+
+float BiggestDifference(const std::vector<float>& a, const std::vector<float>& b) {
+    float d = 0;
+    for (size_t i = 0; i < a.size(); ++i) d = std::max(d, std::abs(a[i] - b[i]));
+    return d;
+}
+
+// Every city's hall has an outline of its own (seen from the road or from above), stands
+// behind the platform, and carries its name board on its front.
+TEST_F(CityLooks, EveryTerminalHallHasItsOwnOutline) {
+    std::vector<Outline> halls;
+    for (int c = 1; c <= 8; ++c) {
+        const std::string file = "models/scenery/bus_terminal_" + std::to_string(c) + ".glb";
+        SCOPED_TRACE(file);
+        auto model = ew::Model::Load(kRoot + "/" + file, file);
+        ASSERT_TRUE(model);
+        Outline o = HallOutline(*model);
+        EXPECT_GT(o.height[kSpan], 6.0f) << "no hall in the middle";
+        EXPECT_LE(o.front, -3.5f)
+            << "the hall reaches onto the platform, where the queue stands";  // eaves aside
+        // the canopy stands on its posts over the bays and leaves the headroom under it clear
+        for (const auto& nd : model->nodes) {
+            if (nd.name != "Canopy" || nd.mesh < 0) continue;
+            int low = 0;
+            for (const Vector3& v : model->meshes[static_cast<size_t>(nd.mesh)]->vertices) {
+                const Vector3 p = nd.position + v;
+                const float u = std::abs(p.x) - 3.5f;  // posts at 3.5 m either side of the middle, 7 m apart
+                const float post = std::abs(u - 7 * std::round(u / 7));
+                if (p.y < 4.0f && !(post < 0.25f && std::abs(p.z + 2.5f) < 0.25f)) ++low;
+            }
+            EXPECT_EQ(low, 0) << "parts of the canopy hang into the bays";
+        }
+        for (const auto& nd : model->nodes) {
+            if (nd.name != "NameBoard" || nd.mesh < 0) continue;
+            for (const Vector3& v : model->meshes[static_cast<size_t>(nd.mesh)]->vertices)
+                EXPECT_LE(nd.position.y + v.y, o.height[kSpan]) << "the name board stands above the hall";
+        }
+        halls.push_back(std::move(o));
+    }
+    for (size_t i = 0; i < halls.size(); ++i)
+        for (size_t j = i + 1; j < halls.size(); ++j) {
+            SCOPED_TRACE("cities " + std::to_string(i + 1) + " and " + std::to_string(j + 1));
+            EXPECT_GT(std::max(BiggestDifference(halls[i].height, halls[j].height),
+                               BiggestDifference(halls[i].depth, halls[j].depth)),
+                      1.0f)
+                << "the same hall outline";
         }
 }
 

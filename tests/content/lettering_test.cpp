@@ -29,6 +29,7 @@ const std::string kRoot = std::string(EIGHTWAY_BINARY_DIR) + "/assets";
 // upside down.
 struct Side {
     double area = 0, mirrored = 0, upsideDown = 0;
+    glm::dvec2 uvMin{1e9}, uvMax{-1e9};  // the part of the picture the side shows
 };
 
 std::map<std::string, Side> Lettering(const ew::Model& model, const std::string& materialName) {
@@ -59,8 +60,8 @@ std::map<std::string, Side> Lettering(const ew::Model& model, const std::string&
                 glm::dvec3 cr = glm::cross(e1, e2);
                 double area2 = glm::length(cr);
                 if (area2 < 1e-8) continue;
-                glm::dvec3 n = cr / area2;          // towards the viewer
-                if (std::abs(n.y) > 0.7) continue;  // roofs and floors have no reading direction
+                glm::dvec3 normal = cr / area2;          // towards the viewer
+                if (std::abs(normal.y) > 0.7) continue;  // roofs and floors have no reading direction
                 // The picture's gradients across the face: g.e1 = du1, g.e2 = du2, g in the plane.
                 glm::dvec2 d1 = t[1] - t[0], d2 = t[2] - t[0];
                 double a = glm::dot(e1, e1), b = glm::dot(e1, e2), c = glm::dot(e2, e2), det = a * c - b * b;
@@ -72,12 +73,14 @@ std::map<std::string, Side> Lettering(const ew::Model& model, const std::string&
                 glm::dvec3 gu = grad(d1.x, d2.x), gv = grad(d1.y, d2.y);
                 if (glm::length(gu) < 1e-6 && glm::length(gv) < 1e-6) continue;  // one colour over the face
                 glm::dvec3 up(0, 1, 0);
-                glm::dvec3 right = glm::normalize(glm::cross(up, -n));
-                glm::dvec3 upOnFace = glm::normalize(up - n * glm::dot(up, n));
-                const char* side = std::abs(n.z) >= std::abs(n.x) ? (n.z > 0 ? "front" : "back")
-                                                                  : (n.x > 0 ? "right" : "left");
+                glm::dvec3 right = glm::normalize(glm::cross(up, -normal));
+                glm::dvec3 upOnFace = glm::normalize(up - normal * glm::dot(up, normal));
+                const char* side = std::abs(normal.z) >= std::abs(normal.x)
+                                       ? (normal.z > 0 ? "front" : "back")
+                                       : (normal.x > 0 ? "right" : "left");
                 Side& s = sides[side];
                 s.area += area2 * 0.5;
+                for (const glm::dvec2& q : t) s.uvMin = glm::min(s.uvMin, q), s.uvMax = glm::max(s.uvMax, q);
                 if (glm::dot(gu, right) < 0) s.mirrored += area2 * 0.5;
                 if (glm::dot(gv, upOnFace) < 0) s.upsideDown += area2 * 0.5;
             }
@@ -114,27 +117,42 @@ TEST_F(VehicleLettering, EveryPaintedFaceReadsLeftToRightTheRightWayUp) {
     }
 }
 
-// The boards a SignText paints a city's name on, on the terminals and the landmarks, read the
-// same way round as the vehicles' lettering.
-TEST_F(VehicleLettering, CityNameBoardsReadLeftToRightTheRightWayUp) {
+// The boards a SignText paints a city's name on, on the terminals and the landmarks, and the
+// pictures on the road signs and the stop's sign (seen from both of its faces) read the same way
+// round as the vehicles' lettering.
+TEST_F(VehicleLettering, SignBoardsReadLeftToRightTheRightWayUp) {
     struct Case {
         std::string file, material;
+        std::vector<std::string> faces;  // sides that must carry the picture
     };
     std::vector<Case> cases;
     for (int c = 1; c <= 8; ++c)
-        cases.push_back({"models/scenery/bus_terminal_" + std::to_string(c) + ".glb", "Sign_TerminalName"});
-    cases.push_back({"models/scenery/landmark_3.glb", "Sign_LandmarkName"});  // the name board landmark
+        cases.push_back(
+            {"models/scenery/bus_terminal_" + std::to_string(c) + ".glb", "Sign_TerminalName", {"front"}});
+    cases.push_back({"models/scenery/landmark_3.glb", "Sign_LandmarkName", {"front"}});  // the name board one
+    cases.push_back({"models/scenery/bus_stop.glb", "StopSign", {"left", "right"}});
+    cases.push_back({"models/scenery/sign_stop.glb", "Sign_SignStopHere", {"front"}});
+    cases.push_back({"models/scenery/sign_city.glb", "Sign_SignCity", {"front"}});
+    cases.push_back({"models/scenery/sign_fuel.glb", "Sign_SignFuel", {"front"}});
+    cases.push_back({"models/scenery/sign_speed.glb", "Sign_SignSpeed", {"front"}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         auto model = ew::Model::Load(kRoot + "/" + c.file, c.file);
         ASSERT_TRUE(model);
-        double area = 0;
-        for (auto& [name, s] : Lettering(*model, c.material)) {
-            area += s.area;
+        auto sides = Lettering(*model, c.material);
+        for (auto& [name, s] : sides) {
             EXPECT_LT(s.mirrored, 0.01 * s.area) << name << ": mirrored";
             EXPECT_LT(s.upsideDown, 0.01 * s.area) << name << ": upside down";
         }
-        EXPECT_GT(area, 1.0) << "no name board";
+        // ... and each face shows the whole picture once, not a shifted or wrapped part of it
+        for (const std::string& face : c.faces) {
+            const Side& s = sides[face];
+            EXPECT_GT(s.area, 0.2) << "no picture on the " << face;
+            for (int a = 0; a < 2; ++a) {
+                EXPECT_NEAR(s.uvMin[a], 0.0, 0.05) << face << (a ? " v" : " u");
+                EXPECT_NEAR(s.uvMax[a], 1.0, 0.05) << face << (a ? " v" : " u");
+            }
+        }
     }
 }
 

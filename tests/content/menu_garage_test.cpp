@@ -18,6 +18,7 @@
 #include "platform/core/log.h"
 #include "platform/data/scene_manager.h"
 #include "platform/render/material.h"
+#include "platform/render/renderer.h"
 #include "platform/render/texture2d.h"
 #include "platform/ui/button.h"
 #include "scene/game_manager.h"
@@ -187,6 +188,46 @@ TEST_F(MenuGarage, CustomTabsAndTheGarageButtonsAreWired) {
                 EXPECT_TRUE(b->transform()->IsChildOf(menu->hapusConfirm->transform()));
             }
     EXPECT_EQ(hapus, 1);
+}
+
+}  // namespace
+}  // namespace ew
+
+namespace ew {
+namespace {
+
+// The showroom opens on the front of the vehicle on show (and of the coach parked beside it, as in
+// a depot line-up), not on their backs.
+TEST_F(MenuGarage, TheShowroomCameraOpensOnTheVehiclesFront) {
+    Frames(3);
+    GameObject* cam = GameObject::FindWithTag("MainCamera");
+    ASSERT_NE(cam, nullptr);
+    const Vector3 eye = cam->transform()->Position();
+    auto frontIsNearer = [&](GameObject* v) {
+        Transform *front = nullptr, *back = nullptr;
+        for (Transform* t : v->GetComponentsInChildren<Transform>(true)) {
+            if (t->gameObject()->Name() == "LampuDepan") front = t;
+            if (t->gameObject()->Name() == "LampuBelakang") back = t;
+        }
+        if (!front || !back) return ::testing::AssertionFailure() << v->Name() << " has no lamp anchors";
+        const float f = glm::distance(eye, front->Position()), b = glm::distance(eye, back->Position());
+        if (f < b) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << v->Name() << ": the front is " << f << " m away, the back " << b;
+    };
+    GameObject* shown = GameObject::FindWithTag("Player");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(frontIsNearer(shown));
+    GameObject* parked = nullptr;
+    for (GameObject* r : menuScene->GetRootGameObjects())
+        if (std::string(r->Name()).rfind("Parked ", 0) == 0) parked = r;
+    ASSERT_NE(parked, nullptr);
+    EXPECT_TRUE(frontIsNearer(parked));
+    // and from there nothing of the showroom stands in the way: every prop shows
+    for (GameObject* r : menuScene->GetRootGameObjects())
+        for (Renderer* x : r->GetComponentsInChildren<Renderer>()) {
+            EXPECT_TRUE(x->enabled()) << r->Name() << "/" << x->gameObject()->Name() << " is hidden";
+        }
 }
 
 }  // namespace

@@ -142,7 +142,7 @@ TEST_F(Scenery, PingPongRunsUpToTheLastFrameAndBackToTheFirst) {
     // going up it turns at 9 and comes down frame by frame, not straight back to 0
     auto top = std::find(shown.begin(), shown.end(), 9);
     ASSERT_NE(top, shown.end());
-    auto down = std::find_if(top, shown.end(), [](int f) { return f < 9; });
+    auto down = std::find_if(top, shown.end(), [](int frame) { return frame < 9; });
     ASSERT_NE(down, shown.end());
     EXPECT_GT(*down, 0);
 }

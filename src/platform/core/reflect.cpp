@@ -28,8 +28,8 @@ const std::string* EnumInfo::NameOf(int v) const {
     return nullptr;
 }
 bool EnumInfo::ValueOf(std::string_view n, int& out) const {
-    for (auto& [name, x] : values)
-        if (name == n) {
+    for (auto& [key, x] : values)
+        if (key == n) {
             out = x;
             return true;
         }

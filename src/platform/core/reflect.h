@@ -26,6 +26,9 @@ namespace ew {
 
 class GameObject;
 
+// GCC's -Wshadow takes the scoped names below for the math aliases they are named after.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
 enum class ValueKind {
     Bool,
     Int,
@@ -43,6 +46,7 @@ enum class ValueKind {
     Ref,
     Event
 };
+#pragma GCC diagnostic pop
 
 struct EnumInfo {
     std::string name;

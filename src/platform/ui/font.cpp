@@ -22,13 +22,13 @@ uint32_t NextCodepoint(std::string_view s, size_t& i) {
     return cp;
 }
 
-bool Font::LoadFromFile(const std::string& path) {
-    auto bytes = ReadFileBytes(path);
+bool Font::LoadFromFile(const std::string& file) {
+    auto bytes = ReadFileBytes(file);
     if (!bytes) {
-        Debug::LogError("Font: cannot read '{}'", path);
+        Debug::LogError("Font: cannot read '{}'", file);
         return false;
     }
-    return LoadFromMemory(std::move(*bytes), path);
+    return LoadFromMemory(std::move(*bytes), file);
 }
 
 bool Font::LoadFromMemory(std::vector<uint8_t> bytes, std::string_view what) {

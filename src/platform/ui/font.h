@@ -24,7 +24,7 @@ public:
     };
 
     // False (and one log line) when the file is missing or not a font.
-    bool LoadFromFile(const std::string& path);
+    bool LoadFromFile(const std::string& file);
     bool LoadFromMemory(std::vector<uint8_t> bytes, std::string_view what);
     bool valid() const { return valid_; }
 

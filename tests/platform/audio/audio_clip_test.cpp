@@ -142,7 +142,6 @@ TEST_F(AudioFiles, DamagedOrMissingFilesAreRefusedWithOneLine) {
         SCOPED_TRACE(c.name);
         fs::path p = dir / c.name;
         if (c.bytes != "-") std::ofstream(p, std::ios::binary) << c.bytes;
-        LogCapture log;
         for (bool streaming : {true, false}) {
             log.Clear();
             auto clip = AudioClip::LoadFromFile(p.string(), streaming);

@@ -129,11 +129,11 @@ TEST_F(Triggers, BoundingBoxesOverlappingIsNotEnough) {
 
 TEST_F(Triggers, StaticZoneAndStaticColliderNeverReport) {
     auto* wall = Box("Wall", {20, 1, 0}, {1, 2, 1});
-    auto* log = wall->gameObject()->AddComponent<MessageLog>();
+    auto* wallLog = wall->gameObject()->AddComponent<MessageLog>();
     stop->transform()->SetPosition({20, 1, 0});
     stop->gameObject()->SetLayer(0);
     Steps(3);
-    EXPECT_TRUE(log->Take().empty());
+    EXPECT_TRUE(wallLog->Take().empty());
 }
 
 class Collisions : public PhysicsTest {};
@@ -143,16 +143,16 @@ TEST_F(Collisions, FallingBoxReportsEnterWithImpactSpeedAndExitWhenLifted) {
     auto* groundLog = ground->gameObject()->AddComponent<MessageLog>();
     // Dropped from 1.225 m above contact: lands at about 4.9 m/s.
     Rigidbody* box = Body("Crate", {0, 0.5f + 1.225f, 0}, {1, 1, 1}, 50);
-    auto* log = box->gameObject()->AddComponent<MessageLog>();
-    for (int i = 0; i < 40 && log->seen.empty(); ++i) FixedStep();
-    ASSERT_EQ(log->Take(), (V{"CollisionEnter:Ground"}));
-    EXPECT_NEAR(log->lastImpactSpeed, 4.9f, 0.4f);
+    auto* boxLog = box->gameObject()->AddComponent<MessageLog>();
+    for (int i = 0; i < 40 && boxLog->seen.empty(); ++i) FixedStep();
+    ASSERT_EQ(boxLog->Take(), (V{"CollisionEnter:Ground"}));
+    EXPECT_NEAR(boxLog->lastImpactSpeed, 4.9f, 0.4f);
     EXPECT_EQ(groundLog->Take(), (V{"CollisionEnter:Crate"}));
     Steps(20);
-    EXPECT_TRUE(log->Take().empty()) << "resting contact raises no further enter";
+    EXPECT_TRUE(boxLog->Take().empty()) << "resting contact raises no further enter";
     box->Teleport({0, 5, 0}, Quat::identity, false);
     FixedStep();
-    EXPECT_EQ(log->Take(), (V{"CollisionExit:Ground"}));
+    EXPECT_EQ(boxLog->Take(), (V{"CollisionExit:Ground"}));
 }
 
 }  // namespace

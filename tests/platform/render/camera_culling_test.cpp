@@ -60,14 +60,14 @@ TEST_F(CameraTest, ViewportPointsFollowLeftHandedAxes) {
 
 TEST_F(CameraTest, ScreenPointsRoundTrip) {
     cam->transform()->SetPositionAndRotation({3, 4, -5}, Quat::Euler(20, 30, 0));
-    const Vector3 world(1, 2, 8);
-    Vector3 screen = cam->WorldToScreenPoint(world);
+    const Vector3 point(1, 2, 8);
+    Vector3 screen = cam->WorldToScreenPoint(point);
     Vector3 back = cam->ScreenToWorldPoint(screen);
-    EXPECT_NEAR(back.x, world.x, 1e-2f);
-    EXPECT_NEAR(back.y, world.y, 1e-2f);
-    EXPECT_NEAR(back.z, world.z, 1e-2f);
+    EXPECT_NEAR(back.x, point.x, 1e-2f);
+    EXPECT_NEAR(back.y, point.y, 1e-2f);
+    EXPECT_NEAR(back.z, point.z, 1e-2f);
     Ray r = cam->ScreenPointToRay(screen);
-    Vector3 toPoint = Vec3::Normalized(world - r.origin);
+    Vector3 toPoint = Vec3::Normalized(point - r.origin);
     EXPECT_GT(Vec3::Dot(toPoint, r.direction), 0.9999f);
 }
 

@@ -236,14 +236,14 @@ TEST_F(Events, TriggerBindingsPassTheirAmountsOnPressAndRelease) {
 TEST_F(Events, TwoFingersHoldTwoControlsUntilEachLifts) {
     Image* gas = MakeElement<Image>("Gas", canvas, {1600, 100}, {200, 300});
     Image* left = MakeElement<Image>("Kiri", canvas, {100, 100}, {200, 200});
-    std::vector<std::string> log;
+    std::vector<std::string> presses;
     for (Image* img : {gas, left}) {
         auto* t = img->gameObject()->AddComponent<EventTrigger>();
         std::string n(img->Name());
         t->AddListener(EventTriggerType::PointerDown,
-                       [&log, n](PointerEventData&) { log.push_back(n + " down"); });
+                       [&presses, n](PointerEventData&) { presses.push_back(n + " down"); });
         t->AddListener(EventTriggerType::PointerUp,
-                       [&log, n](PointerEventData&) { log.push_back(n + " up"); });
+                       [&presses, n](PointerEventData&) { presses.push_back(n + " up"); });
     }
     Input::TouchDown(0, {1700, 200});
     Frame();
@@ -252,14 +252,14 @@ TEST_F(Events, TwoFingersHoldTwoControlsUntilEachLifts) {
     // The throttle finger slides off the pedal: the pedal stays pressed.
     Input::TouchMove(0, {1000, 600});
     Frame();
-    EXPECT_EQ(log, (std::vector<std::string>{"Gas down", "Kiri down"}));
+    EXPECT_EQ(presses, (std::vector<std::string>{"Gas down", "Kiri down"}));
     EXPECT_EQ(ui.Pointer(0)->pointerPress.get(), gas->gameObject());
     Input::TouchUp(1, {200, 200});
     Frame();
-    EXPECT_EQ(log.back(), "Kiri up");
+    EXPECT_EQ(presses.back(), "Kiri up");
     Input::TouchUp(0, {1000, 600});
     Frame();
-    EXPECT_EQ(log, (std::vector<std::string>{"Gas down", "Kiri down", "Kiri up", "Gas up"}));
+    EXPECT_EQ(presses, (std::vector<std::string>{"Gas down", "Kiri down", "Kiri up", "Gas up"}));
 }
 
 TEST_F(Events, MouseHeldDownActsAsTouchZero) {
