@@ -119,6 +119,7 @@ void Previews(const std::string& assets, const std::string& dir) {
 
 }  // namespace
 
+// NOLINTNEXTLINE(bugprone-exception-escape): an escaping exception is a fault; terminate names it
 int main(int argc, char** argv) {
     std::string out = "assets", preview;
     int threads = ew::HardwareThreads();

@@ -88,7 +88,7 @@ void BuildRim(MeshBuilder& m, int style, float r, float w, int metal, int dark, 
                 MeshBuilder spoke;
                 float thick = style == 1 ? rr * 0.22f : rr * 0.08f;
                 spoke.AddBox(vec3(0, rr * 0.55f, 0), vec3(0.05f, rr * 0.95f, thick), metal, 0.01f);
-                quat q = AxisAngle(vec3(1, 0, 0), glm::degrees(a) + (style == 4 ? 0 : 0));
+                quat q = AxisAngle(vec3(1, 0, 0), glm::degrees(a));
                 if (style == 4) q = q * AxisAngle(vec3(0, 1, 0), 35);
                 for (auto& v : spoke.vertices) {
                     v.pos = q * v.pos + vec3(face * 0.9f, 0, 0);
@@ -244,9 +244,7 @@ void Lamps(Ctx& c) {
     // sheet; the strip: small flashers either side of the grille. Both show the strobe
     // materials; the housing stays black.
     float top = s.style == VehicleStyle::Truck ? s.floorY + 2.6f : s.height;
-    float zs = s.style == VehicleStyle::SchoolBus
-                   ? c.zF - 2.0f
-                   : (s.style == VehicleStyle::Truck ? c.zF - 0.6f : c.zF - 0.6f);
+    float zs = s.style == VehicleStyle::SchoolBus ? c.zF - 2.0f : c.zF - 0.6f;
     c.m.Mesh(c.m.Add("StroboBase", lamps))
         .AddBox(vec3(0, top + 0.02f, zs), vec3(1.5f, 0.05f, 0.2f), c.trim, 0.01f);
     MeshBuilder& bar = c.m.Mesh(c.m.Add("StroboLamp", lamps));
@@ -720,7 +718,7 @@ Model BuildPlayerVehicle(const VehicleBlueprint& s) {
     BodyKits(c);
     vec3 lo, hi;
     m.Bounds(lo, hi);
-    float colTop = s.style == VehicleStyle::Truck ? H : H;
+    float colTop = H;
     m.node(0).extras = {
         {"displayName", s.displayName},
         {"collider",

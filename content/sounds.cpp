@@ -41,7 +41,7 @@ std::vector<float> Diesel(float firingHz, float seconds, float bright, uint32_t 
         float v = body(pulse * 0.9f + harm * 0.35f) + rumble(rnd()) * 1.5f + noise * (0.25f + 0.3f * bright);
         x[i] = v;
     }
-    auto out = Loop(std::move(x), n);
+    auto out = Loop(x, n);
     Normalize(out, 0.8f);
     return out;
 }
@@ -81,7 +81,7 @@ std::vector<float> EngineStart() {
     return v;
 }
 
-std::vector<float> Tone(std::vector<std::pair<float, float>> partials, float seconds, float attack,
+std::vector<float> Tone(const std::vector<std::pair<float, float>>& partials, float seconds, float attack,
                         float release, float vibrato, uint32_t seed, float noiseAmt = 0.02f) {
     std::vector<float> v(N(seconds));
     Noise rnd(seed);
@@ -171,7 +171,7 @@ std::vector<float> TyreSkid() {
         float squeal = std::sin(2 * kPi * f * t + 2 * std::sin(2 * kPi * 31 * t));
         x[i] = bp1(rnd()) * 1.2f + bp2(rnd()) * 0.6f + squeal * 0.25f;
     }
-    auto out = Loop(std::move(x), n);
+    auto out = Loop(x, n);
     Normalize(out, 0.8f);
     return out;
 }

@@ -147,7 +147,7 @@ Model MirrorGlass() {
 }
 
 // ---- clips: rotation keys in degrees on named parts, one pass of `length` seconds
-json Curve(const std::string& path, const char* property, std::vector<std::vector<float>> keys) {
+json Curve(const std::string& path, const char* property, const std::vector<std::vector<float>>& keys) {
     json k = json::array();
     for (auto& key : keys) k.push_back(key);
     return {{"path", path}, {"property", property}, {"keys", k}};
@@ -242,7 +242,7 @@ std::string HerdController() {
              Swing("Body/Leg_FR", length, 0, amp, 0.5f), Swing("Body/Leg_RL", length, 0, amp, 0.6f),
              Swing("Body/Neck", length, 0, 4, 0), Swing("Body/Tail", length, 0, 8, 0, 'z')});
     };
-    auto stand = [](json extra) {
+    auto stand = [](const json& extra) {
         json a = json::array({Curve("Body/Leg_FL", "rotation", {{0, 0, 0, 0}}),
                               Curve("Body/Leg_FR", "rotation", {{0, 0, 0, 0}}),
                               Curve("Body/Leg_RL", "rotation", {{0, 0, 0, 0}}),

@@ -29,7 +29,7 @@ TEST_F(ReadFile, GivesEveryByteAsWritten) {
     const std::string cases[] = {
         "",
         "one line",
-        std::string("nul\0inside\r\nand CR LF\n", 23),
+        std::string("nul\0inside\r\nand CR LF\n", 22),
         std::string("\xff\xfe\x80\x00\x01", 5),
         std::string(300000, 'x'),
     };
