@@ -11,14 +11,13 @@
 #include <thread>
 #include <vector>
 
-#include "game/register_game.h"
-#include "platform/app/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/data/scene_manager.h"
 #include "platform/render/render_world.h"
 #include "support/allocation_counter.h"
+#include "support/game_world.h"
 #include "support/test_car.h"
 #include "traffic/car_controller.h"
 
@@ -52,14 +51,7 @@ void BM_PlayFrame(benchmark::State& state) {
     test::AllocationCounter::Install();
     LogCapture quiet;
     World world;
-    EngineOptions o;
-    o.headless = true;
-    o.sound = false;
-    o.memoryPrefs = true;
-    o.assets = EIGHTWAY_BINARY_DIR "/assets";
-    InstallEngine(world, o);
-    RegisterGameTypes();
-    SceneManager::SetWaitForParse(true);
+    test::InstallHeadlessGame(world, EIGHTWAY_BINARY_DIR "/assets");
     RenderWorld renderer(world);
     SceneManager::LoadScene("Play");
     world.RunFrames(240, 1.0 / 60);  // the first chunk loads and the fade ends

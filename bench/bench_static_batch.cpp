@@ -6,12 +6,11 @@
 #include <algorithm>
 #include <chrono>
 
-#include "game/register_game.h"
-#include "platform/app/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/data/scene_manager.h"
 #include "platform/render/static_batcher.h"
+#include "support/game_world.h"
 
 namespace {
 using namespace ew;
@@ -21,14 +20,7 @@ void BM_MergeChunk(benchmark::State& state) {
     const bool spread = state.range(0) != 0;
     LogCapture quiet;
     World world;
-    EngineOptions o;
-    o.headless = true;
-    o.sound = false;
-    o.memoryPrefs = true;
-    o.assets = EIGHTWAY_BINARY_DIR "/assets";
-    InstallEngine(world, o);
-    RegisterGameTypes();
-    SceneManager::SetWaitForParse(true);
+    test::InstallHeadlessGame(world, EIGHTWAY_BINARY_DIR "/assets");
     StaticBatcher& batcher = StaticBatcher::Get();
     double longest = 0;
     int frames = 0;

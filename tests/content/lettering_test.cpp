@@ -17,6 +17,7 @@
 #include "platform/render/mesh.h"
 #include "platform/render/model.h"
 #include "platform/render/register_render.h"
+#include "support/model_nodes.h"
 #include "support/test_world.h"
 
 namespace ew {
@@ -34,13 +35,9 @@ struct Side {
 
 std::map<std::string, Side> Lettering(const ew::Model& model, const std::string& materialName) {
     std::map<std::string, Side> sides;
-    std::vector<glm::dmat4> world(model.nodes.size(), glm::dmat4(1));
+    const std::vector<glm::dmat4> world = test::NodeMatrices(model);
     for (size_t i = 0; i < model.nodes.size(); ++i) {  // parents come first
         const auto& n = model.nodes[i];
-        glm::dmat4 local = glm::translate(glm::dmat4(1), glm::dvec3(n.position)) *
-                           glm::dmat4(glm::mat4_cast(n.rotation)) *
-                           glm::scale(glm::dmat4(1), glm::dvec3(n.scale));
-        world[i] = n.parent >= 0 ? world[static_cast<size_t>(n.parent)] * local : local;
         if (n.mesh < 0) continue;
         const Mesh& mesh = *model.meshes[static_cast<size_t>(n.mesh)];
         if (mesh.uv.size() != mesh.vertices.size()) continue;

@@ -20,6 +20,7 @@
 
 #include "platform/render/model.h"
 #include "platform/render/register_render.h"
+#include "support/model_nodes.h"
 #include "support/test_world.h"
 
 namespace ew {
@@ -273,14 +274,10 @@ int FirstHit(const std::vector<Face>& faces, glm::dvec3 o, glm::dvec3 d) {
 
 // Every triangle of a loaded model placed by its node tree, in the game's frame.
 std::vector<Face> LoadedFaces(const ew::Model& model) {
-    std::vector<glm::dmat4> world(model.nodes.size(), glm::dmat4(1));
+    const std::vector<glm::dmat4> world = test::NodeMatrices(model);
     std::vector<Face> faces;
     for (size_t i = 0; i < model.nodes.size(); ++i) {  // parents come first
         const auto& n = model.nodes[i];
-        glm::dmat4 local = glm::translate(glm::dmat4(1), glm::dvec3(n.position)) *
-                           glm::dmat4(glm::mat4_cast(n.rotation)) *
-                           glm::scale(glm::dmat4(1), glm::dvec3(n.scale));
-        world[i] = n.parent >= 0 ? world[static_cast<size_t>(n.parent)] * local : local;
         if (n.mesh < 0) continue;
         const Mesh& mesh = *model.meshes[static_cast<size_t>(n.mesh)];
         for (int sub = 0; sub < mesh.subMeshCount(); ++sub) {

@@ -15,6 +15,7 @@
 #include "platform/render/mesh.h"
 #include "platform/render/model.h"
 #include "platform/render/register_render.h"
+#include "support/model_nodes.h"
 #include "support/test_world.h"
 
 namespace ew {
@@ -32,14 +33,10 @@ struct Tri {
 // kits not fitted) are skipped with their children.
 std::vector<Tri> Triangles(const ew::Model& model) {
     std::vector<Tri> out;
-    std::vector<glm::dmat4> world(model.nodes.size(), glm::dmat4(1));
+    const std::vector<glm::dmat4> world = test::NodeMatrices(model);
     std::vector<bool> active(model.nodes.size(), true);
     for (size_t i = 0; i < model.nodes.size(); ++i) {  // parents come first
         const auto& n = model.nodes[i];
-        glm::dmat4 local = glm::translate(glm::dmat4(1), glm::dvec3(n.position)) *
-                           glm::dmat4(glm::mat4_cast(n.rotation)) *
-                           glm::scale(glm::dmat4(1), glm::dvec3(n.scale));
-        world[i] = n.parent >= 0 ? world[static_cast<size_t>(n.parent)] * local : local;
         active[i] = n.active && (n.parent < 0 || active[static_cast<size_t>(n.parent)]);
         if (n.mesh < 0 || !active[i]) continue;
         const Mesh& mesh = *model.meshes[static_cast<size_t>(n.mesh)];

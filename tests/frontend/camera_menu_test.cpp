@@ -30,6 +30,22 @@ public:
         cam->target = target->transform();
         Frame();
     }
+    // A 300 px control at the lower left corner, seen by the camera's event system.
+    GameObject* AddMenuControl() {
+        GameObject* canvas = Make("Canvas");
+        canvas->AddComponent<RectTransform>();
+        canvas->AddComponent<Canvas>();
+        GameObject* button = Make("Button", canvas);
+        auto* rt = button->AddComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+        rt->sizeDelta = {300, 300};
+        button->AddComponent<Image>();
+        Make("EventSystem")->AddComponent<EventSystem>();
+        Frame();
+        cam->ResetValues();
+        cam->eventSystem = EventSystem::current();
+        return button;
+    }
     void Drag(Vector2 step, int frames, Vector2 at = {640, 360}) {
         Input::TouchDown(0, at);
         Frame();
@@ -114,18 +130,7 @@ TEST_F(Showroom, WithoutATargetTheCameraStaysPut) {
 }
 
 TEST_F(Showroom, ADragThatStartsOnAMenuControlLeavesTheCameraStill) {
-    GameObject* canvas = Make("Canvas");
-    canvas->AddComponent<RectTransform>();
-    canvas->AddComponent<Canvas>();
-    GameObject* button = Make("Button", canvas);
-    auto* rt = button->AddComponent<RectTransform>();
-    rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
-    rt->sizeDelta = {300, 300};
-    button->AddComponent<Image>();
-    Make("EventSystem")->AddComponent<EventSystem>();
-    Frame();
-    cam->ResetValues();
-    cam->eventSystem = EventSystem::current();
+    AddMenuControl();
     struct Row {
         const char* what;
         Vector2 start;
@@ -142,18 +147,7 @@ TEST_F(Showroom, ADragThatStartsOnAMenuControlLeavesTheCameraStill) {
 // An advertisement's close button hides its overlay under the finger: the rest of that press
 // (its moves and its release) still began on a control and must not turn the showroom.
 TEST_F(Showroom, APressOnAControlThatVanishesLeavesTheCameraStill) {
-    GameObject* canvas = Make("Canvas");
-    canvas->AddComponent<RectTransform>();
-    canvas->AddComponent<Canvas>();
-    GameObject* button = Make("Button", canvas);
-    auto* rt = button->AddComponent<RectTransform>();
-    rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
-    rt->sizeDelta = {300, 300};
-    button->AddComponent<Image>();
-    Make("EventSystem")->AddComponent<EventSystem>();
-    Frame();
-    cam->ResetValues();
-    cam->eventSystem = EventSystem::current();
+    GameObject* button = AddMenuControl();
     struct Row {
         const char* what;
         int hideAfter;  // frames of the press before the control goes
