@@ -6,6 +6,7 @@
 // The picture may be redrawn only every `frameInterval` frames (at frames whose count leaves
 // `frameOffset`): the camera is switched on for those frames alone and the texture keeps the
 // last picture in between, so a map and two mirrors need not all draw in every frame.
+// The picture's sides are `width` and `height` times the quality level's textureCameraScale.
 // Scene wiring: on the auxiliary camera; `image` and `surface` optional.
 #include <memory>
 
@@ -21,7 +22,7 @@ class Renderer;
 
 class CameraTexture : public Behaviour {
 public:
-    int width = 256, height = 256;  // pixels
+    int width = 256, height = 256;  // pixels at full quality
     Ref<RawImage> image;
     Ref<Renderer> surface;
     int frameInterval = 1;  // frames between pictures

@@ -157,9 +157,6 @@ GlRenderer::~GlRenderer() {
     unsigned vaos[] = {emptyVao_, lineVao_, particleVao_};
     glDeleteVertexArrays(3, vaos);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_), glDeleteTextures(1, &shadowTex_);
-    if (msaaFbo_)
-        glDeleteFramebuffers(1, &msaaFbo_), glDeleteRenderbuffers(1, &msaaColor_),
-            glDeleteRenderbuffers(1, &msaaDepth_);
 }
 
 GlRenderer::Program* GlRenderer::ProgramFor(int kind) {
@@ -192,42 +189,14 @@ unsigned GlRenderer::TextureOf(Texture* t, Texture2D* fallback) {
     return id ? id : fallback->GetNativeTexturePtr();
 }
 
-void GlRenderer::EnsureMsaa(int w, int h, int samples) {
-    if (msaaFbo_ && msaaW_ == w && msaaH_ == h && msaaSamples_ == samples) return;
-    if (msaaFbo_)
-        glDeleteFramebuffers(1, &msaaFbo_), glDeleteRenderbuffers(1, &msaaColor_),
-            glDeleteRenderbuffers(1, &msaaDepth_);
-    glGenFramebuffers(1, &msaaFbo_);
-    glGenRenderbuffers(1, &msaaColor_);
-    glGenRenderbuffers(1, &msaaDepth_);
-    glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
-    glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        Debug::LogWarning("Renderer: {}x MSAA target unavailable; drawing without anti-aliasing", samples);
-        glDeleteFramebuffers(1, &msaaFbo_);
-        msaaFbo_ = 0;
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    msaaW_ = w, msaaH_ = h, msaaSamples_ = samples;
-}
-
 void GlRenderer::BeginFrame() {
-    msaaUsed_ = false;
+    sceneTarget_.BeginFrame();
     glDisable(GL_FRAMEBUFFER_SRGB);
     glDisable(GL_SCISSOR_TEST);
 }
 
 void GlRenderer::EndFrame() {
-    if (msaaUsed_ && msaaFbo_) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, msaaW_, msaaH_, 0, 0, msaaW_, msaaH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
+    sceneTarget_.Present();
     // Leave a plain state for the UI pass that follows.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, Graphics::Width(), Graphics::Height());
@@ -643,19 +612,9 @@ void GlRenderer::DrawCamera(const RenderWorld::CameraView& view) {
     if (RenderTexture* rt = cam->targetTexture.get()) {
         fbo = rt->framebuffer();
         fw = rt->width(), fh = rt->height();
-    } else if (q.msaaSamples > 1) {
-        EnsureMsaa(fw, fh, q.msaaSamples);
-        if (msaaFbo_) {
-            fbo = msaaFbo_;
-            if (!msaaUsed_) {
-                // The first screen camera of the frame starts from a clean buffer.
-                glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-                glDepthMask(GL_TRUE);
-                glClearColor(0, 0, 0, 1);
-                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            }
-            msaaUsed_ = true;
-        }
+    } else {
+        fbo = sceneTarget_.Bind(fw, fh, q.renderScale, q.msaaSamples);
+        fw = sceneTarget_.width(), fh = sceneTarget_.height();
     }
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     const int vx = static_cast<int>(cam->rect.x * static_cast<float>(fw)),

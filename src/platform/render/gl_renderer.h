@@ -8,6 +8,7 @@
 
 #include "platform/render/local_lights.h"
 #include "platform/render/render_world.h"
+#include "platform/render/scene_target.h"
 
 namespace ew {
 
@@ -52,7 +53,6 @@ private:
     void DrawSky(const RenderWorld::CameraView& view);
     void BindTexture(int unit, unsigned tex);
     unsigned TextureOf(class Texture* t, class Texture2D* fallback);
-    void EnsureMsaa(int w, int h, int samples);
 
     std::unordered_map<int, Program> programs_;
     Program depth_, terrain_, terrainPlain_, line_, particle_, sky_, skySimple_;
@@ -66,9 +66,7 @@ private:
     bool shadowValid_ = false;
     Matrix4x4 lightViewProj_{1};
     LocalLights lights_;
-    unsigned msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
-    int msaaW_ = 0, msaaH_ = 0, msaaSamples_ = 0;
-    bool msaaUsed_ = false;
+    SceneTarget sceneTarget_;  // the screen cameras' multisampled and/or scaled frame
     std::vector<DrawItem> opaque_, transparent_, casters_;
     std::vector<Renderer*> shadowCandidates_, shadowCasters_;
     std::vector<float> instanceData_;

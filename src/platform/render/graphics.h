@@ -18,6 +18,9 @@ struct RenderQuality {
     float terrainDetail = 1;        // the terrain's full-detail distance is scaled by it
     bool terrainNormalMaps = true;  // off: the terrain is lit by its mesh normals alone
     bool simpleSky = false;         // the sky's gradient without the sun's disc and glow
+    float renderScale = 1;          // the screen cameras' 3-D passes draw at this fraction of the
+                                    // window's size and are scaled up under the full-size UI
+    float textureCameraScale = 1;   // sides of the map's and mirrors' pictures, times their own size
 };
 
 class Graphics {
