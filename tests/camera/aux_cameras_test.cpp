@@ -190,5 +190,29 @@ TEST_F(AuxCameras, AnAuxiliaryPictureIsDrawnOnlyInItsFramesAndKeptBetween) {
     }
 }
 
+TEST_F(AuxCameras, ThePictureSizeFollowsTheQualityLevelAtItsNextDrawing) {
+    const RenderQuality saved = Graphics::Quality();
+    GameObject* g = Make("Map");
+    g->AddComponent<Camera>();
+    auto* t = g->AddComponent<CameraTexture>();
+    t->width = 256;
+    t->height = 96;
+    t->frameInterval = 2;
+    struct C {
+        float scale;
+        int w, h;
+    };  // sides are rounded and kept within 16..2048
+    for (C c : {C{1, 256, 96}, C{0.75f, 192, 72}, C{0.1f, 64, 24}, C{0.5f, 128, 48}, C{1, 256, 96}}) {
+        Graphics::Quality().textureCameraScale = c.scale;
+        Frames(2);  // one of them draws the picture
+        ASSERT_NE(t->texture(), nullptr);
+        EXPECT_EQ(t->texture()->width(), c.w) << c.scale;
+        EXPECT_EQ(t->texture()->height(), c.h) << c.scale;
+        EXPECT_EQ(g->GetComponent<Camera>()->targetTexture.get(), t->texture())
+            << "the same picture, resized";
+    }
+    Graphics::Quality() = saved;
+}
+
 }  // namespace
 }  // namespace ew

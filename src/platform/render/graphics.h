@@ -11,16 +11,17 @@ namespace ew {
 // What the quality level asks of the renderer; QualitySettings (platform/app) fills it.
 struct RenderQuality {
     bool shadows = true;
-    int shadowResolution = 1024;    // texels per side of the sun's shadow map
-    float shadowDistance = 80;      // m from the camera covered by shadows
-    float drawDistance = 800;       // m; meshes farther away are culled (terrain is not)
-    int msaaSamples = 0;            // 0 or 4
-    float terrainDetail = 1;        // the terrain's full-detail distance is scaled by it
-    bool terrainNormalMaps = true;  // off: the terrain is lit by its mesh normals alone
-    bool simpleSky = false;         // the sky's gradient without the sun's disc and glow
-    float renderScale = 1;          // the screen cameras' 3-D passes draw at this fraction of the
-                                    // window's size and are scaled up under the full-size UI
-    float textureCameraScale = 1;   // sides of the map's and mirrors' pictures, times their own size
+    int shadowResolution = 1024;     // texels per side of the sun's shadow map
+    float shadowDistance = 80;       // m from the camera covered by shadows
+    float drawDistance = 800;        // m; meshes farther away are culled (terrain is not)
+    int msaaSamples = 0;             // 0 or 4
+    float terrainDetail = 1;         // the terrain's full-detail distance is scaled by it
+    bool terrainNormalMaps = true;   // off: the terrain is lit by its mesh normals alone
+    bool simpleSky = false;          // the sky's gradient without the sun's disc and glow
+    float renderScale = 1;           // the screen cameras' 3-D passes draw at this fraction of the
+                                     // window's size and are scaled up under the full-size UI
+    float textureCameraScale = 1;    // sides of the map's and mirrors' pictures, times their own size
+    bool trilinearFiltering = true;  // off: textures read the nearest mipmap alone (half the reads)
 };
 
 class Graphics {

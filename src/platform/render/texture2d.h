@@ -1,6 +1,7 @@
 #pragma once
 // Texture2D: an RGBA8 picture kept on the CPU (so headless code can read it) and uploaded to GL
-// with mipmaps the first time it is drawn, or after Apply().
+// with mipmaps the first time it is drawn, or after Apply(). A trilinear texture reads a single
+// mipmap level while the quality level turns trilinear filtering off.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -51,6 +52,8 @@ private:
     mutable unsigned gl_ = 0;
     mutable unsigned glGeneration_ = 0;
     mutable bool dirty_ = true;
+    mutable int minFilter_ = 0;  // the GL minification filter last set
+    int MinFilter() const;
 };
 
 }  // namespace ew

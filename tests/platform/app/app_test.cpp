@@ -61,7 +61,8 @@ TEST(ApplicationTest, MissingOpenerIsLoggedOnceAndNothingHappens) {
 
 TEST(QualitySettingsTest, EachLevelSetsWhatItCosts) {
     // Measured on a software renderer: multisampling triples a frame, the shadow pass and its
-    // look-ups are a sixth, the terrain's normal maps and the sun in the sky a few per cent each.
+    // look-ups are a sixth, the terrain's normal maps and the sun in the sky a few per cent each;
+    // half the window's size for the 3-D passes gave "Low" half as many frames again.
     struct Case {
         int level;
         bool shadows;
@@ -69,11 +70,14 @@ TEST(QualitySettingsTest, EachLevelSetsWhatItCosts) {
         int msaa;
         bool terrainNormalMaps;
         bool simpleSky;
+        float renderScale;  // of the window, for the 3-D passes (pixels go with its square)
+        float textureCameraScale;
+        bool trilinear;
     } cases[] = {
-        {0, false, 512, 0, false, true},
-        {1, false, 512, 0, false, true},
-        {2, true, 1024, 0, true, false},
-        {3, true, 2048, 4, true, false},
+        {0, false, 512, 0, false, true, 0.5f, 0.75f, false},
+        {1, false, 512, 0, false, true, 0.6f, 0.75f, false},
+        {2, true, 1024, 0, true, false, 0.8f, 1, true},
+        {3, true, 2048, 4, true, false, 1, 1, true},
     };
     float lastDistance = 0, lastTerrain = 0;
     for (auto& c : cases) {
@@ -90,6 +94,9 @@ TEST(QualitySettingsTest, EachLevelSetsWhatItCosts) {
         EXPECT_EQ(QualitySettings::antiAliasing(), c.msaa);
         EXPECT_EQ(q.terrainNormalMaps, c.terrainNormalMaps);
         EXPECT_EQ(q.simpleSky, c.simpleSky);
+        EXPECT_FLOAT_EQ(q.renderScale, c.renderScale);
+        EXPECT_FLOAT_EQ(q.textureCameraScale, c.textureCameraScale);
+        EXPECT_EQ(q.trilinearFiltering, c.trilinear);
         EXPECT_GT(QualitySettings::drawDistance(), lastDistance) << "each level sees farther";
         EXPECT_GT(q.terrainDetail, lastTerrain) << "each level keeps the terrain's detail farther";
         lastDistance = QualitySettings::drawDistance();
