@@ -279,6 +279,11 @@ bool Terrain::PrepareGpu() {
     return PrepareGpu(!uploadHeld);
 }
 
+bool Terrain::GpuWorkerRunning() const {
+    return gpu_ && gpu_->job.valid() &&
+           gpu_->job.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
 bool Terrain::Upload(bool wait) {
     return Graphics::IsHeadless() || !terrainData.get() || PrepareGpu(wait);
 }

@@ -51,6 +51,7 @@ public:
     bool PrepareGpu();
     bool PrepareGpu(bool wait);
     bool Upload(bool wait) override;
+    bool GpuWorkerRunning() const;  // its vertices are being made on the worker
     void DrawPatches(const std::vector<PatchDraw>& patches, long& triangles, int& drawCalls);
     Texture2D* splatTexture() const { return splat_.get(); }
 
