@@ -96,6 +96,8 @@ void RenderWorld::Render() {
     if (Graphics::IsHeadless()) gl_.reset();
     Uploadable::gpuPresent = gl_ != nullptr;
     if (gl_) gl_->BeginFrame();
+    const GameObject* overlay = overlay_.get();
+    const bool covered = overlay && overlay->activeInHierarchy();
     for (Camera* cam : OrderedCameras()) {
         if (!cam->isActiveAndEnabled()) continue;  // an earlier camera's callback may disable it
         GameObject* go = cam->gameObject();
@@ -104,7 +106,7 @@ void RenderWorld::Render() {
         ++stats.cameras;
         stats.renderersDrawn += static_cast<int>(scratch_.renderers.size());
         SendMessage(go, "OnPreRender");
-        if (gl_) gl_->DrawCamera(scratch_);
+        if (gl_ && !(covered && !cam->targetTexture)) gl_->DrawCamera(scratch_);
         SendMessage(go, "OnPostRender");
     }
     if (gl_) gl_->EndFrame();

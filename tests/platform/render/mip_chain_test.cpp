@@ -28,7 +28,8 @@ TEST(MipChain, LevelsHalveDownToOneTexel) {
             for (int s = 256; s >= 1; s /= 2) want.emplace_back(s, s);
         ASSERT_EQ(chain.size(), want.size());
         for (size_t i = 0; i < chain.size(); ++i) {
-            EXPECT_EQ(chain[i].size(), static_cast<size_t>(want[i].first) * want[i].second * 4) << "level " << i + 1;
+            EXPECT_EQ(chain[i].size(), static_cast<size_t>(want[i].first) * want[i].second * 4)
+                << "level " << i + 1;
             for (uint8_t v : chain[i]) ASSERT_EQ(v, 90) << "an even picture stays even";
         }
     }
