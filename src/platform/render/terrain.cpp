@@ -303,7 +303,8 @@ bool Terrain::PrepareGpu(bool wait) {
     const auto stale = [&](uint32_t heights, uint32_t alpha) {
         return g.jobData != d || heights != d->heightsVersion() || alpha != d->alphaVersion();
     };
-    if (g.built && stale(g.built->heightsVersion, g.built->alphaVersion)) g.built.reset(), g.sent = 0;
+    // (with the buffer it was being sent into, which may not fit the new one)
+    if (g.built && stale(g.built->heightsVersion, g.built->alphaVersion)) g.built.reset(), g.next.Release();
     if (!g.job.valid() && !g.built) {
         Source src;
         src.heights = d->rawHeights();
@@ -329,6 +330,7 @@ bool Terrain::PrepareGpu(bool wait) {
         g.built = g.job.get();
         if (stale(g.built->heightsVersion, g.built->alphaVersion)) {
             g.built.reset();
+            g.next.Release();
             return PrepareGpu(wait);  // changed while it was made: once more
         }
     }

@@ -81,6 +81,14 @@ TEST_F(TerrainUpload, VerticesGoAPieceACallUnlessTheCallerWaits) {
     spread->terrainData->SetHeights(0, 0, 513, 513, flat.data());
     EXPECT_TRUE(spread->PrepareGpu(false)) << "still drawable while the new version is made";
     EXPECT_TRUE(spread->PrepareGpu(true)) << "a caller that waits finishes the one under way";
+
+    // Bigger data while the old is half sent: the half-filled buffer, too small now, goes with it.
+    Terrain* grown = Make(0.5f);
+    grown->PrepareGpu(false);
+    while (grown->GpuWorkerRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(grown->PrepareGpu(false)) << "one piece of four sent";
+    grown->terrainData->SetHeightmapResolution(1025);
+    EXPECT_TRUE(grown->PrepareGpu(true));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
