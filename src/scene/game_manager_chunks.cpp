@@ -1,6 +1,7 @@
 // Chunk change: the sensor's fade and continue panel, loading the next chunk, the entry point.
 #include "platform/core/log.h"
 #include "platform/core/time.h"
+#include "platform/render/render_world.h"
 #include "platform/ui/image.h"
 #include "scene/game_manager.h"
 #include "vehicle/game_input.h"
@@ -20,6 +21,8 @@ void GameManager::TombolNextMap() {
 
 Coroutine GameManager::LoadSceneSpawn(std::string current, std::string next, int sensor) {
     if (CanvasLoading) CanvasLoading->SetActive(true);
+    // The chunk wakes and makes its GL data under the opaque panel: the scene behind it is not drawn.
+    if (RenderWorld* r = RenderWorld::Current()) r->SetOpaqueOverlay(CanvasLoading);
     ShowInterstitialIfLoaded();
     async = SceneManager::LoadSceneAsync(next, LoadSceneMode::Additive);
     while (async && !async->isDone) {

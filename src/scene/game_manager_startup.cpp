@@ -5,6 +5,7 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/data/player_prefs.h"
+#include "platform/render/render_world.h"
 #include "platform/services/ads/ad_network.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
@@ -45,6 +46,8 @@ void GameManager::Awake() {
     GameInput::ZeroAll();
     // 1.
     if (CanvasLoading) CanvasLoading->SetActive(true);
+    if (RenderWorld* r = RenderWorld::Current())
+        r->SetOpaqueOverlay(CanvasLoading);  // nothing behind it is seen
     // 2.
     AdNetwork::Initialize([](const InitializationStatus&) {});
     RequestInterstitial();

@@ -12,6 +12,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
+#include "platform/core/uploadable.h"
 #include "platform/core/world.h"
 #include "platform/data/asset.h"
 #include "platform/data/scene_builder.h"
@@ -99,7 +100,42 @@ struct PendingLoad {
     size_t prepared = 0;
     bool built = false;
     bool waking = false;
+    // GL work of the woken scene, done before the load counts as done.
+    std::vector<std::pair<RefBase, Uploadable*>> uploads;
 };
+
+// What of the scene will be drawn once it is live and has GL work to do ahead of that.
+std::vector<std::pair<RefBase, Uploadable*>> UploadablesOf(Scene* s) {
+    std::vector<std::pair<RefBase, Uploadable*>> out;
+    auto walk = [&](auto& self, GameObject* go) -> void {
+        if (!go->activeSelf()) return;
+        for (auto& c : go->Components())
+            if (auto* u = dynamic_cast<Uploadable*>(c.get())) {
+                u->uploadHeld = true;
+                out.emplace_back(RefBase(c.get()), u);
+            }
+        for (Transform* t : go->transform()->Children()) self(self, t->gameObject());
+    };
+    for (GameObject* r : s->GetRootGameObjects()) walk(walk, r);
+    return out;
+}
+
+// A share of the uploads, one budget step each; true once all are done.
+bool UploadStep(PendingLoad& l, FrameBudget& budget, bool wait) {
+    size_t keep = 0;
+    bool out = false;
+    for (auto& [ref, u] : l.uploads) {
+        if (!ref.GetObject()) continue;  // destroyed meanwhile
+        if (!out && !budget.Take()) out = true;
+        if (out || !u->Upload(wait)) {
+            l.uploads[keep++] = {ref, u};
+            continue;
+        }
+        u->uploadHeld = false;
+    }
+    l.uploads.resize(keep);
+    return keep == 0;
+}
 
 // The objects of an unloaded scene, switched off at once and destroyed a few a frame,
 // children before their parents so each destruction is small.
@@ -212,12 +248,21 @@ struct LoaderState {
                 if (budget.Used()) return;
                 l.waking = true;
                 // A scene that replaces the others has nothing covering it while it wakes, so
-                // it wakes at once; one added beside them (a chunk) wakes under its overlay.
-                if (l.scene->isLoaded()) Activate(world, l.scene, l.mode, l.mode == LoadSceneMode::Additive);
+                // it wakes at once; one added beside them (a chunk) wakes under its overlay and
+                // makes its GL data there too, taken before it wakes so nothing of it stalls a
+                // frame for that meanwhile.
+                const bool spread = l.mode == LoadSceneMode::Additive;
+                if (spread && l.scene->isLoaded() && Uploadable::gpuPresent)
+                    l.uploads = UploadablesOf(l.scene);
+                if (l.scene->isLoaded()) Activate(world, l.scene, l.mode, spread);
             }
             if (l.scene->isLoaded() &&
                 !world.WakeStep(l.scene, [&](size_t objects) { return budget.Take(objects); })) {
                 l.op->progress = 0.9f;
+                return;
+            }
+            if (!l.uploads.empty() && !UploadStep(l, budget, g_waitForParse)) {
+                l.op->progress = 0.95f;
                 return;
             }
             auto op = l.op;

@@ -1,6 +1,7 @@
 #include "platform/render/mesh_renderer.h"
 
 #include "platform/core/game_object.h"
+#include "platform/render/texture.h"
 
 namespace ew {
 
@@ -11,6 +12,18 @@ Mesh* MeshRenderer::DrawnMesh() const {
         filter_ = f;
     }
     return f ? f->mesh() : nullptr;
+}
+
+bool MeshRenderer::Upload(bool) {
+    if (!Uploadable::gpuPresent) return true;
+    Mesh* mesh = DrawnMesh();
+    if (!mesh || mesh->vertices.empty()) return true;
+    mesh->Upload();
+    for (int s = 0; s < std::max(1, mesh->subMeshCount()); ++s)
+        if (const Material* m = MaterialFor(s))
+            for (const char* name : {"_MainTex", "_EmissionMap"})
+                if (Texture* t = m->GetTexture(name)) t->GetNativeTexturePtr();
+    return true;
 }
 
 bool MeshRenderer::HasGeometry() const {

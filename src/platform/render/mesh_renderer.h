@@ -1,12 +1,15 @@
 #pragma once
 // MeshRenderer: draws the mesh of the MeshFilter on its object with its materials.
+#include "platform/core/uploadable.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/renderer.h"
 
 namespace ew {
 
-class MeshRenderer : public Renderer {
+class MeshRenderer : public Renderer, public Uploadable {
 public:
+    // Its mesh and its materials' pictures, made in GL ahead of the first draw.
+    bool Upload(bool wait) override;
     Bounds bounds() const override;
     bool HasGeometry() const override;
     Mesh* DrawnMesh() const;

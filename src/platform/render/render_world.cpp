@@ -4,6 +4,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/reflect.h"
+#include "platform/core/uploadable.h"
 #include "platform/core/world.h"
 #include "platform/render/cull_grid.h"
 #include "platform/render/gl_renderer.h"
@@ -23,6 +24,7 @@ RenderWorld::RenderWorld(World& world) : world_(world) {
 
 RenderWorld::~RenderWorld() {
     if (World::Current() == &world_) world_.RemoveSystem(systemId_);
+    Uploadable::gpuPresent = false;
     if (current_ == this) current_ = nullptr;
 }
 
@@ -92,7 +94,10 @@ void RenderWorld::Render() {
     Renderer::BeginCullFrame();
     if (!Graphics::IsHeadless() && !gl_) gl_ = std::make_unique<GlRenderer>();
     if (Graphics::IsHeadless()) gl_.reset();
+    Uploadable::gpuPresent = gl_ != nullptr;
     if (gl_) gl_->BeginFrame();
+    const GameObject* overlay = overlay_.get();
+    const bool covered = overlay && overlay->activeInHierarchy();
     for (Camera* cam : OrderedCameras()) {
         if (!cam->isActiveAndEnabled()) continue;  // an earlier camera's callback may disable it
         GameObject* go = cam->gameObject();
@@ -101,7 +106,7 @@ void RenderWorld::Render() {
         ++stats.cameras;
         stats.renderersDrawn += static_cast<int>(scratch_.renderers.size());
         SendMessage(go, "OnPreRender");
-        if (gl_) gl_->DrawCamera(scratch_);
+        if (gl_ && !(covered && !cam->targetTexture)) gl_->DrawCamera(scratch_);
         SendMessage(go, "OnPostRender");
     }
     if (gl_) gl_->EndFrame();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/game_object.h"
 #include "platform/render/camera.h"
 #include "platform/render/graphics.h"
 #include "platform/render/terrain.h"
@@ -24,6 +25,10 @@ public:
     RenderWorld& operator=(const RenderWorld&) = delete;
 
     static RenderWorld* Current() { return current_; }
+
+    // An opaque overlay over the whole screen (a loading panel): while it is active, cameras that
+    // draw to the screen are culled as ever but not drawn, as nothing of them would be seen.
+    void SetOpaqueOverlay(GameObject* overlay) { overlay_ = overlay; }
 
     // One frame of every camera (the Render hook calls it).
     void Render();
@@ -51,6 +56,7 @@ private:
     World& world_;
     int systemId_ = 0;
     std::unique_ptr<GlRenderer> gl_;
+    Ref<GameObject> overlay_;
     CameraView scratch_;
     std::vector<Renderer*> candidates_;
     std::vector<Camera*> cameras_;

@@ -349,6 +349,8 @@ void StaticBatcher::Finish() {
         }
     }
     go->AddComponent<MeshFilter>()->SetMesh(b->mesh.get());
+    // Sent to GL here, within the batcher's budget, rather than by the frame that first draws it.
+    b->mesh->Upload();
     batch->mesh_ = std::move(b->mesh);
     auto* mr = go->AddComponent<MeshRenderer>();
     mr->SetSharedMaterials(materials);

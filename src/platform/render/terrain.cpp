@@ -2,7 +2,10 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <future>
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -10,11 +13,12 @@
 
 namespace ew {
 
-struct Terrain::Gpu {
+namespace {
+constexpr size_t kPieceBytes = size_t{2} << 20;  // vertex data sent per call: a few ms on software GL
+
+struct Buffers {
     unsigned vao = 0, vbo = 0, ebo = 0;
     unsigned generation = 0;
-    uint32_t heightsVersion = 0;
-    const TerrainData* data = nullptr;
     int vertsPerPatch = 0;
     std::vector<std::pair<size_t, int>> lods;  // byte offset, index count
     void Release() {
@@ -23,9 +27,55 @@ struct Terrain::Gpu {
             glDeleteBuffers(1, &vbo);
             glDeleteBuffers(1, &ebo);
         }
-        vao = vbo = ebo = 0;
+        *this = Buffers{};
     }
 };
+
+// What the worker reads: copies, so the data may change or go while it runs.
+struct Source {
+    std::vector<float> heights;  // fractions
+    int res = 0;
+    Vector3 size{0, 0, 0};
+    std::vector<float> alpha;
+    int alphaRes = 0, alphaStride = 0;
+    int patches = 0, quads = 0;
+    uint32_t heightsVersion = 0, alphaVersion = 0;
+};
+
+}  // namespace
+
+// The CPU side of the GL data, made on a worker.
+struct Terrain::Built {
+    uint32_t heightsVersion = 0, alphaVersion = 0;
+    int vertsPerPatch = 0;
+    std::vector<float> vb;
+    std::vector<uint32_t> ib;
+    std::vector<std::pair<size_t, int>> lods;
+    int splatRes = 0;
+    std::vector<uint8_t> splat;
+    std::vector<std::vector<uint8_t>> splatMips;
+};
+
+struct Terrain::Gpu {
+    Buffers live;  // drawn
+    Buffers next;  // being filled with `built`
+    const TerrainData* liveData = nullptr;
+    uint32_t liveHeights = 0;
+    const TerrainData* jobData = nullptr;  // what `job` or `built` is for
+    std::future<std::unique_ptr<Built>> job;
+    std::unique_ptr<Built> built;
+    size_t sent = 0;  // bytes of built->vb in next.vbo
+    void Release() {
+        live.Release();
+        next.Release();
+    }
+};
+
+namespace {
+
+std::unique_ptr<Terrain::Built> BuildGpuData(const Source& src);
+
+}  // namespace
 
 namespace {
 constexpr int kMaxPatchQuads = 64;
@@ -145,113 +195,203 @@ void Terrain::CollectPatches(const Vector3& cam, const Frustum& frustum, std::ve
     }
 }
 
+namespace {
+
+std::unique_ptr<Terrain::Built> BuildGpuData(const Source& src) {
+    auto out = std::make_unique<Terrain::Built>();
+    out->heightsVersion = src.heightsVersion;
+    out->alphaVersion = src.alphaVersion;
+    const int n = src.patches, q = src.quads, side = q + 1, res = src.res;
+    out->vertsPerPatch = side * side + 4 * side;
+    std::vector<float>& vb = out->vb;
+    vb.resize(static_cast<size_t>(n) * n * out->vertsPerPatch * 6);
+    const float cells = static_cast<float>(res - 1);
+    const Vector3 s(src.size.x / cells, src.size.y, src.size.z / cells);
+    auto height = [&](int x, int y) {
+        x = std::clamp(x, 0, res - 1), y = std::clamp(y, 0, res - 1);
+        return src.heights[static_cast<size_t>(y) * res + x] * s.y;
+    };
+    size_t k = 0;
+    auto put = [&](int x, int y, float drop) {
+        float h = height(x, y);
+        float hl = height(x - 1, y), hr = height(x + 1, y);
+        float hd = height(x, y - 1), hu = height(x, y + 1);
+        Vector3 nrm = Vec3::Normalized(Vector3((hl - hr) / (2 * s.x), 1, (hd - hu) / (2 * s.z)));
+        vb[k++] = static_cast<float>(x) * s.x, vb[k++] = h - drop, vb[k++] = static_cast<float>(y) * s.z;
+        vb[k++] = nrm.x, vb[k++] = nrm.y, vb[k++] = nrm.z;
+    };
+    for (int pz = 0; pz < n; ++pz)
+        for (int px = 0; px < n; ++px) {
+            const int x0 = px * q, y0 = pz * q;
+            for (int y = 0; y < side; ++y)
+                for (int x = 0; x < side; ++x) put(std::min(x0 + x, res - 1), std::min(y0 + y, res - 1), 0);
+            for (int i = 0; i < side; ++i) put(x0 + i, y0, kSkirtDepth);      // bottom edge
+            for (int i = 0; i < side; ++i) put(x0 + q, y0 + i, kSkirtDepth);  // right edge
+            for (int i = 0; i < side; ++i) put(x0 + i, y0 + q, kSkirtDepth);  // top edge
+            for (int i = 0; i < side; ++i) put(x0, y0 + i, kSkirtDepth);      // left edge
+        }
+    // One index list per detail level, shared by every patch (drawn with a base vertex).
+    std::vector<uint32_t>& ib = out->ib;
+    for (int step = 1; step <= q; step *= 2) {
+        size_t start = ib.size();
+        auto at = [&](int x, int y) { return static_cast<uint32_t>(y * side + x); };
+        for (int y = 0; y < q; y += step)
+            for (int x = 0; x < q; x += step) {
+                // Clockwise seen from above (left-handed, y up): front faces point up.
+                uint32_t a = at(x, y), b = at(x + step, y), c = at(x, y + step), e = at(x + step, y + step);
+                ib.insert(ib.end(), {a, c, b, b, c, e});
+            }
+        auto skirt = [&](int edge, auto border) {
+            const uint32_t base = static_cast<uint32_t>(side * side + edge * side);
+            for (int i = 0; i < q; i += step) {
+                uint32_t a = border(i), b = border(i + step);
+                uint32_t sa = base + static_cast<uint32_t>(i), sb = base + static_cast<uint32_t>(i + step);
+                ib.insert(ib.end(), {a, b, sa, b, sb, sa, a, sa, b, b, sa, sb});  // both windings
+            }
+        };
+        skirt(0, [&](int i) { return at(i, 0); });
+        skirt(1, [&](int i) { return at(q, i); });
+        skirt(2, [&](int i) { return at(i, q); });
+        skirt(3, [&](int i) { return at(0, i); });
+        out->lods.emplace_back(start * 4, static_cast<int>(ib.size() - start));
+    }
+    // Splat weights of the first four layers as one RGBA texture, as TerrainData::GetAlphamap reads them.
+    const int r = src.alphaRes;
+    out->splatRes = r;
+    out->splat.resize(static_cast<size_t>(r) * r * 4);
+    for (int y = 0; y < r; ++y)
+        for (int x = 0; x < r; ++x)
+            for (int l = 0; l < 4; ++l) {
+                float w = src.alpha.empty() ? (l == 0 ? 1.0f : 0.0f)
+                          : l < src.alphaStride
+                              ? src.alpha[(static_cast<size_t>(y) * r + x) * src.alphaStride + l]
+                              : 0.0f;
+                out->splat[(static_cast<size_t>(y) * r + x) * 4 + l] =
+                    static_cast<uint8_t>(Mathf::Clamp01(w) * 255.0f + 0.5f);
+            }
+    out->splatMips = Texture2D::MakeMipChain(out->splat, r, r, true);
+    return out;
+}
+
+}  // namespace
+
 bool Terrain::PrepareGpu() {
+    return PrepareGpu(!uploadHeld);
+}
+
+bool Terrain::GpuWorkerRunning() const {
+    return gpu_ && gpu_->job.valid() &&
+           gpu_->job.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
+bool Terrain::Upload(bool wait) {
+    return Graphics::IsHeadless() || !terrainData.get() || PrepareGpu(wait);
+}
+
+bool Terrain::PrepareGpu(bool wait) {
     TerrainData* d = terrainData.get();
     if (Graphics::IsHeadless() || !d) return false;
     if (!gpu_) gpu_ = std::make_unique<Gpu>();
     Gpu& g = *gpu_;
-    if (g.vao && g.generation != Graphics::ContextGeneration()) g.vao = 0;
-    const int n = patchesPerSide(), q = patchQuads(), side = q + 1;
-    if (!g.vao || g.heightsVersion != d->heightsVersion() || g.data != d) {
-        if (!g.vao) {
-            glGenVertexArrays(1, &g.vao);
-            glGenBuffers(1, &g.vbo);
-            glGenBuffers(1, &g.ebo);
-            g.generation = Graphics::ContextGeneration();
-        }
-        g.vertsPerPatch = side * side + 4 * side;
-        std::vector<float> vb(static_cast<size_t>(n) * n * g.vertsPerPatch * 6);
-        const Vector3 s = d->heightmapScale();
-        const int res = d->heightmapResolution();
-        size_t k = 0;
-        auto put = [&](int x, int y, float drop) {
-            float h = d->GetHeight(x, y);
-            float hl = d->GetHeight(x - 1, y), hr = d->GetHeight(x + 1, y);
-            float hd = d->GetHeight(x, y - 1), hu = d->GetHeight(x, y + 1);
-            Vector3 nrm = Vec3::Normalized(Vector3((hl - hr) / (2 * s.x), 1, (hd - hu) / (2 * s.z)));
-            vb[k++] = static_cast<float>(x) * s.x, vb[k++] = h - drop, vb[k++] = static_cast<float>(y) * s.z;
-            vb[k++] = nrm.x, vb[k++] = nrm.y, vb[k++] = nrm.z;
-        };
-        for (int pz = 0; pz < n; ++pz)
-            for (int px = 0; px < n; ++px) {
-                const int x0 = px * q, y0 = pz * q;
-                for (int y = 0; y < side; ++y)
-                    for (int x = 0; x < side; ++x)
-                        put(std::min(x0 + x, res - 1), std::min(y0 + y, res - 1), 0);
-                for (int i = 0; i < side; ++i) put(x0 + i, y0, kSkirtDepth);      // bottom edge
-                for (int i = 0; i < side; ++i) put(x0 + q, y0 + i, kSkirtDepth);  // right edge
-                for (int i = 0; i < side; ++i) put(x0 + i, y0 + q, kSkirtDepth);  // top edge
-                for (int i = 0; i < side; ++i) put(x0, y0 + i, kSkirtDepth);      // left edge
-            }
-        // One index list per detail level, shared by every patch (drawn with a base vertex).
-        std::vector<uint32_t> ib;
-        g.lods.clear();
-        for (int step = 1; step <= q; step *= 2) {
-            size_t start = ib.size();
-            auto at = [&](int x, int y) { return static_cast<uint32_t>(y * side + x); };
-            for (int y = 0; y < q; y += step)
-                for (int x = 0; x < q; x += step) {
-                    // Clockwise seen from above (left-handed, y up): front faces point up.
-                    uint32_t a = at(x, y), b = at(x + step, y), c = at(x, y + step),
-                             e = at(x + step, y + step);
-                    ib.insert(ib.end(), {a, c, b, b, c, e});
-                }
-            auto skirt = [&](int edge, auto border) {
-                const uint32_t base = static_cast<uint32_t>(side * side + edge * side);
-                for (int i = 0; i < q; i += step) {
-                    uint32_t a = border(i), b = border(i + step);
-                    uint32_t sa = base + static_cast<uint32_t>(i),
-                             sb = base + static_cast<uint32_t>(i + step);
-                    ib.insert(ib.end(), {a, b, sa, b, sb, sa, a, sa, b, b, sa, sb});  // both windings
-                }
-            };
-            skirt(0, [&](int i) { return at(i, 0); });
-            skirt(1, [&](int i) { return at(q, i); });
-            skirt(2, [&](int i) { return at(i, q); });
-            skirt(3, [&](int i) { return at(0, i); });
-            g.lods.emplace_back(start * 4, static_cast<int>(ib.size() - start));
-        }
-        glBindVertexArray(g.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vb.size() * 4), vb.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ib.size() * 4), ib.data(),
-                     GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(0));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(12));
-        glBindVertexArray(0);
-        g.heightsVersion = d->heightsVersion();
-        g.data = d;
+    if (g.live.vao && g.live.generation != Graphics::ContextGeneration())
+        g.live = Buffers{}, g.liveData = nullptr;
+    if (g.next.vao && g.next.generation != Graphics::ContextGeneration()) g.next = Buffers{}, g.sent = 0;
+    const bool liveDrawable = g.live.vao && g.liveData == d;
+    if (liveDrawable && g.liveHeights == d->heightsVersion() && splat_ && splatVersion_ == d->alphaVersion())
+        return true;
+    // A job or its result for other data or older versions is dropped.
+    const auto stale = [&](uint32_t heights, uint32_t alpha) {
+        return g.jobData != d || heights != d->heightsVersion() || alpha != d->alphaVersion();
+    };
+    // (with the buffer it was being sent into, which may not fit the new one)
+    if (g.built && stale(g.built->heightsVersion, g.built->alphaVersion)) g.built.reset(), g.next.Release();
+    if (!g.job.valid() && !g.built) {
+        Source src;
+        src.heights = d->rawHeights();
+        src.res = d->heightmapResolution();
+        src.size = d->size();
+        src.alpha = d->rawAlphamaps();
+        src.alphaRes = d->alphamapResolution();
+        src.alphaStride = d->alphaLayerStride();
+        src.patches = patchesPerSide();
+        src.quads = patchQuads();
+        src.heightsVersion = d->heightsVersion();
+        src.alphaVersion = d->alphaVersion();
+        g.jobData = d;
+        g.sent = 0;
+        if (wait)
+            g.built = BuildGpuData(src);
+        else
+            g.job = std::async(std::launch::async, [src = std::move(src)] { return BuildGpuData(src); });
     }
-    // Splat weights of the first four layers as one RGBA texture.
-    if (!splat_ || splatVersion_ != d->alphaVersion()) {
-        const int r = d->alphamapResolution();
-        if (!splat_) splat_ = std::make_unique<Texture2D>(r, r, true, true);
-        if (splat_->width() != r) splat_->Resize(r, r);
-        std::vector<uint8_t> px(static_cast<size_t>(r) * r * 4);
-        for (int y = 0; y < r; ++y)
-            for (int x = 0; x < r; ++x)
-                for (int l = 0; l < 4; ++l)
-                    px[(static_cast<size_t>(y) * r + x) * 4 + l] =
-                        static_cast<uint8_t>(Mathf::Clamp01(d->GetAlphamap(x, y, l)) * 255.0f + 0.5f);
-        splat_->wrapMode = TextureWrapMode::Clamp;
-        splat_->SetPixels32(px);
-        splat_->Apply();
-        splatVersion_ = d->alphaVersion();
+    if (g.job.valid()) {
+        if (!wait && g.job.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return liveDrawable;
+        g.built = g.job.get();
+        if (stale(g.built->heightsVersion, g.built->alphaVersion)) {
+            g.built.reset();
+            g.next.Release();
+            return PrepareGpu(wait);  // changed while it was made: once more
+        }
     }
+    Built& b = *g.built;
+    const size_t bytes = b.vb.size() * sizeof(float);
+    if (!g.next.vao) {
+        glGenVertexArrays(1, &g.next.vao);
+        glGenBuffers(1, &g.next.vbo);
+        glGenBuffers(1, &g.next.ebo);
+        g.next.generation = Graphics::ContextGeneration();
+        glBindBuffer(GL_ARRAY_BUFFER, g.next.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GL_STATIC_DRAW);
+        g.sent = 0;
+    }
+    // The vertices go a piece per call unless the caller waits.
+    glBindBuffer(GL_ARRAY_BUFFER, g.next.vbo);
+    do {
+        const size_t n = std::min(kPieceBytes, bytes - g.sent);
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(g.sent), static_cast<GLsizeiptr>(n),
+                        reinterpret_cast<const uint8_t*>(b.vb.data()) + g.sent);
+        g.sent += n;
+    } while (wait && g.sent < bytes);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (g.sent < bytes) return liveDrawable;
+    glBindVertexArray(g.next.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.next.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.next.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.ib.size() * 4), b.ib.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(12));
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    g.next.vertsPerPatch = b.vertsPerPatch;
+    g.next.lods = std::move(b.lods);
+    g.live.Release();
+    g.live = g.next;
+    g.next = Buffers{};
+    g.liveData = d;
+    g.liveHeights = b.heightsVersion;
+    if (!splat_) splat_ = std::make_unique<Texture2D>(b.splatRes, b.splatRes, true, true);
+    splat_->wrapMode = TextureWrapMode::Clamp;
+    splat_->SetPixelsAndMips(b.splatRes, b.splatRes, std::move(b.splat), std::move(b.splatMips));
+    splat_->GetNativeTexturePtr();
+    splatVersion_ = b.alphaVersion;
+    g.built.reset();
+    g.sent = 0;
     return true;
 }
 
 void Terrain::DrawPatches(const std::vector<PatchDraw>& patches, long& triangles, int& drawCalls) {
-    if (!gpu_ || !gpu_->vao) return;
-    glBindVertexArray(gpu_->vao);
+    if (!gpu_ || !gpu_->live.vao) return;
+    const Buffers& g = gpu_->live;
+    glBindVertexArray(g.vao);
     for (const PatchDraw& p : patches) {
         auto [offset, count] =
-            gpu_->lods[static_cast<size_t>(std::min<int>(p.lod, static_cast<int>(gpu_->lods.size()) - 1))];
+            g.lods[static_cast<size_t>(std::min<int>(p.lod, static_cast<int>(g.lods.size()) - 1))];
         glDrawElementsBaseVertex(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(offset),
-                                 p.patch * gpu_->vertsPerPatch);
+                                 p.patch * g.vertsPerPatch);
         triangles += count / 3;
         ++drawCalls;
     }

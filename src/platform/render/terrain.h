@@ -4,13 +4,14 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/uploadable.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
 #include "platform/render/terrain_data.h"
 
 namespace ew {
 
-class Terrain : public Behaviour {
+class Terrain : public Behaviour, public Uploadable {
 public:
     Terrain();
     ~Terrain() override;
@@ -41,9 +42,16 @@ public:
     void CollectPatches(const Vector3& cameraPosition, const Frustum& frustum,
                         std::vector<PatchDraw>& out) const;
 
-    // Drawing (GL only): binds geometry, returns false headless or without data.
+    // Drawing (GL only): true once the geometry and splat map of the current data are in GL
+    // (or an older version still is); false headless or without data. The vertices are made on
+    // a worker and sent a piece per call unless `wait`; the drawing call waits unless a load
+    // holds the uploads (the terrain is not seen before it lets go).
     struct Gpu;
+    struct Built;
     bool PrepareGpu();
+    bool PrepareGpu(bool wait);
+    bool Upload(bool wait) override;
+    bool GpuWorkerRunning() const;  // its vertices are being made on the worker
     void DrawPatches(const std::vector<PatchDraw>& patches, long& triangles, int& drawCalls);
     Texture2D* splatTexture() const { return splat_.get(); }
 

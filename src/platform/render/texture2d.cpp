@@ -4,6 +4,8 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
 
 #include "platform/core/log.h"
@@ -15,6 +17,23 @@ namespace ew {
 namespace {
 uint8_t ToByte(float v) {
     return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+const std::array<float, 256>& SrgbToLinear() {
+    static const std::array<float, 256> table = [] {
+        std::array<float, 256> t{};
+        for (int i = 0; i < 256; ++i) {
+            const float c = static_cast<float>(i) / 255.0f;
+            t[static_cast<size_t>(i)] = c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+        }
+        return t;
+    }();
+    return table;
+}
+
+uint8_t LinearToSrgb(float l) {
+    const float c = l <= 0.0031308f ? l * 12.92f : 1.055f * std::pow(l, 1.0f / 2.4f) - 0.055f;
+    return ToByte(c);
 }
 
 std::unique_ptr<Texture2D> MakeSolid(uint8_t r, uint8_t g, uint8_t b, uint8_t a, bool linear) {
@@ -96,17 +115,70 @@ void Texture2D::SetPixels32(const std::vector<uint8_t>& rgba) {
         return;
     }
     pixels_ = rgba;
+    mips_.clear();
+}
+
+void Texture2D::SetPixelsAndMips(int width, int height, std::vector<uint8_t> rgba,
+                                 std::vector<std::vector<uint8_t>> mips) {
+    if (width < 1 || height < 1 || rgba.size() != static_cast<size_t>(width) * height * 4) {
+        Debug::LogError("Texture2D: SetPixelsAndMips got {} bytes for a {}x{} texture", rgba.size(), width,
+                        height);
+        return;
+    }
+    width_ = width, height_ = height;
+    pixels_ = std::move(rgba);
+    mips_ = std::move(mips);
+    dirty_ = true;
+}
+
+std::vector<std::vector<uint8_t>> Texture2D::MakeMipChain(const std::vector<uint8_t>& rgba, int width,
+                                                          int height, bool linear) {
+    std::vector<std::vector<uint8_t>> chain;
+    if (width < 1 || height < 1 || rgba.size() != static_cast<size_t>(width) * height * 4) return chain;
+    const std::array<float, 256>& lin = SrgbToLinear();
+    const std::vector<uint8_t>* above = &rgba;
+    int w = width, h = height;
+    while (w > 1 || h > 1) {
+        const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+        std::vector<uint8_t> level(static_cast<size_t>(nw) * nh * 4);
+        const uint8_t* src = above->data();
+        for (int y = 0; y < nh; ++y)
+            for (int x = 0; x < nw; ++x) {
+                // An odd or 1-texel side folds onto its last texel.
+                const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+                const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+                const uint8_t* p[4] = {src + (static_cast<size_t>(y0) * w + x0) * 4,
+                                       src + (static_cast<size_t>(y0) * w + x1) * 4,
+                                       src + (static_cast<size_t>(y1) * w + x0) * 4,
+                                       src + (static_cast<size_t>(y1) * w + x1) * 4};
+                uint8_t* out = &level[(static_cast<size_t>(y) * nw + x) * 4];
+                for (int c = 0; c < 4; ++c) {
+                    if (linear || c == 3) {
+                        out[c] = static_cast<uint8_t>((p[0][c] + p[1][c] + p[2][c] + p[3][c] + 2) / 4);
+                    } else {
+                        const float l = (lin[p[0][c]] + lin[p[1][c]] + lin[p[2][c]] + lin[p[3][c]]) * 0.25f;
+                        out[c] = LinearToSrgb(l);
+                    }
+                }
+            }
+        chain.push_back(std::move(level));
+        above = &chain.back();
+        w = nw, h = nh;
+    }
+    return chain;
 }
 
 void Texture2D::Resize(int width, int height) {
     width_ = std::max(1, width);
     height_ = std::max(1, height);
     pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 255);
+    mips_.clear();
     dirty_ = true;
 }
 
 void Texture2D::Apply(bool updateMipmaps) {
     mipmaps_ = mipmaps_ && updateMipmaps;
+    mips_.clear();  // the pixels may have changed under them
     dirty_ = true;
 }
 
@@ -146,7 +218,19 @@ unsigned Texture2D::GetNativeTexturePtr() const {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, linear_ ? GL_RGBA8 : GL_SRGB8_ALPHA8, width_, height_, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, pixels_.data());
-    if (mipmaps_ && filterMode != FilterMode::Point) glGenerateMipmap(GL_TEXTURE_2D);
+    const bool mips = mipmaps_ && filterMode != FilterMode::Point;
+    if (mips && !mips_.empty()) {
+        int w = width_, h = height_;
+        for (size_t i = 0; i < mips_.size(); ++i) {
+            w = std::max(1, w / 2), h = std::max(1, h / 2);
+            glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i + 1), linear_ ? GL_RGBA8 : GL_SRGB8_ALPHA8, w, h,
+                         0, GL_RGBA, GL_UNSIGNED_BYTE, mips_[i].data());
+        }
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(mips_.size()));
+    } else if (mips) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1000);
+        glGenerateMipmap(GL_TEXTURE_2D);
+    }
     minFilter_ = MinFilter();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,

@@ -31,6 +31,15 @@ public:
     void Resize(int width, int height);
     // Marks the pixels changed; the GL copy is refreshed before the next draw.
     void Apply(bool updateMipmaps = true);
+    // The pixels with their smaller levels made elsewhere (MakeMipChain, on any thread): the
+    // upload sends them level by level instead of having GL make them, which software GL does
+    // slowly. Replaces size and pixels, marks them changed.
+    void SetPixelsAndMips(int width, int height, std::vector<uint8_t> rgba,
+                          std::vector<std::vector<uint8_t>> mips);
+    // Every level below `rgba` down to 1x1, each texel the mean of the 2x2 above it (of the
+    // light, not of the sRGB codes, unless `linear`).
+    static std::vector<std::vector<uint8_t>> MakeMipChain(const std::vector<uint8_t>& rgba, int width,
+                                                          int height, bool linear);
 
     const std::vector<uint8_t>& pixels() const { return pixels_; }  // bottom row first
     bool mipmaps() const { return mipmaps_; }
@@ -47,6 +56,7 @@ public:
 
 private:
     std::vector<uint8_t> pixels_;
+    std::vector<std::vector<uint8_t>> mips_;  // made by the caller; empty: GL makes them
     bool mipmaps_ = true;
     bool linear_ = false;
     mutable unsigned gl_ = 0;

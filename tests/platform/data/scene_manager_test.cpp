@@ -13,6 +13,7 @@
 #include "platform/core/preparable.h"
 #include "platform/core/reflect.h"
 #include "platform/core/time.h"
+#include "platform/core/uploadable.h"
 #include "platform/core/world.h"
 #include "platform/data/register_data.h"
 #include "support/test_world.h"
@@ -71,6 +72,39 @@ public:
     static void Reflect(TypeBuilder<Heavy>&) {}
 };
 
+// A component with GL data to make, the last piece on another thread: records the frame of
+// each upload call and when each finished.
+struct Uploads {
+    std::map<int, int> calls, done;  // frame -> count
+    int workerMs = 0;
+    int lastAwake = -1, firstCall = -1;
+    bool heldWhileWaiting = true;
+};
+Uploads g_up;
+
+class Drawn : public Behaviour, public Uploadable {
+public:
+    bool finished = false;
+    std::future<void> work;
+    void Awake() override { g_up.lastAwake = std::max(g_up.lastAwake, Time::frameCount); }
+    bool Upload(bool wait) override {
+        ++g_up.calls[Time::frameCount];
+        if (g_up.firstCall < 0) g_up.firstCall = Time::frameCount;
+        g_up.heldWhileWaiting = g_up.heldWhileWaiting && uploadHeld;
+        if (!work.valid()) {
+            const int ms = g_up.workerMs;
+            work = std::async(std::launch::async,
+                              [ms] { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); });
+        }
+        if (wait) work.wait();
+        if (work.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+        if (!finished) ++g_up.done[Time::frameCount];
+        finished = true;
+        return true;
+    }
+    static void Reflect(TypeBuilder<Drawn>&) {}
+};
+
 int MostInOneFrame(const std::map<int, int>& perFrame) {
     int most = 0;
     for (auto& [frame, n] : perFrame) most = std::max(most, n);
@@ -107,11 +141,14 @@ public:
         TypeRegistry::Register<Marker>("Marker");
         TypeRegistry::Register<Loader>("Loader");
         TypeRegistry::Register<Heavy>("Heavy");
+        TypeRegistry::Register<Drawn>("Drawn");
         g_life = {};
+        g_up = {};
         Assets::SetRoot(dir.path);
         g_awakes = 0;
     }
     void TearDown() override {
+        Uploadable::gpuPresent = false;
         SceneManager::SetAsyncBudget(0);
         SceneManager::SetWaitForParse(false);
     }
@@ -131,6 +168,13 @@ public:
                                 i > 1 ? "," : "", i, name, i);
         test::WriteText(dir / ("scenes/" + name + ".scene.json"), json + "]}");
         g_life.objects = objects;
+    }
+    void DrawnScene(const std::string& name, int objects) {
+        std::string json = R"({"objects":[)";
+        for (int i = 1; i <= objects; ++i)
+            json += fmt::format(R"({}{{"id":{},"name":"{} {}","components":[{{"type":"Drawn"}}]}})",
+                                i > 1 ? "," : "", i, name, i);
+        test::WriteText(dir / ("scenes/" + name + ".scene.json"), json + "]}");
     }
     void Scene(const std::string& name, int objects) {
         std::string json = R"({"objects":[)";
@@ -293,6 +337,69 @@ TEST_F(Scenes, HeavyWorkIsSpreadOverFramesAndTheSceneWakesWhole) {
     for (auto& [frame, n] : g_life.destroys) destroyed += n;
     EXPECT_EQ(destroyed, 40);
     EXPECT_LE(MostInOneFrame(g_life.destroys), 8);
+}
+
+// With GL, a chunk's uploads go a share a frame after it has woken, and the load is done only
+// once all are: the chunk is whole when the overlay lifts. Without GL nothing is asked.
+TEST_F(Scenes, UploadsAreSpreadAndDoneBeforeTheLoadIs) {
+    struct Case {
+        bool gpu;
+        int workerMs;
+    };
+    for (const Case c : {Case{true, 0}, Case{true, 40}, Case{false, 0}}) {
+        SCOPED_TRACE(testing::Message() << "gpu " << c.gpu << ", worker " << c.workerMs << " ms");
+        g_up = {};
+        g_up.workerMs = c.workerMs;
+        Uploadable::gpuPresent = c.gpu;
+        DrawnScene("Terrain 5", 30);
+        SceneManager::SetAsyncBudget(8);
+        auto op = SceneManager::LoadSceneAsync("Terrain 5", LoadSceneMode::Additive);
+        ASSERT_TRUE(FramesUntil([&] { return op->isDone; }));
+        int done = 0;
+        for (auto& [frame, n] : g_up.done) done += n;
+        if (!c.gpu) {
+            EXPECT_TRUE(g_up.calls.empty());
+        } else {
+            EXPECT_EQ(done, 30) << "every upload finished before the load was done";
+            EXPECT_GE(g_up.firstCall, g_up.lastAwake) << "uploads follow the wake";
+            EXPECT_LE(MostInOneFrame(g_up.calls), 8);
+            EXPECT_GE(g_up.calls.size(), 4u);
+            EXPECT_TRUE(g_up.heldWhileWaiting);
+            for (int i = 1; i <= 30; ++i) {
+                GameObject* go = GameObject::Find(fmt::format("Terrain 5 {}", i));
+                ASSERT_NE(go, nullptr);
+                EXPECT_FALSE(go->GetComponent<Drawn>()->uploadHeld) << "let go once done";
+            }
+        }
+        auto unload = SceneManager::UnloadSceneAsync("Terrain 5");
+        ASSERT_TRUE(FramesUntil([&] { return unload->isDone; }));
+    }
+}
+
+// With a fixed frame time the uploads wait for their threads: the same frames whatever they take.
+TEST_F(Scenes, DeterministicUploadsWaitForOtherThreads) {
+    SceneManager::SetWaitForParse(true);
+    SceneManager::SetAsyncBudget(8);
+    Uploadable::gpuPresent = true;
+    std::vector<std::map<int, int>> calls;
+    for (int ms : {0, 30}) {
+        DrawnScene("Terrain 6", 20);
+        g_up = {};
+        g_up.workerMs = ms;
+        const int start = Time::frameCount;
+        auto op = SceneManager::LoadSceneAsync("Terrain 6", LoadSceneMode::Additive);
+        for (int i = 0; i < 100 && !op->isDone; ++i) Frame();
+        ASSERT_TRUE(op->isDone);
+        std::map<int, int> relative;
+        for (auto& [frame, n] : g_up.calls) relative[frame - start] = n;
+        calls.push_back(relative);
+        auto unload = SceneManager::UnloadSceneAsync("Terrain 6");
+        for (int i = 0; i < 100 && !unload->isDone; ++i) Frame();
+    }
+    EXPECT_EQ(calls[0], calls[1]);
+    int total = 0;
+    for (auto& [frame, n] : calls[0]) total += n;
+    EXPECT_EQ(total, 20) << "each asked once: waiting means done";
 }
 
 // With a fixed frame time the same frames do the same work however long the other thread takes.

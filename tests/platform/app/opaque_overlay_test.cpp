@@ -1,0 +1,51 @@
+// While an opaque overlay covers the screen the scene behind it is culled as ever (what is
+// visible stays known) but not drawn; it is drawn again from the frame the overlay goes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/app/render_demo.h"
+#include "platform/app/window.h"
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
+#include "platform/render/graphics.h"
+#include "platform/render/register_render.h"
+#include "platform/render/render_world.h"
+
+namespace ew {
+namespace {
+
+TEST(OpaqueOverlay, HidesTheScreenCamerasOnlyWhileActive) {
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    World world;
+    RegisterRenderTypes();
+    Window window;
+    ASSERT_TRUE(window.Open("overlay", 160, 90, false)) << "no GL context";
+    {
+        RenderWorld renderer(world);
+        auto demo = BuildRenderDemo(world, 50, 5);
+        auto* overlay = new GameObject("Loading");
+        renderer.SetOpaqueOverlay(overlay);
+        struct Step {
+            bool active;
+            bool drawn;
+        };
+        for (const Step s : {Step{true, false}, Step{false, true}, Step{true, false}}) {
+            overlay->SetActive(s.active);
+            world.Step(1.0 / 30);
+            const auto& stats = Graphics::Stats();
+            EXPECT_GT(stats.renderersDrawn, 5) << "culled either way";
+            if (s.drawn)
+                EXPECT_GT(stats.drawCalls, 5);
+            else
+                EXPECT_EQ(stats.drawCalls, 0) << "nothing of the scene is drawn under the overlay";
+        }
+        world.DestroyImmediate(overlay);
+        world.Step(1.0 / 30);
+        EXPECT_GT(Graphics::Stats().drawCalls, 5) << "an overlay that is gone hides nothing";
+    }
+    window.Close();
+}
+
+}  // namespace
+}  // namespace ew
