@@ -27,6 +27,8 @@ void hornSensor::Update() {
     for (int a = -1; a <= 1; ++a) {
         posisi = at->TransformPoint(Vector3(static_cast<float>(a), 0, 0));
         rotate = at->TransformDirection(Vector3(static_cast<float>(a), 0, lentgh));
+        // While the horn waits, no hit can sound it: the rays would be cast for nothing.
+        if (waitingTime > 0) continue;
         RaycastHit hit;
         if (!pw->Raycast(posisi, Vec3::Normalized(rotate), hit, lentgh, layerMask,
                          QueryTriggerInteraction::UseGlobal, own))

@@ -49,7 +49,7 @@ struct AllRays : btCollisionWorld::RayResultCallback {
         : filter(f), from(a), to(b), length(len) {}
     bool needsCollision(btBroadphaseProxy* p) const override {
         auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
-        if (!filter.AcceptObject(o)) return false;
+        if (!filter.AcceptObject(o) || TerrainMisses(o, from, to)) return false;
         auto* self = const_cast<AllRays*>(this);
         return !AnalyticRay(o, from, to, [&](int child, float f, const btVector3& n) {
             Collider* c = filter.Accept(o, child);

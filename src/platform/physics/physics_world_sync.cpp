@@ -46,6 +46,7 @@ void PhysicsWorldImpl::DetachCollider(ColliderRec& r) {
     r.shape.reset();
     r.meshData.reset();
     r.keepAlive.reset();
+    r.terrainBounds.Clear();
 }
 
 void PhysicsWorldImpl::BuildCollider(ColliderRec& r) {
