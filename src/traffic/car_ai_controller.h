@@ -6,6 +6,7 @@
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/reflect.h"
+#include "platform/physics/ray_bundle.h"
 #include "traffic/pool/pool_fitted.h"
 
 namespace ew {
@@ -73,6 +74,7 @@ public:
     void Drive();
 
 private:
+    RayBundle rays_;  // the three front rays read the broadphase once
     void GiveBack(Reason why);
     bool gone_ = false;
     static inline int live_ = 0;

@@ -35,6 +35,11 @@ struct PhysicsWorldImpl {
     std::vector<int> parkedColliders, parkedBodies, parkedWheels;
 
     uint32_t shapeSerial = 0;
+    // Changes whenever the broadphase may have changed (a step, a sync, anything built, parked
+    // or removed): what a RayBundle read before is stale then. Unique across worlds.
+    uint64_t epoch = 0;
+    void Touch() { epoch = ++epochs; }
+    static inline uint64_t epochs = 0;
     ContactTracker contacts;
     WheelSolver wheelSolver;
 

@@ -24,11 +24,13 @@ void TerrainRayBounds::Build() const {
         // A sample on a block edge belongs to the cells on both sides of it.
         const int bz0 = std::max(0, (z - 1) / kBlock), bz1 = std::min(blocks_ - 1, z / kBlock);
         for (int x = 0; x < n_; ++x) {
-            const float h = heights_[static_cast<size_t>(z) * static_cast<size_t>(n_) + static_cast<size_t>(x)];
+            const float h =
+                heights_[static_cast<size_t>(z) * static_cast<size_t>(n_) + static_cast<size_t>(x)];
             const int bx0 = std::max(0, (x - 1) / kBlock), bx1 = std::min(blocks_ - 1, x / kBlock);
             for (int bz = bz0; bz <= bz1; ++bz)
                 for (int bx = bx0; bx <= bx1; ++bx) {
-                    const size_t i = static_cast<size_t>(bz) * static_cast<size_t>(blocks_) + static_cast<size_t>(bx);
+                    const size_t i =
+                        static_cast<size_t>(bz) * static_cast<size_t>(blocks_) + static_cast<size_t>(bx);
                     lo_[i] = std::min(lo_[i], h);
                     hi_[i] = std::max(hi_[i], h);
                 }

@@ -35,10 +35,12 @@ public:
         std::mt19937 rng(7);
         std::uniform_real_distribution<float> ground(0.0f, 1.0f);
         for (float& v : h) v = ground(rng);
-        for (auto [x, z, v] : {std::tuple{4, 4, 9.0f}, {8, 3, 7.0f}, {16, 12, 8.0f}, {0, 8, 6.0f}, {12, 16, -5.0f}})
+        for (auto [x, z, v] :
+             {std::tuple{4, 4, 9.0f}, {8, 3, 7.0f}, {16, 12, 8.0f}, {0, 8, 6.0f}, {12, 16, -5.0f}})
             h[static_cast<size_t>(z * n + x)] = v;
         for (float v : h) lo = std::min(lo, v), hi = std::max(hi, v);
-        shape = std::make_unique<btHeightfieldTerrainShape>(n, n, h.data(), 1.0f, lo, hi, 1, PHY_FLOAT, false);
+        shape =
+            std::make_unique<btHeightfieldTerrainShape>(n, n, h.data(), 1.0f, lo, hi, 1, PHY_FLOAT, false);
         shape->setLocalScaling(btVector3(2, 1, 3));
         bounds.Set(h.data(), n, 2, 3, (lo + hi) * 0.5f);
     }
@@ -83,7 +85,8 @@ TEST_F(HeightGrid, RaysBesideSpikes) {
         {"below the lowest sample", At(2, -6, 2), At(30, -6, 5), true},
         {"under the spike's top, beside it", At(4, 8.5f, 9), At(12, 8.5f, 13), false},
         {"over low ground, away from the spikes", At(26, 1.2f, 16), At(30, 1.2f, 20), true},
-        {"over low ground, a spike on the next block's corner", At(0.5f, 1.2f, 0.5f), At(5.5f, 1.2f, 1), false},
+        {"over low ground, a spike on the next block's corner", At(0.5f, 1.2f, 0.5f), At(5.5f, 1.2f, 1),
+         false},
         {"through the ground", At(10, -1, 10), At(20, 3, 20), false},
         {"wholly beside the grid", At(-40, 0, 0), At(-30, 0, 0), true},
     };
