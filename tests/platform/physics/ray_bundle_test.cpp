@@ -28,8 +28,10 @@ public:
         std::vector<std::string> met;
         for (const Vector3& o : origins) {
             RaycastHit a, b;
-            const bool plain = physics->Raycast(o, fwd, a, 15, mask, QueryTriggerInteraction::UseGlobal, ignore);
-            const bool near = physics->Raycast(bundle, o, fwd, b, 15, mask, QueryTriggerInteraction::UseGlobal, ignore);
+            const bool plain =
+                physics->Raycast(o, fwd, a, 15, mask, QueryTriggerInteraction::UseGlobal, ignore);
+            const bool near =
+                physics->Raycast(bundle, o, fwd, b, 15, mask, QueryTriggerInteraction::UseGlobal, ignore);
             EXPECT_EQ(plain, near);
             if (plain && near) {
                 EXPECT_EQ(a.collider, b.collider);
