@@ -74,7 +74,9 @@ public:
     void Drive();
 
 private:
-    RayBundle rays_;  // the three front rays read the broadphase once
+    // The three front rays read the broadphase once; one bundle serves every driver in turn (each
+    // use starts afresh), so a new driver allocates nothing for it.
+    static inline RayBundle rays_;
     void GiveBack(Reason why);
     bool gone_ = false;
     static inline int live_ = 0;

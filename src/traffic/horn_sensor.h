@@ -26,7 +26,8 @@ public:
     static void Reflect(TypeBuilder<hornSensor>& t);
 
 private:
-    RayBundle rays_;  // the three rays read the broadphase once
+    // The three rays read the broadphase once; one bundle serves every horn in turn.
+    static inline RayBundle rays_;
 };
 
 }  // namespace ew
