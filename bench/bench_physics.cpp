@@ -1,5 +1,6 @@
 // Physics hot paths: one fixed step of the player bus and 200 traffic cars on a road lined with
-// 2,000 static colliders; a look-ahead raycast and a spawn-spot overlap among them.
+// 2,000 static colliders; a look-ahead raycast, a traffic car's three front rays (one by one or
+// as a bundle) and a spawn-spot overlap among them.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/ray_bundle.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
 #include "support/test_car.h"
@@ -79,6 +81,31 @@ void BM_RaycastLookAhead(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RaycastLookAhead);
+
+// Arg 0: three separate rays; 1: the same rays through one bundle, read once per car as a driver
+// does each frame.
+void BM_ThreeFrontRays(benchmark::State& state) {
+    LogCapture quiet(true);
+    Road road;
+    const bool bundled = state.range(0) != 0;
+    RayBundle bundle;
+    RaycastHit hit;
+    const Vector3 fwd{0, 0, 1};
+    float z = 100;
+    for (auto _ : state) {
+        const Vector3 origins[] = {{1.75f, 1.0f, z}, {0.75f, 1.0f, z}, {2.75f, 1.0f, z}};
+        bundle.Reset();
+        for (const Vector3& o : origins) bundle.Cover(o, fwd, 15.0f);
+        for (const Vector3& o : origins)
+            benchmark::DoNotOptimize(bundled ? road.physics->Raycast(bundle, o, fwd, hit, 15.0f,
+                                                                     Physics::AllLayers,
+                                                                     QueryTriggerInteraction::UseGlobal)
+                                             : road.physics->Raycast(o, fwd, hit, 15.0f, Physics::AllLayers,
+                                                                     QueryTriggerInteraction::UseGlobal));
+        z = z > 2000 ? 100 : z + 7.3f;
+    }
+}
+BENCHMARK(BM_ThreeFrontRays)->Arg(0)->Arg(1);
 
 void BM_OverlapSphereSpawnSpot(benchmark::State& state) {
     LogCapture quiet(true);

@@ -73,8 +73,11 @@ void CarAIController::LookAhead() {
     const Vector3 right = transform()->Right();
     RaycastHit hit;
     bool any = false;
-    for (const Vector3& origin : {fwdVector, LRVector - right, LRVector + right}) {
-        if (pw->Raycast(origin, fwd, hit, kLookAhead, Physics::DefaultRaycastLayers,
+    const Vector3 origins[] = {fwdVector, LRVector - right, LRVector + right};
+    rays_.Reset();
+    for (const Vector3& origin : origins) rays_.Cover(origin, fwd, kLookAhead);
+    for (const Vector3& origin : origins) {
+        if (pw->Raycast(rays_, origin, fwd, hit, kLookAhead, Physics::DefaultRaycastLayers,
                         QueryTriggerInteraction::UseGlobal, rigbody.get())) {
             any = true;
             break;

@@ -6,6 +6,7 @@
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/reflect.h"
+#include "platform/physics/ray_bundle.h"
 #include "traffic/pool/pool_fitted.h"
 
 namespace ew {
@@ -73,6 +74,9 @@ public:
     void Drive();
 
 private:
+    // The three front rays read the broadphase once; one bundle serves every driver in turn (each
+    // use starts afresh), so a new driver allocates nothing for it.
+    static inline RayBundle rays_;
     void GiveBack(Reason why);
     bool gone_ = false;
     static inline int live_ = 0;

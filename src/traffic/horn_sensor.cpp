@@ -24,11 +24,18 @@ void hornSensor::Update() {
     if (!at || !pw) return;
     // The car's own body would be the first thing every ray meets.
     const Rigidbody* own = gameObject()->GetComponentInParent<Rigidbody>();
+    Vector3 origins[3], directions[3];
+    rays_.Reset();
     for (int a = -1; a <= 1; ++a) {
-        posisi = at->TransformPoint(Vector3(static_cast<float>(a), 0, 0));
+        posisi = origins[a + 1] = at->TransformPoint(Vector3(static_cast<float>(a), 0, 0));
         rotate = at->TransformDirection(Vector3(static_cast<float>(a), 0, lentgh));
+        directions[a + 1] = Vec3::Normalized(rotate);
+        rays_.Cover(origins[a + 1], directions[a + 1], lentgh);
+    }
+    // While the horn waits, no hit can sound it: the rays would be cast for nothing.
+    for (int i = 0; i < 3 && waitingTime == 0; ++i) {
         RaycastHit hit;
-        if (!pw->Raycast(posisi, Vec3::Normalized(rotate), hit, lentgh, layerMask,
+        if (!pw->Raycast(rays_, origins[i], directions[i], hit, lentgh, layerMask,
                          QueryTriggerInteraction::UseGlobal, own))
             continue;
         if (hit.distance < kNear && waitingTime == 0) {

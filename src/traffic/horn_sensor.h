@@ -5,6 +5,7 @@
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/reflect.h"
+#include "platform/physics/ray_bundle.h"
 
 namespace ew {
 
@@ -23,6 +24,10 @@ public:
 
     void Update() override;
     static void Reflect(TypeBuilder<hornSensor>& t);
+
+private:
+    // The three rays read the broadphase once; one bundle serves every horn in turn.
+    static inline RayBundle rays_;
 };
 
 }  // namespace ew

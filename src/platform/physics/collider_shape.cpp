@@ -179,6 +179,7 @@ std::unique_ptr<btCollisionShape> ColliderShape::Make(ColliderRec& r, bool forBo
                   sz = data->size.z / static_cast<float>(n - 1);
             shape->setLocalScaling(btVector3(sx, 1, sz));
             r.terrainOffset = btVector3(data->size.x * 0.5f, (lo + hi) * 0.5f, data->size.z * 0.5f);
+            r.terrainBounds.Set(metres, n, sx, sz, (lo + hi) * 0.5f);
             return shape;
         }
     }

@@ -6,6 +6,7 @@
 #include "platform/core/log.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/physics_world_impl.h"
+#include "platform/physics/ray_bundle.h"
 
 namespace ew {
 
@@ -49,7 +50,7 @@ struct AllRays : btCollisionWorld::RayResultCallback {
         : filter(f), from(a), to(b), length(len) {}
     bool needsCollision(btBroadphaseProxy* p) const override {
         auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
-        if (!filter.AcceptObject(o)) return false;
+        if (!filter.AcceptObject(o) || TerrainMisses(o, from, to)) return false;
         auto* self = const_cast<AllRays*>(this);
         return !AnalyticRay(o, from, to, [&](int child, float f, const btVector3& n) {
             Collider* c = filter.Accept(o, child);
@@ -218,6 +219,72 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * len);
     ClosestRay cb(f, from, to);
     impl_->world->rayTest(from, to, cb);
+    if (!cb.best) return false;
+    FillHit(hit, cb.best, cb.point, cb.normal, cb.m_closestHitFraction * len);
+    return true;
+}
+
+bool PhysicsWorld::Raycast(RayBundle& bundle, const Vector3& origin, const Vector3& direction,
+                           RaycastHit& hit, float maxDistance, int layerMask, QueryTriggerInteraction q,
+                           const Rigidbody* ignoreBody) {
+    Vector3 dir;
+    if (!ValidDirection(direction, dir) || !(maxDistance > 0)) return false;
+    impl_->Flush();
+    const float len = ClampDistance(maxDistance);
+    const btVector3 from = ToBt(origin), to = ToBt(origin + dir * len);
+    // The box is read a little wider than the rays it takes, so that a box the broadphase's
+    // rounding lets a ray touch just past its end is in the list too.
+    constexpr float kTake = 0.05f, kRead = 0.1f;
+    const btVector3 lo = ToBt(bundle.lo_) - btVector3(kTake, kTake, kTake),
+                    hi = ToBt(bundle.hi_) + btVector3(kTake, kTake, kTake);
+    btVector3 rlo = from, rhi = from;
+    rlo.setMin(to);
+    rhi.setMax(to);
+    if (!bundle.any_ || rlo.x() < lo.x() || rlo.y() < lo.y() || rlo.z() < lo.z() || rhi.x() > hi.x() ||
+        rhi.y() > hi.y() || rhi.z() > hi.z())
+        return Raycast(origin, direction, hit, maxDistance, layerMask, q, ignoreBody);
+    if (bundle.epoch_ != impl_->epoch) {
+        struct Collect : btBroadphaseAabbCallback {
+            std::vector<const void*>& out;
+            explicit Collect(std::vector<const void*>& o) : out(o) {}
+            bool process(const btBroadphaseProxy* p) override {
+                out.push_back(p);
+                return true;
+            }
+        } collect(bundle.found_);
+        bundle.found_.clear();
+        const btVector3 wider(kRead, kRead, kRead);
+        impl_->broadphase->aabbTest(ToBt(bundle.lo_) - wider, ToBt(bundle.hi_) + wider, collect);
+        bundle.epoch_ = impl_->epoch;
+    }
+    QueryFilter f{this, layerMask, HitTriggers(q), ignoreBody ? impl_->RecOf(ignoreBody) : nullptr};
+    ClosestRay cb(f, from, to);
+    // As the broadphase's ray walk does it: the same box test on each entry, then the exact test.
+    btVector3 rayDir = to - from;
+    rayDir.normalize();
+    btVector3 inverse;
+    unsigned signs[3];
+    for (int i = 0; i < 3; ++i) {
+        inverse[i] = rayDir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / rayDir[i];
+        signs[i] = inverse[i] < 0;
+    }
+    const btScalar lambdaMax = rayDir.dot(to - from);
+    btTransform fromPose, toPose;
+    fromPose.setIdentity();
+    fromPose.setOrigin(from);
+    toPose.setIdentity();
+    toPose.setOrigin(to);
+    for (const void* p : bundle.found_) {
+        if (cb.m_closestHitFraction == btScalar(0)) break;
+        const auto* proxy = static_cast<const btDbvtProxy*>(p);
+        const btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
+        btScalar tmin = 1;
+        if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0, lambdaMax)) continue;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (cb.needsCollision(o->getBroadphaseHandle()))
+            btCollisionWorld::rayTestSingle(fromPose, toPose, o, o->getCollisionShape(),
+                                            o->getWorldTransform(), cb);
+    }
     if (!cb.best) return false;
     FillHit(hit, cb.best, cb.point, cb.normal, cb.m_closestHitFraction * len);
     return true;

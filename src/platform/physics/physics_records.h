@@ -10,6 +10,7 @@
 #include "platform/core/object.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/terrain_ray_bounds.h"
 #include "platform/physics/wheel_collider.h"
 
 namespace ew {
@@ -81,6 +82,7 @@ struct ColliderRec {
     std::shared_ptr<const void> keepAlive;                 // mesh or terrain data the shape points into
     std::vector<float> heights;                            // scaled terrain heights
     btVector3 terrainOffset{0, 0, 0};
+    TerrainRayBounds terrainBounds;  // of a height field, for rays
     ObjectInfo info;
     BodyRec* body = nullptr;  // attached rigid body (even when this is a trigger with its own object)
     int childIndex = -1;      // index in the body's compound

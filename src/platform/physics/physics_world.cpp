@@ -51,6 +51,7 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique
     for (unsigned& m : layerMasks_) m = ~0u;
     auto& im = *impl_;
     im.owner = this;
+    im.Touch();
     im.dispatcher = std::make_unique<btCollisionDispatcher>(&im.config);
     im.broadphase = std::make_unique<btDbvtBroadphase>();
     im.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -153,6 +154,7 @@ int PhysicsWorld::colliderCount() const {
 // ---- registration ----
 
 void PhysicsWorld::Add(Collider* c) {
+    impl_->Touch();
     auto& im = *impl_;
     if (c->world_ == this) {
         ColliderRec& r = *im.colliders[c->slot_];
@@ -175,6 +177,7 @@ void PhysicsWorld::Add(Collider* c) {
 }
 
 void PhysicsWorld::Park(Collider* c) {
+    impl_->Touch();
     if (c->world_ != this) return;
     auto& im = *impl_;
     const int s = c->slot_;
@@ -192,6 +195,7 @@ void PhysicsWorld::Park(Collider* c) {
 }
 
 void PhysicsWorld::Remove(Collider* c) {
+    impl_->Touch();
     if (c->world_ != this) return;
     auto& im = *impl_;
     int s = c->slot_;
@@ -206,6 +210,7 @@ void PhysicsWorld::Remove(Collider* c) {
 }
 
 void PhysicsWorld::Add(Rigidbody* b) {
+    impl_->Touch();
     auto& im = *impl_;
     if (b->world_ == this) {
         BodyRec& r = *im.bodies[b->slot_];
@@ -228,6 +233,7 @@ void PhysicsWorld::Add(Rigidbody* b) {
 }
 
 void PhysicsWorld::Park(Rigidbody* b) {
+    impl_->Touch();
     if (b->world_ != this) return;
     auto& im = *impl_;
     BodyRec& r = *im.bodies[b->slot_];
@@ -245,6 +251,7 @@ void PhysicsWorld::Park(Rigidbody* b) {
 }
 
 void PhysicsWorld::Remove(Rigidbody* b) {
+    impl_->Touch();
     if (b->world_ != this) return;
     auto& im = *impl_;
     int s = b->slot_;
@@ -275,6 +282,7 @@ void PhysicsWorld::Remove(Rigidbody* b) {
 }
 
 void PhysicsWorld::Add(WheelCollider* w) {
+    impl_->Touch();
     auto& im = *impl_;
     if (w->world_ == this) {
         WheelRec& r = *im.wheels[w->slot_];
@@ -296,6 +304,7 @@ void PhysicsWorld::Add(WheelCollider* w) {
 }
 
 void PhysicsWorld::Park(WheelCollider* w) {
+    impl_->Touch();
     if (w->world_ != this) return;
     auto& im = *impl_;
     WheelRec& r = *im.wheels[w->slot_];
@@ -306,6 +315,7 @@ void PhysicsWorld::Park(WheelCollider* w) {
 }
 
 void PhysicsWorld::Remove(WheelCollider* w) {
+    impl_->Touch();
     if (w->world_ != this) return;
     auto& im = *impl_;
     int s = w->slot_;
@@ -331,6 +341,7 @@ void PhysicsWorld::SyncTransforms() {
 void PhysicsWorld::Simulate(float dt) {
     if (!(dt > 0)) return;
     auto& im = *impl_;
+    im.Touch();
     im.SyncAll();
     for (auto& bp : im.bodies)
         if (bp && bp->inWorld && !bp->wheels.empty()) im.wheelSolver.Step(*bp, this, *im.broadphase, dt);
@@ -338,6 +349,7 @@ void PhysicsWorld::Simulate(float dt) {
         if (bp && bp->body)
             bp->preLinear = bp->body->getLinearVelocity(), bp->preAngular = bp->body->getAngularVelocity();
     im.world->stepSimulation(dt, 0, dt);
+    im.Touch();
     im.WriteBack();
     ++steps_;
     im.contacts.Collect(*im.dispatcher);

@@ -14,6 +14,7 @@
 namespace ew {
 
 class Collider;
+class RayBundle;
 class Rigidbody;
 class WheelCollider;
 class World;
@@ -40,6 +41,10 @@ public:
     // Queries; `ignoreBody` skips that body's colliders and wheels' own casts.
     bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
                  int layerMask, QueryTriggerInteraction q, const Rigidbody* ignoreBody = nullptr);
+    // The same ray among what the bundle's box holds (see RayBundle).
+    bool Raycast(RayBundle& bundle, const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                 float maxDistance, int layerMask, QueryTriggerInteraction q,
+                 const Rigidbody* ignoreBody = nullptr);
     std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
                                        int layerMask, QueryTriggerInteraction q);
     bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,

@@ -35,6 +35,11 @@ struct PhysicsWorldImpl {
     std::vector<int> parkedColliders, parkedBodies, parkedWheels;
 
     uint32_t shapeSerial = 0;
+    // Changes whenever the broadphase may have changed (a step, a sync, anything built, parked
+    // or removed): what a RayBundle read before is stale then. Unique across worlds.
+    uint64_t epoch = 0;
+    void Touch() { epoch = ++epochs; }
+    static inline uint64_t epochs = 0;
     ContactTracker contacts;
     WheelSolver wheelSolver;
 
@@ -105,6 +110,17 @@ bool AnalyticRay(const btCollisionObject* o, const btVector3& from, const btVect
     return true;
 }
 
+// A static height field the ray passes wholly above or below: no hit to look for.
+inline bool TerrainMisses(const btCollisionObject* o, const btVector3& from, const btVector3& to) {
+    if (o->getCollisionShape()->getShapeType() != TERRAIN_SHAPE_PROXYTYPE) return false;
+    auto* info = static_cast<const ObjectInfo*>(o->getUserPointer());
+    if (!info || !info->collider || info->body) return false;
+    const TerrainRayBounds& bounds = info->collider->terrainBounds;
+    if (bounds.empty()) return false;
+    const btTransform toLocal = o->getWorldTransform().inverse();
+    return bounds.Misses(toLocal * from, toLocal * to);
+}
+
 // The nearest accepted hit of a ray: exact for boxes and spheres, Bullet for the rest.
 inline int ChildOf(const btCollisionObject* o, const btCollisionWorld::LocalShapeInfo* info) {
     auto* oi = static_cast<const ObjectInfo*>(o->getUserPointer());
@@ -119,7 +135,7 @@ struct ClosestRay : btCollisionWorld::RayResultCallback {
     ClosestRay(const QueryFilter& f, const btVector3& a, const btVector3& b) : filter(f), from(a), to(b) {}
     bool needsCollision(btBroadphaseProxy* p) const override {
         auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
-        if (!filter.AcceptObject(o)) return false;
+        if (!filter.AcceptObject(o) || TerrainMisses(o, from, to)) return false;
         auto* self = const_cast<ClosestRay*>(this);
         return !AnalyticRay(o, from, to, [&](int child, float f, const btVector3& n) {
             if (f >= self->m_closestHitFraction) return;

@@ -46,6 +46,7 @@ void PhysicsWorldImpl::DetachCollider(ColliderRec& r) {
     r.shape.reset();
     r.meshData.reset();
     r.keepAlive.reset();
+    r.terrainBounds.Clear();
 }
 
 void PhysicsWorldImpl::BuildCollider(ColliderRec& r) {
@@ -346,6 +347,9 @@ void PhysicsWorldImpl::ReenterCollider(ColliderRec& r) {
 }
 
 void PhysicsWorldImpl::Flush() {
+    if (!parkedColliders.empty() || !parkedBodies.empty() || !parkedWheels.empty() ||
+        !pendingBodies.empty() || !pendingColliders.empty() || !pendingWheels.empty())
+        Touch();
     if (!parkedColliders.empty() || !parkedBodies.empty() || !parkedWheels.empty()) SettleParked();
     // Bodies first so that colliders find them; a collider built here may dirty its body again.
     for (int pass = 0; pass < 3; ++pass) {
@@ -404,6 +408,7 @@ bool PhysicsWorldImpl::ColliderChanged(ColliderRec& r) {
 }
 
 void PhysicsWorldImpl::SyncAll() {
+    Touch();
     Flush();
     for (auto& rp : colliders) {
         if (!rp || rp->parked) continue;

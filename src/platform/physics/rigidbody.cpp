@@ -187,6 +187,7 @@ void Rigidbody::Teleport(const Vector3& p, const Quaternion& q, bool keepVelocit
         body->setInterpolationAngularVelocity(btVector3(0, 0, 0));
         body->clearForces();
     }
+    world_->impl()->Touch();
     if (rec->inWorld) world_->impl()->world->updateSingleAabb(body);
     body->activate(true);
 }

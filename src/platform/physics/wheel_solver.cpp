@@ -122,11 +122,12 @@ void WheelSolver::Step(BodyRec& b, const PhysicsWorld* owner, btBroadphaseInterf
 
     GatherGround(b, f, filter, broadphase);
     int groundedCount = 0;
-    for (WheelRec* wr : b.wheels) {
+    for (size_t i = 0; i < b.wheels.size(); ++i) {
+        WheelRec* wr = b.wheels[i];
         wr->load = 0;
         wr->ground = nullptr;
         Ground g;
-        if (!FindGround(*wr, f, filter, g)) {
+        if (!FindGround(i, *wr, f, filter, g)) {
             Airborne(*wr, f);
             continue;
         }
@@ -147,10 +148,14 @@ void WheelSolver::GatherGround(BodyRec& b, const Frame& f, const QueryFilter& fi
     ground_.clear();
     if (b.wheels.empty()) return;
     btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+    tops_.clear();
+    bottoms_.clear();
     for (const WheelRec* wr : b.wheels) {
         const WheelCollider* w = wr->w;
         const btVector3 top = HubOf(w);
         const btVector3 bottom = top - f.up * (std::max(0.0f, w->suspensionDistance) + WheelRadius(w));
+        tops_.push_back(top);
+        bottoms_.push_back(bottom);
         lo.setMin(top);
         lo.setMin(bottom);
         hi.setMax(top);
@@ -165,15 +170,11 @@ void WheelSolver::GatherGround(BodyRec& b, const Frame& f, const QueryFilter& fi
         const btTransform toLocal = o->getWorldTransform().inverse();
         llo = btVector3(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
         lhi = -llo;
-        for (const WheelRec* wr : b.wheels) {
-            const WheelCollider* w = wr->w;
-            const btVector3 top = HubOf(w);
-            const btVector3 bottom = top - f.up * (std::max(0.0f, w->suspensionDistance) + WheelRadius(w));
-            for (const btVector3& e : {toLocal * top, toLocal * bottom}) {
+        for (size_t i = 0; i < tops_.size(); ++i)
+            for (const btVector3& e : {toLocal * tops_[i], toLocal * bottoms_[i]}) {
                 llo.setMin(e);
                 lhi.setMax(e);
             }
-        }
     };
     auto serialOf = [](const btCollisionObject* o) {
         auto* info = static_cast<const ObjectInfo*>(o->getUserPointer());
@@ -193,6 +194,7 @@ void WheelSolver::GatherGround(BodyRec& b, const Frame& f, const QueryFilter& fi
         const GroundCache::Entry* e = entryOf(serialOf(o));
         fresh &= e && e->pose == o->getWorldTransform() && e->lo.x() <= llo.x() && e->lo.y() <= llo.y() &&
                  e->lo.z() <= llo.z() && lhi.x() <= e->hi.x() && lhi.y() <= e->hi.y() && lhi.z() <= e->hi.z();
+        if (!fresh) break;
     }
     if (!fresh) {
         cache.entries.clear();
@@ -219,14 +221,16 @@ void WheelSolver::GatherGround(BodyRec& b, const Frame& f, const QueryFilter& fi
     patches_.clear();
     for (const btCollisionObject* o : ground_) {
         const GroundCache::Entry* e = ReadAsTriangles(o) ? entryOf(serialOf(o)) : nullptr;
-        patches_.push_back(e ? Patch{e->first, e->count} : Patch{0, -1});
+        patches_.push_back(e ? Patch{e->first, e->count, o->getWorldTransform().inverse()}
+                             : Patch{0, -1, btTransform::getIdentity()});
     }
 }
 
-bool WheelSolver::FindGround(const WheelRec& wr, const Frame& f, const QueryFilter& filter, Ground& g) const {
+bool WheelSolver::FindGround(size_t wheel, const WheelRec& wr, const Frame& f, const QueryFilter& filter,
+                             Ground& g) const {
     const WheelCollider* w = wr.w;
     const float rayLen = std::max(0.0f, w->suspensionDistance) + WheelRadius(w);
-    const btVector3 top = HubOf(w);
+    const btVector3 top = tops_[wheel];
     const btVector3 bottom = top - f.up * rayLen;
     ClosestRay ray(filter, top, bottom);
     const btVector3 lo(std::min(top.x(), bottom.x()), std::min(top.y(), bottom.y()),
@@ -250,8 +254,7 @@ bool WheelSolver::FindGround(const WheelRec& wr, const Frame& f, const QueryFilt
             continue;
         }
         const btTransform& pose = o->getWorldTransform();
-        const btTransform toLocal = pose.inverse();
-        const btVector3 a = toLocal * top, b = toLocal * bottom;
+        const btVector3 a = patch.toLocal * top, b = patch.toLocal * bottom;
         btVector3 rlo = a, rhi = a;
         rlo.setMin(b);
         rhi.setMax(b);

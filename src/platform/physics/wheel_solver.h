@@ -36,7 +36,8 @@ private:
 
     void GatherGround(BodyRec& b, const Frame& f, const QueryFilter& filter,
                       btBroadphaseInterface& broadphase);
-    bool FindGround(const WheelRec& wr, const Frame& f, const QueryFilter& filter, Ground& ground) const;
+    bool FindGround(size_t wheel, const WheelRec& wr, const Frame& f, const QueryFilter& filter,
+                    Ground& ground) const;
     static void Airborne(WheelRec& wr, const Frame& f);
     // Spring and damper on the compression; returns the spring force, N (the load is in wr).
     static float Suspension(WheelRec& wr, const Frame& f, const Ground& g);
@@ -53,11 +54,14 @@ private:
 
     // What lies around the body's wheels this step.
     std::vector<btCollisionObject*> ground_;
+    // Each wheel's ray this step (hub, and the end of its reach), read once from its transform.
+    std::vector<btVector3> tops_, bottoms_;
     // Triangles of the static terrains and meshes among them under the wheels, in each object's
     // own frame, read for a body now and then (the body's ground cache): a wheel's ray then
     // meets a handful of triangles instead of walking the whole mesh's tree or height grid.
     struct Patch {
-        int first, count;  // into triangles_ (count -1: not read this way)
+        int first, count;     // into triangles_ (count -1: not read this way)
+        btTransform toLocal;  // world to the object's frame
     };
     const std::vector<GroundTriangle>* triangles_ = nullptr;
     std::vector<Patch> patches_;  // one per entry of ground_
