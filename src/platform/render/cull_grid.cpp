@@ -4,6 +4,7 @@
 
 #include "platform/core/assert.h"
 #include "platform/core/transform.h"
+#include "platform/render/camera.h"
 #include "platform/render/renderer.h"
 
 namespace ew {
@@ -96,15 +97,20 @@ void CullGrid::Bin(int slot) {
     if (e.indexInAlways >= 0) RemoveAlways(slot);
     const int64_t key = Key(static_cast<int>(std::floor(b.center.x / kCellSize)),
                             static_cast<int>(std::floor(b.center.z / kCellSize)));
-    std::vector<int>& cell = cells_[key];
+    Cell& cell = cells_[key];
+    // A flip-book may swap in a slightly taller frame without a move: a metre to spare.
+    const float lo = b.center.y - b.extents.y - 1, hi = b.center.y + b.extents.y + 1;
+    cell.minY = cell.hasHeight ? std::min(cell.minY, lo) : lo;
+    cell.maxY = cell.hasHeight ? std::max(cell.maxY, hi) : hi;
+    cell.hasHeight = true;
     e.cell = key;
-    e.indexInCell = static_cast<int>(cell.size());
-    cell.push_back(slot);
+    e.indexInCell = static_cast<int>(cell.slots.size());
+    cell.slots.push_back(slot);
 }
 
 void CullGrid::Unbin(int slot) {
     Entry& e = entries_[static_cast<size_t>(slot)];
-    std::vector<int>& cell = cells_[e.cell];
+    std::vector<int>& cell = cells_[e.cell].slots;
     const int last = cell.back();
     cell[static_cast<size_t>(e.indexInCell)] = last;
     entries_[static_cast<size_t>(last)].indexInCell = e.indexInCell;
@@ -136,7 +142,20 @@ void CullGrid::Refresh() {
     dirty_.clear();
 }
 
-void CullGrid::Query(const Vector3& p, float radius, std::vector<Renderer*>& out) {
+bool CullGrid::CellMayShow(int cx, int cz, const Cell& cell, const Vector3& p, float radius,
+                           const Frustum* frustum) {
+    if (cell.slots.empty()) return false;
+    // Binned bounds have their centre in the cell and reach at most half a cell past it.
+    const Vector3 centre((static_cast<float>(cx) + 0.5f) * kCellSize, (cell.minY + cell.maxY) * 0.5f,
+                         (static_cast<float>(cz) + 0.5f) * kCellSize);
+    const Vector3 extents(kCellSize, (cell.maxY - cell.minY) * 0.5f, kCellSize);
+    const float dx = std::max(0.0f, std::abs(p.x - centre.x) - extents.x),
+                dz = std::max(0.0f, std::abs(p.z - centre.z) - extents.z);
+    if (dx * dx + dz * dz > radius * radius) return false;
+    return !frustum || frustum->Intersects(Bounds(centre, extents * 2.0f));
+}
+
+void CullGrid::Query(const Vector3& p, float radius, std::vector<Renderer*>& out, const Frustum* frustum) {
     Refresh();
     for (int slot : always_) out.push_back(entries_[static_cast<size_t>(slot)].renderer);
     // Binned bounds reach at most half a cell past their cell.
@@ -151,16 +170,17 @@ void CullGrid::Query(const Vector3& p, float radius, std::vector<Renderer*>& out
         for (auto& [key, cell] : cells_) {
             const int cx = static_cast<int>(key >> 32),
                       cz = static_cast<int>(static_cast<int32_t>(key & 0xffffffff));
-            if (cx < x0 || cx > x1 || cz < z0 || cz > z1) continue;
-            for (int slot : cell) out.push_back(entries_[static_cast<size_t>(slot)].renderer);
+            if (cx < x0 || cx > x1 || cz < z0 || cz > z1 || !CellMayShow(cx, cz, cell, p, radius, frustum))
+                continue;
+            for (int slot : cell.slots) out.push_back(entries_[static_cast<size_t>(slot)].renderer);
         }
         return;
     }
     for (int cx = x0; cx <= x1; ++cx)
         for (int cz = z0; cz <= z1; ++cz) {
             auto it = cells_.find(Key(cx, cz));
-            if (it == cells_.end()) continue;
-            for (int slot : it->second) out.push_back(entries_[static_cast<size_t>(slot)].renderer);
+            if (it == cells_.end() || !CellMayShow(cx, cz, it->second, p, radius, frustum)) continue;
+            for (int slot : it->second.slots) out.push_back(entries_[static_cast<size_t>(slot)].renderer);
         }
 }
 

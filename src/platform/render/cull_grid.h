@@ -14,6 +14,7 @@
 namespace ew {
 
 class Renderer;
+struct Frustum;
 
 class CullGrid {
 public:
@@ -26,8 +27,9 @@ public:
     // Bins again what moved since the last call.
     void Refresh();
     // Every renderer whose world bounds may come within `radius` of `p` in x and z (a superset:
-    // callers test the bounds themselves), each once.
-    void Query(const Vector3& p, float radius, std::vector<Renderer*>& out);
+    // callers test the bounds themselves), each once. With a frustum, whole cells whose box lies
+    // outside it are left out: their renderers would fail the callers' own frustum test.
+    void Query(const Vector3& p, float radius, std::vector<Renderer*>& out, const Frustum* frustum = nullptr);
 
     size_t Count() const { return count_; }
 
@@ -41,6 +43,13 @@ private:
         bool binnedByMove = false;  // its transform reports moves to this slot
         bool waitsForGeometry = false;
     };
+    // A cell's slots and the height range its renderers' bounds have reached since it was made
+    // (never shrunk: a looser box only tests less).
+    struct Cell {
+        std::vector<int> slots;
+        float minY = 0, maxY = 0;
+        bool hasHeight = false;
+    };
     static int64_t Key(int cx, int cz) {
         return (static_cast<int64_t>(cx) << 32) ^ static_cast<uint32_t>(cz);
     }
@@ -49,13 +58,15 @@ private:
     void Unbin(int slot);
     void AddAlways(int slot);
     void RemoveAlways(int slot);
+    static bool CellMayShow(int cx, int cz, const Cell& cell, const Vector3& p, float radius,
+                            const Frustum* frustum);
 
     std::vector<Entry> entries_;
     std::vector<int> freeSlots_;
     std::vector<int> dirty_;
     std::vector<int> always_;
     std::vector<int> noGeometry_;  // binned once they have geometry
-    std::unordered_map<int64_t, std::vector<int>> cells_;
+    std::unordered_map<int64_t, Cell> cells_;
     size_t count_ = 0;
 };
 

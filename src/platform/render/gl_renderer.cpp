@@ -440,7 +440,7 @@ bool GlRenderer::ShadowPass(const RenderWorld::CameraView& view) {
     // Every point of the light's box lies within 3.32 radii of its centre (3 toward the sun, 3
     // away, 1.41 across), so the grid around it holds every caster.
     shadowCandidates_.clear();
-    CullGrid::Instance().Query(center, radius * 3.5f, shadowCandidates_);
+    CullGrid::Instance().Query(center, radius * 3.5f, shadowCandidates_, &lf);
     shadowCasters_.clear();
     for (Renderer* r : shadowCandidates_)
         if (r->isActiveAndEnabled() && r->castShadows && r->HasGeometry() && lf.Intersects(r->bounds()))

@@ -59,7 +59,7 @@ void RenderWorld::Cull(Camera* cam, CameraView& v) {
     const float maxSqr = drawDistance * drawDistance;
     auto& stats = Graphics::Stats();
     candidates_.clear();
-    CullGrid::Instance().Query(v.position, drawDistance, candidates_);
+    CullGrid::Instance().Query(v.position, drawDistance, candidates_, &v.frustum);
     stats.renderersCulled += static_cast<int>(Renderer::All().size() - candidates_.size());
     for (Renderer* r : candidates_) {
         if (!r->isActiveAndEnabled() || !r->HasGeometry()) continue;

@@ -156,9 +156,40 @@ TEST_F(CullGridTest, OnlyRenderersNearTheCameraAreLookedAt) {
     }
     std::vector<Renderer*> near;
     CullGrid::Instance().Query({0, 0, 0}, 300, near);
-    // A 300 m radius, padded by half a 64 m cell, around a corner of a 100 m lattice.
+    // A 300 m radius, padded by half a 64 m cell, around a corner of a 100 m lattice: all within
+    // 300 m (11 props) and few more.
     EXPECT_LT(near.size(), 40u);
-    EXPECT_GE(near.size(), 16u);
+    int within = 0;
+    for (Renderer* r : Renderer::All()) {
+        const Vector3 p = r->transform()->Position();
+        if (p.x * p.x + p.z * p.z > 300.0f * 300.0f) continue;
+        ++within;
+        EXPECT_NE(std::find(near.begin(), near.end(), r), near.end())
+            << "missed the prop at " << p.x << ", " << p.z;
+    }
+    EXPECT_EQ(within, 11);
+}
+
+TEST_F(CullGridTest, CellsOutsideTheViewAreNotLookedAt) {
+    // A lattice round the camera, which looks along +x: nothing behind it or far to a side is handed out.
+    for (int i = 0; i < 1600; ++i) {
+        auto* go = Make("Prop");
+        go->transform()->SetPosition(
+            {static_cast<float>(i % 40 - 20) * 20.0f, 0, static_cast<float>(i / 40 - 20) * 20.0f});
+        go->AddComponent<MeshFilter>()->sharedMesh = small.get();
+        go->AddComponent<MeshRenderer>();
+    }
+    cam->transform()->SetPosition({0, 5, 0});
+    cam->transform()->SetRotation(Quat::Euler(0, 90, 0));
+    const Frustum f = Frustum::FromMatrix(cam->projectionMatrix() * cam->worldToCameraMatrix());
+    std::vector<Renderer*> all, inView;
+    CullGrid::Instance().Query({0, 5, 0}, 300, all);
+    CullGrid::Instance().Query({0, 5, 0}, 300, inView, &f);
+    int behind = 0;
+    for (Renderer* r : inView) behind += r->transform()->Position().x < -130 ? 1 : 0;
+    EXPECT_EQ(behind, 0) << "a cell wholly behind the camera was handed out";
+    EXPECT_LT(inView.size() * 2, all.size());
+    EXPECT_EQ(Grid(), Reference());
 }
 
 }  // namespace
