@@ -51,7 +51,7 @@ Vector4 LinearRgba(const Color& c) {
     return Vector4(Linear(c), c.a);
 }
 
-enum : int { kKindDepth = 100, kNoShadowProgram = 1 << 16 };
+enum : int { kKindDepth = 100, kNoShadowProgram = 1 << 16, kOneTapProgram = 1 << 17 };
 
 // The fog's coefficients for the shaders' one formula, clamp(d * x + y) * exp2(-(d * z + d^2 * w)),
 // the same curve as each mode's own.
@@ -183,7 +183,8 @@ GlRenderer::~GlRenderer() {
 GlRenderer::Program* GlRenderer::ProgramFor(int kind) {
     // Views without a shadow map (low levels, render-texture cameras) use programs built without
     // the shadow lookups.
-    const int key = shadowValid_ ? kind : kind | kNoShadowProgram;
+    const bool oneTap = shadowValid_ && Graphics::Quality().shadowOneTap;
+    const int key = !shadowValid_ ? kind | kNoShadowProgram : oneTap ? kind | kOneTapProgram : kind;
     auto it = programs_.find(key);
     if (it != programs_.end()) return &it->second;
     const char* fs = shader_src::kStandardFs;
@@ -201,8 +202,10 @@ GlRenderer::Program* GlRenderer::ProgramFor(int kind) {
             break;
     }
     return &programs_
-                .emplace(key,
-                         Build(shader_src::kMeshVs, fs, name, shadowValid_ ? "" : "#define NO_SHADOWS\n"))
+                .emplace(key, Build(shader_src::kMeshVs, fs, name,
+                                    !shadowValid_ ? "#define NO_SHADOWS\n"
+                                    : oneTap      ? "#define SHADOW_ONE_TAP\n"
+                                                  : ""))
                 .first->second;
 }
 
@@ -540,10 +543,12 @@ void GlRenderer::DrawSky(const RenderWorld::CameraView& view) {
 void GlRenderer::DrawTerrain(const RenderWorld::CameraView& view) {
     if (view.terrains.empty()) return;
     const bool normalMaps = Graphics::Quality().terrainNormalMaps;
-    Program& terrain = terrain_[(normalMaps ? 1 : 0) | (shadowValid_ ? 2 : 0)];
+    const bool oneTap = shadowValid_ && Graphics::Quality().shadowOneTap;
+    Program& terrain = terrain_[(normalMaps ? 1 : 0) | (shadowValid_ ? 2 : 0) | (oneTap ? 4 : 0)];
     if (!terrain.id) {
         std::string defines = normalMaps ? "" : "#define NO_NORMAL_MAPS\n";
         if (!shadowValid_) defines += "#define NO_SHADOWS\n";
+        if (oneTap) defines += "#define SHADOW_ONE_TAP\n";
         terrain = Build(shader_src::kTerrainVs, shader_src::kTerrainFs, "Terrain", defines.c_str());
     }
     glUseProgram(terrain.id);
