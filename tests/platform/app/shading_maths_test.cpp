@@ -160,9 +160,9 @@ TEST_P(ShadingMathsTest, LitFoggedShadowedWallMatchesTheReferenceMaths) {
                 const float spec = std::pow(std::max(glm::dot(n, h), 0.0f), 8.0f + 120.0f * gloss) *
                                    (0.04f + 0.5f * gloss) * ndl;
                 const Vector3 sunColor = Vector3(sunIntensity);
-                const Vector3 lit = ToLinear(albedo) * (ToLinear(ambientColor) * ambientIntensity +
-                                                        sunColor * ndl * sh) +
-                                    sunColor * spec * sh;
+                const Vector3 lit =
+                    ToLinear(albedo) * (ToLinear(ambientColor) * ambientIntensity + sunColor * ndl * sh) +
+                    sunColor * spec * sh;
                 const float f = fog.Factor(glm::length(pt.p));
                 const Vector3 fogged = glm::mix(ToLinear(fogColor), lit, f);
                 const uint8_t* got = &px[(static_cast<size_t>(yTop) * kSize + x) * 4];
