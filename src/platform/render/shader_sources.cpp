@@ -376,7 +376,10 @@ void main() {
     vec3 c = y >= 0.0 ? mix(uSkyHorizon, uSkyTop, pow(clamp(y, 0.0, 1.0), 0.6))
                       : mix(uSkyHorizon, uSkyGround, clamp(-y * 6.0, 0.0, 1.0));
     float sun = max(dot(dir, uSunDir), 0.0);
-    c += uSunColor * (pow(sun, 900.0) * 4.0 + pow(sun, 12.0) * 0.15);
+    // sun^12 and sun^900 by squaring: two pow()s fewer a pixel.
+    float s2 = sun * sun, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s32 = s16 * s16, s64 = s32 * s32;
+    float s128 = s64 * s64, s256 = s128 * s128, s512 = s256 * s256;
+    c += uSunColor * (s512 * s256 * s128 * s4 * 4.0 + s8 * s4 * 0.15);
     if (uFog.x > 0.5) c = mix(c, uFogColor, (1.0 - clamp(abs(y) * 4.0, 0.0, 1.0)) * 0.7);
     fragColor = vec4(toGamma(c), 1.0);
 }

@@ -1,7 +1,7 @@
-// A lit, fogged and shadowed wall through a real GL context, checked pixel by pixel against the
-// lighting worked out on the CPU with plain pow() and exp(): the shaders' cheaper maths (gamma
-// from square roots, every fog mode in one exp2, programs without shadow lookups where there is no
-// shadow map) must give the same picture.
+// A lit, fogged and shadowed wall and the sky around the sun through a real GL context, checked
+// pixel by pixel against the maths worked out on the CPU with plain pow() and exp(): the shaders'
+// cheaper forms (gamma from square roots, every fog mode in one exp2, the sun's powers by squaring,
+// programs without shadow lookups where there is no shadow map) must give the same picture.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -172,6 +172,34 @@ TEST_P(ShadingMathsTest, LitFoggedShadowedWallMatchesTheReferenceMaths) {
                         << "fog " << fog.name << ", point (" << pt.p.x << ", " << pt.p.y << "), channel " << c
                         << (pt.shaded ? ", shaded" : ", in the sun");
                 }
+            }
+        }
+        // The per-pixel sky looking at the sun (fog is off by now): the disc and its glow.
+        if (!Graphics::Quality().simpleSky) {
+            const Vector3 toSun = Vec3::Normalized({0, 1, -1});
+            camGo->transform()->SetForward(toSun);
+            cam->clearFlags = CameraClearFlags::Skybox;
+            for (int i = 0; i < 2; ++i) world.Step(1.0 / 30);
+            std::vector<uint8_t> px;
+            ASSERT_TRUE(Graphics::ReadPixels(kSize, kSize, px));
+            const Matrix4x4 inv = glm::inverse(cam->ViewProjection());
+            const Vector3 top = ToLinear(RenderSettings::skyTopColor),
+                          horizon = ToLinear(RenderSettings::skyHorizonColor);
+            // From the disc's edge, where it fades, out into the glow.
+            for (int dx : {7, 9, 12, 20, 40}) {
+                const int x = kSize / 2 + dx, yTop = kSize / 2;
+                const Vector2 ndc((static_cast<float>(x) + 0.5f) / kSize * 2 - 1,
+                                  1 - (static_cast<float>(yTop) + 0.5f) / kSize * 2);
+                Vector4 a = inv * Vector4(ndc, -1, 1), b = inv * Vector4(ndc, 1, 1);
+                const Vector3 dir = Vec3::Normalized(Vector3(b) / b.w - Vector3(a) / a.w);
+                const float toward = std::max(glm::dot(dir, toSun), 0.0f);
+                const Vector3 c =
+                    glm::mix(horizon, top, std::pow(std::clamp(dir.y, 0.0f, 1.0f), 0.6f)) +
+                    Vector3(sunIntensity) * (std::pow(toward, 900.0f) * 4 + std::pow(toward, 12.0f) * 0.15f);
+                const uint8_t* got = &px[(static_cast<size_t>(yTop) * kSize + x) * 4];
+                for (int ch = 0; ch < 3; ++ch)
+                    EXPECT_NEAR(got[ch], std::pow(std::clamp(c[ch], 0.0f, 1.0f), 1.0f / 2.2f) * 255.0f, 3.0f)
+                        << "sky " << dx << " pixels from the sun, channel " << ch;
             }
         }
         EXPECT_EQ(log.Count(LogLevel::Error), 0) << "shaders compile and link";
