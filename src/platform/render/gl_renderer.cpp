@@ -51,7 +51,21 @@ Vector4 LinearRgba(const Color& c) {
     return Vector4(Linear(c), c.a);
 }
 
-enum : int { kKindDepth = 100, kNoShadowProgram = 1 << 16, kOneTapProgram = 1 << 17 };
+enum : int {
+    kKindDepth = 100,
+    kCutoutProgram = 1 << 15,
+    kNoShadowProgram = 1 << 16,
+    kOneTapProgram = 1 << 17
+};
+
+// The program a material is drawn with: its shader's kind, plus a bit for alpha-cutout materials,
+// whose programs alone keep the discard: on software GL a shader that may discard loses the early
+// depth test, so every hidden pixel behind it would be shaded in full.
+int ProgramKind(const Material* m) {
+    const ShaderKind k = m->shader()->kind();
+    const int kind = k == ShaderKind::Line || k == ShaderKind::Particles ? 0 : static_cast<int>(k);
+    return m->HasProperty("_Cutoff") ? kind | kCutoutProgram : kind;
+}
 
 // The fog's coefficients for the shaders' one formula, clamp(d * x + y) * exp2(-(d * z + d^2 * w)),
 // the same curve as each mode's own.
@@ -189,7 +203,7 @@ GlRenderer::Program* GlRenderer::ProgramFor(int kind) {
     if (it != programs_.end()) return &it->second;
     const char* fs = shader_src::kStandardFs;
     const char* name = "Standard";
-    switch (static_cast<ShaderKind>(kind)) {
+    switch (static_cast<ShaderKind>(kind & ~kCutoutProgram)) {
         case ShaderKind::Unlit:
         case ShaderKind::UnlitTransparent:
         case ShaderKind::UI:
@@ -201,12 +215,9 @@ GlRenderer::Program* GlRenderer::ProgramFor(int kind) {
         default:
             break;
     }
-    return &programs_
-                .emplace(key, Build(shader_src::kMeshVs, fs, name,
-                                    !shadowValid_ ? "#define NO_SHADOWS\n"
-                                    : oneTap      ? "#define SHADOW_ONE_TAP\n"
-                                                  : ""))
-                .first->second;
+    std::string defines = kind & kCutoutProgram ? "#define ALPHA_CUTOUT\n" : "";
+    defines += !shadowValid_ ? "#define NO_SHADOWS\n" : oneTap ? "#define SHADOW_ONE_TAP\n" : "";
+    return &programs_.emplace(key, Build(shader_src::kMeshVs, fs, name, defines.c_str())).first->second;
 }
 
 void GlRenderer::BindTexture(int unit, unsigned tex) {
@@ -348,9 +359,7 @@ void GlRenderer::CollectItems(const std::vector<Renderer*>& renderers, const Vec
             if (mesh->GetTriangles(s).empty()) continue;
             Material* m = mr->MaterialFor(s);
             if (!m) m = defaultMaterial_.get();
-            int kind = static_cast<int>(m->shader()->kind());
-            if (m->shader()->kind() == ShaderKind::Line || m->shader()->kind() == ShaderKind::Particles)
-                kind = 0;
+            const int kind = ProgramKind(m);
             const bool transparent = m->renderQueue() >= 2500;
             if (shadowCasters && transparent) continue;
             uint64_t key = (static_cast<uint64_t>(m->renderQueue()) << 48) ^
@@ -413,9 +422,7 @@ void GlRenderer::DrawItems(std::vector<DrawItem>& items, const RenderWorld::Came
             continue;
         }
         if (!depthOnly) {
-            int kind = static_cast<int>(it.material->shader()->kind());
-            if (kind == static_cast<int>(ShaderKind::Line) || kind == static_cast<int>(ShaderKind::Particles))
-                kind = 0;
+            const int kind = ProgramKind(it.material);
             if (kind != boundKind) {
                 prog = ProgramFor(kind);
                 SetCommon(*prog, *view);
@@ -427,7 +434,7 @@ void GlRenderer::DrawItems(std::vector<DrawItem>& items, const RenderWorld::Came
                 boundMaterial = nullptr;
             }
             if (it.material != boundMaterial) {
-                BindMaterial(*prog, it.material, kind);
+                BindMaterial(*prog, it.material, kind & ~kCutoutProgram);
                 boundMaterial = it.material;
             }
         }

@@ -140,7 +140,9 @@ out vec4 fragColor;
 void main() {
     vec4 tex = texture(uMainTex, vUV * uMainTexST.xy + uMainTexST.zw);
     vec4 base = tex * uColor * vColor;
+#ifdef ALPHA_CUTOUT
     if (base.a < uAlphaCutoff) discard;
+#endif
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     float ndl = max(dot(n, uSunDir), 0.0);
@@ -169,7 +171,9 @@ uniform float uAlphaCutoff;
 out vec4 fragColor;
 void main() {
     vec4 base = texture(uMainTex, vUV * uMainTexST.xy + uMainTexST.zw) * uColor;
+#ifdef ALPHA_CUTOUT
     if (base.a < uAlphaCutoff) discard;
+#endif
     fragColor = vec4(toGamma(applyFog(base.rgb, vWorld)), base.a);
 }
 )";

@@ -1,7 +1,8 @@
 // A lit, fogged and shadowed wall and the sky around the sun through a real GL context, checked
 // pixel by pixel against the maths worked out on the CPU with plain pow() and exp(): the shaders'
 // cheaper forms (gamma from square roots, every fog mode in one exp2, the sun's powers by squaring,
-// programs without shadow lookups where there is no shadow map) must give the same picture.
+// programs without shadow lookups where there is no shadow map, without the discard for materials
+// that cut nothing out) must give the same picture.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,6 +24,7 @@
 #include "platform/render/register_render.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/render_world.h"
+#include "platform/render/texture2d.h"
 
 namespace ew {
 namespace {
@@ -119,6 +121,20 @@ TEST_P(ShadingMathsTest, LitFoggedShadowedWallMatchesTheReferenceMaths) {
         plate->transform()->SetPosition({0, 3, 16.5f});
         plate->AddComponent<MeshFilter>()->sharedMesh = plateMesh.get();
         plate->AddComponent<MeshRenderer>()->SetSharedMaterial(&plateMat);
+        // A cut-out pane in front of the sunlit point: its texture is clear, so every pixel is
+        // discarded and the wall shows through (the programs without the discard are for other
+        // materials only).
+        Texture2D clear(1, 1);
+        clear.SetPixel(0, 0, Color(1, 0, 0, 0));
+        clear.Apply();
+        Material cutoutMat;
+        cutoutMat.SetMainTexture(&clear);
+        cutoutMat.SetFloat("_Cutoff", 0.5f);
+        auto paneMesh = Box({3, 3, 0.1f});
+        auto* pane = new GameObject("Pane");
+        pane->transform()->SetPosition({6, -1, 18});
+        pane->AddComponent<MeshFilter>()->sharedMesh = paneMesh.get();
+        pane->AddComponent<MeshRenderer>()->SetSharedMaterial(&cutoutMat);
         auto* camGo = new GameObject("Camera");
         camGo->transform()->SetPosition({0, 0, 0});
         auto* cam = camGo->AddComponent<Camera>();
