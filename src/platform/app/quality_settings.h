@@ -2,7 +2,7 @@
 // Quality levels 0..3. The game uses 0 ("Low"), 2 ("Medium") and 3 ("High"); the menu uses 3.
 //   0: no shadows, short draw distance, no anti-aliasing
 //   1: no shadows, medium draw distance
-//   2: sun shadows (1024 map, 60 m, one filtered lookup a pixel), long draw distance
+//   2: sun shadows (1024 map, 60 m), long draw distance
 //   3: sun shadows (2048 map, 120 m), longest draw distance, 4x MSAA
 #include <string>
 #include <vector>

@@ -51,12 +51,7 @@ Vector4 LinearRgba(const Color& c) {
     return Vector4(Linear(c), c.a);
 }
 
-enum : int {
-    kKindDepth = 100,
-    kCutoutProgram = 1 << 15,
-    kNoShadowProgram = 1 << 16,
-    kOneTapProgram = 1 << 17
-};
+enum : int { kKindDepth = 100, kCutoutProgram = 1 << 15, kNoShadowProgram = 1 << 16 };
 
 // The program a material is drawn with: its shader's kind, plus a bit for alpha-cutout materials,
 // whose programs alone keep the discard: on software GL a shader that may discard loses the early
@@ -197,8 +192,7 @@ GlRenderer::~GlRenderer() {
 GlRenderer::Program* GlRenderer::ProgramFor(int kind) {
     // Views without a shadow map (low levels, render-texture cameras) use programs built without
     // the shadow lookups.
-    const bool oneTap = shadowValid_ && Graphics::Quality().shadowOneTap;
-    const int key = !shadowValid_ ? kind | kNoShadowProgram : oneTap ? kind | kOneTapProgram : kind;
+    const int key = shadowValid_ ? kind : kind | kNoShadowProgram;
     auto it = programs_.find(key);
     if (it != programs_.end()) return &it->second;
     const char* fs = shader_src::kStandardFs;
@@ -216,7 +210,7 @@ GlRenderer::Program* GlRenderer::ProgramFor(int kind) {
             break;
     }
     std::string defines = kind & kCutoutProgram ? "#define ALPHA_CUTOUT\n" : "";
-    defines += !shadowValid_ ? "#define NO_SHADOWS\n" : oneTap ? "#define SHADOW_ONE_TAP\n" : "";
+    if (!shadowValid_) defines += "#define NO_SHADOWS\n";
     return &programs_.emplace(key, Build(shader_src::kMeshVs, fs, name, defines.c_str())).first->second;
 }
 
@@ -550,12 +544,10 @@ void GlRenderer::DrawSky(const RenderWorld::CameraView& view) {
 void GlRenderer::DrawTerrain(const RenderWorld::CameraView& view) {
     if (view.terrains.empty()) return;
     const bool normalMaps = Graphics::Quality().terrainNormalMaps;
-    const bool oneTap = shadowValid_ && Graphics::Quality().shadowOneTap;
-    Program& terrain = terrain_[(normalMaps ? 1 : 0) | (shadowValid_ ? 2 : 0) | (oneTap ? 4 : 0)];
+    Program& terrain = terrain_[(normalMaps ? 1 : 0) | (shadowValid_ ? 2 : 0)];
     if (!terrain.id) {
         std::string defines = normalMaps ? "" : "#define NO_NORMAL_MAPS\n";
         if (!shadowValid_) defines += "#define NO_SHADOWS\n";
-        if (oneTap) defines += "#define SHADOW_ONE_TAP\n";
         terrain = Build(shader_src::kTerrainVs, shader_src::kTerrainFs, "Terrain", defines.c_str());
     }
     glUseProgram(terrain.id);

@@ -18,7 +18,6 @@ struct RenderQuality {
     float terrainDetail = 1;        // the terrain's full-detail distance is scaled by it
     bool terrainNormalMaps = true;  // off: the terrain is lit by its mesh normals alone
     bool simpleSky = false;         // the sky's gradient without the sun's disc and glow
-    bool shadowOneTap = false;      // one filtered shadow lookup a pixel (2x2 texels) instead of four
 };
 
 class Graphics {
