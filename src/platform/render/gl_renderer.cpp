@@ -51,7 +51,36 @@ Vector4 LinearRgba(const Color& c) {
     return Vector4(Linear(c), c.a);
 }
 
-enum : int { kKindDepth = 100 };
+enum : int { kKindDepth = 100, kCutoutProgram = 1 << 15, kNoShadowProgram = 1 << 16 };
+
+// The program a material is drawn with: its shader's kind, plus a bit for alpha-cutout materials,
+// whose programs alone keep the discard: on software GL a shader that may discard loses the early
+// depth test, so every hidden pixel behind it would be shaded in full.
+int ProgramKind(const Material* m) {
+    const ShaderKind k = m->shader()->kind();
+    const int kind = k == ShaderKind::Line || k == ShaderKind::Particles ? 0 : static_cast<int>(k);
+    return m->HasProperty("_Cutoff") ? kind | kCutoutProgram : kind;
+}
+
+// The fog's coefficients for the shaders' one formula, clamp(d * x + y) * exp2(-(d * z + d^2 * w)),
+// the same curve as each mode's own.
+Vector4 FogCoefficients() {
+    constexpr float kLog2e = 1.4426950409f;
+    if (!RenderSettings::fog) return {0, 1, 0, 0};
+    const float density = RenderSettings::fogDensity;
+    switch (RenderSettings::fogMode) {
+        case FogMode::Linear: {
+            const float span =
+                std::max(RenderSettings::fogEndDistance - RenderSettings::fogStartDistance, 1e-3f);
+            return {-1.0f / span, RenderSettings::fogEndDistance / span, 0, 0};
+        }
+        case FogMode::Exponential:
+            return {0, 1, density * kLog2e, 0};
+        case FogMode::ExponentialSquared:
+            return {0, 1, 0, density * density * kLog2e};
+    }
+    return {0, 1, 0, 0};
+}
 
 // The sun's light fades out as it sinks to the horizon and is gone below it.
 float SunAboveHorizon(const Vector3& toSun) {
@@ -102,9 +131,6 @@ GlRenderer::GlRenderer() {
     defaultMaterial_ = std::make_unique<Material>(Shader::Find("Standard"));
     defaultMaterial_->SetName("Default-Material");
     depth_ = Build(shader_src::kDepthVs, shader_src::kDepthFs, "Depth");
-    terrain_ = Build(shader_src::kTerrainVs, shader_src::kTerrainFs, "Terrain");
-    terrainPlain_ =
-        Build(shader_src::kTerrainVs, shader_src::kTerrainFs, "Terrain", "#define NO_NORMAL_MAPS\n");
     line_ = Build(shader_src::kLineVs, shader_src::kLineFs, "Line");
     particle_ = Build(shader_src::kParticleVs, shader_src::kParticleFs, "Particles");
     sky_ = Build(shader_src::kSkyVs, shader_src::kSkyFs, "Sky");
@@ -150,8 +176,9 @@ GlRenderer::GlRenderer() {
 GlRenderer::~GlRenderer() {
     if (Graphics::IsHeadless()) return;  // the context is gone and took every name with it
     for (auto& [k, p] : programs_) glDeleteProgram(p.id);
-    for (Program* p : {&depth_, &terrain_, &terrainPlain_, &line_, &particle_, &sky_, &skySimple_})
-        glDeleteProgram(p->id);
+    for (Program* p : {&depth_, &line_, &particle_, &sky_, &skySimple_}) glDeleteProgram(p->id);
+    for (Program& p : terrain_)
+        if (p.id) glDeleteProgram(p.id);
     unsigned bufs[] = {instanceVbo_, lineVbo_, particleQuad_, particleVbo_};
     glDeleteBuffers(4, bufs);
     unsigned vaos[] = {emptyVao_, lineVao_, particleVao_};
@@ -160,11 +187,14 @@ GlRenderer::~GlRenderer() {
 }
 
 GlRenderer::Program* GlRenderer::ProgramFor(int kind) {
-    auto it = programs_.find(kind);
+    // Views without a shadow map (low levels, render-texture cameras) use programs built without
+    // the shadow lookups.
+    const int key = shadowValid_ ? kind : kind | kNoShadowProgram;
+    auto it = programs_.find(key);
     if (it != programs_.end()) return &it->second;
     const char* fs = shader_src::kStandardFs;
     const char* name = "Standard";
-    switch (static_cast<ShaderKind>(kind)) {
+    switch (static_cast<ShaderKind>(kind & ~kCutoutProgram)) {
         case ShaderKind::Unlit:
         case ShaderKind::UnlitTransparent:
         case ShaderKind::UI:
@@ -176,7 +206,9 @@ GlRenderer::Program* GlRenderer::ProgramFor(int kind) {
         default:
             break;
     }
-    return &programs_.emplace(kind, Build(shader_src::kMeshVs, fs, name)).first->second;
+    std::string defines = kind & kCutoutProgram ? "#define ALPHA_CUTOUT\n" : "";
+    if (!shadowValid_) defines += "#define NO_SHADOWS\n";
+    return &programs_.emplace(key, Build(shader_src::kMeshVs, fs, name, defines.c_str())).first->second;
 }
 
 void GlRenderer::BindTexture(int unit, unsigned tex) {
@@ -225,9 +257,8 @@ void GlRenderer::SetCommon(Program& p, const RenderWorld::CameraView& view) {
     Set4(p.Loc("uFog"), Vector4(RenderSettings::fog ? static_cast<float>(RenderSettings::fogMode) : 0.0f,
                                 RenderSettings::fogDensity, RenderSettings::fogStartDistance,
                                 RenderSettings::fogEndDistance));
+    Set4(p.Loc("uFogK"), FogCoefficients());
     Set3(p.Loc("uFogColor"), Linear(RenderSettings::fogColor));
-    int on = shadowValid_ ? 1 : 0;
-    if (int l = p.Loc("uShadowOn"); l >= 0) glUniform1i(l, on);
     SetMat(p.Loc("uLightViewProj"), lightViewProj_);
     if (int l = p.Loc("uLightCount"); l >= 0) {
         glUniform1i(l, lights_.count);
@@ -291,9 +322,7 @@ void GlRenderer::CollectItems(const std::vector<Renderer*>& renderers, const Vec
             if (mesh->GetTriangles(s).empty()) continue;
             Material* m = mr->MaterialFor(s);
             if (!m) m = defaultMaterial_.get();
-            int kind = static_cast<int>(m->shader()->kind());
-            if (m->shader()->kind() == ShaderKind::Line || m->shader()->kind() == ShaderKind::Particles)
-                kind = 0;
+            const int kind = ProgramKind(m);
             const bool transparent = m->renderQueue() >= 2500;
             if (shadowCasters && transparent) continue;
             uint64_t key = (static_cast<uint64_t>(m->renderQueue()) << 48) ^
@@ -356,9 +385,7 @@ void GlRenderer::DrawItems(std::vector<DrawItem>& items, const RenderWorld::Came
             continue;
         }
         if (!depthOnly) {
-            int kind = static_cast<int>(it.material->shader()->kind());
-            if (kind == static_cast<int>(ShaderKind::Line) || kind == static_cast<int>(ShaderKind::Particles))
-                kind = 0;
+            const int kind = ProgramKind(it.material);
             if (kind != boundKind) {
                 prog = ProgramFor(kind);
                 SetCommon(*prog, *view);
@@ -370,7 +397,7 @@ void GlRenderer::DrawItems(std::vector<DrawItem>& items, const RenderWorld::Came
                 boundMaterial = nullptr;
             }
             if (it.material != boundMaterial) {
-                BindMaterial(*prog, it.material, kind);
+                BindMaterial(*prog, it.material, kind & ~kCutoutProgram);
                 boundMaterial = it.material;
             }
         }
@@ -486,7 +513,12 @@ void GlRenderer::DrawSky(const RenderWorld::CameraView& view) {
 void GlRenderer::DrawTerrain(const RenderWorld::CameraView& view) {
     if (view.terrains.empty()) return;
     const bool normalMaps = Graphics::Quality().terrainNormalMaps;
-    Program& terrain = normalMaps ? terrain_ : terrainPlain_;
+    Program& terrain = terrain_[(normalMaps ? 1 : 0) | (shadowValid_ ? 2 : 0)];
+    if (!terrain.id) {
+        std::string defines = normalMaps ? "" : "#define NO_NORMAL_MAPS\n";
+        if (!shadowValid_) defines += "#define NO_SHADOWS\n";
+        terrain = Build(shader_src::kTerrainVs, shader_src::kTerrainFs, "Terrain", defines.c_str());
+    }
     glUseProgram(terrain.id);
     SetCommon(terrain, view);
     if (shadowValid_) BindTexture(9, shadowTex_);

@@ -55,7 +55,8 @@ private:
     unsigned TextureOf(class Texture* t, class Texture2D* fallback);
 
     std::unordered_map<int, Program> programs_;
-    Program depth_, terrain_, terrainPlain_, line_, particle_, sky_, skySimple_;
+    Program depth_, line_, particle_, sky_, skySimple_;
+    Program terrain_[4];  // built on first use: bit 0 normal maps, bit 1 shadows
     unsigned instanceVbo_ = 0;
     size_t instanceCapacity_ = 0;
     unsigned emptyVao_ = 0;

@@ -11,10 +11,13 @@ uniform vec3 uSunColor;    // linear, times intensity
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec4 uFog;         // mode (0 off, 1 linear, 2 exp, 3 exp2), density, start, end
+// Every fog mode in one branch-free form: clamp(dist * x + y) * exp2(-(dist * z + dist^2 * w)).
+uniform vec4 uFogK;
 uniform vec3 uFogColor;
-uniform int uShadowOn;
+#ifndef NO_SHADOWS
 uniform sampler2DShadow uShadowMap;
 uniform vec2 uShadowTexel;
+#endif
 
 // Spot and point lights (headlamps, street lamps): xyz position and range; xyz direction and
 // the cosine of half the cone (-2 for a point light); linear colour times intensity.
@@ -48,26 +51,31 @@ vec3 localLights(vec3 p, vec3 n) {
 }
 
 vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
-vec3 toGamma(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
+// c^(1/2.2) from three square roots, within 0.6/255 of pow(): the software rasterizer's pow is
+// a log and an exp on every channel of every pixel.
+vec3 toGamma(vec3 c) {
+    c = max(c, vec3(0.0));
+    vec3 s1 = sqrt(c), s2 = sqrt(s1), s3 = sqrt(s2);
+    return 0.887949 * s1 + 0.187 * s2 - 0.0424618 * s3 - 0.0324868 * c;
+}
 
 vec3 ambient(vec3 n) { return mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5); }
 
+// Branch-free: the software rasterizer runs every side of a branch, even on a uniform.
 float fogFactor(float dist) {
-    int mode = int(uFog.x + 0.5);
-    if (mode == 0) return 1.0;
-    float f;
-    if (mode == 1) f = (uFog.w - dist) / max(uFog.w - uFog.z, 1e-3);
-    else if (mode == 2) f = exp(-uFog.y * dist);
-    else { float d = uFog.y * dist; f = exp(-d * d); }
-    return clamp(f, 0.0, 1.0);
+    return clamp(clamp(dist * uFogK.x + uFogK.y, 0.0, 1.0) * exp2(-dist * (uFogK.z + dist * uFogK.w)), 0.0, 1.0);
 }
 
 vec3 applyFog(vec3 c, vec3 worldPos) {
     return mix(uFogColor, c, fogFactor(length(worldPos - uCameraPos)));
 }
 
+// Programs for views without a shadow map are built without the lookups: a uniform switch
+// would still run them on software GL.
+#ifdef NO_SHADOWS
+float shadowAt(vec4 lightClip) { return 1.0; }
+#else
 float shadowAt(vec4 lightClip) {
-    if (uShadowOn == 0) return 1.0;
     vec3 p = lightClip.xyz / lightClip.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float s = 0.0;
@@ -77,6 +85,7 @@ float shadowAt(vec4 lightClip) {
     s += texture(uShadowMap, vec3(p.xy + vec2( 0.5,  0.5) * uShadowTexel, p.z));
     return s * 0.25;
 }
+#endif
 )";
 
 const char* const kMeshVs = R"(
@@ -128,7 +137,9 @@ out vec4 fragColor;
 void main() {
     vec4 tex = texture(uMainTex, vUV * uMainTexST.xy + uMainTexST.zw);
     vec4 base = tex * uColor * vColor;
+#ifdef ALPHA_CUTOUT
     if (base.a < uAlphaCutoff) discard;
+#endif
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     float ndl = max(dot(n, uSunDir), 0.0);
@@ -140,7 +151,7 @@ void main() {
     vec3 em = texture(uEmissionMap, vUV * uEmissionST.xy + uEmissionST.zw).rgb * uEmissionColor;
     // Lamps keep reading through the fog: their glow fades at half the rate of lit surfaces.
     float fogKeep = fogFactor(length(vWorld - uCameraPos));
-    fragColor = vec4(toGamma(applyFog(lit, vWorld) + em * mix(1.0, fogKeep, 0.5)), base.a);
+    fragColor = vec4(toGamma(mix(uFogColor, lit, fogKeep) + em * mix(1.0, fogKeep, 0.5)), base.a);
 }
 )";
 
@@ -157,7 +168,9 @@ uniform float uAlphaCutoff;
 out vec4 fragColor;
 void main() {
     vec4 base = texture(uMainTex, vUV * uMainTexST.xy + uMainTexST.zw) * uColor;
+#ifdef ALPHA_CUTOUT
     if (base.a < uAlphaCutoff) discard;
+#endif
     fragColor = vec4(toGamma(applyFog(base.rgb, vWorld)), base.a);
 }
 )";
@@ -364,7 +377,10 @@ void main() {
     vec3 c = y >= 0.0 ? mix(uSkyHorizon, uSkyTop, pow(clamp(y, 0.0, 1.0), 0.6))
                       : mix(uSkyHorizon, uSkyGround, clamp(-y * 6.0, 0.0, 1.0));
     float sun = max(dot(dir, uSunDir), 0.0);
-    c += uSunColor * (pow(sun, 900.0) * 4.0 + pow(sun, 12.0) * 0.15);
+    // sun^12 and sun^900 by squaring: two pow()s fewer a pixel.
+    float s2 = sun * sun, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s32 = s16 * s16, s64 = s32 * s32;
+    float s128 = s64 * s64, s256 = s128 * s128, s512 = s256 * s256;
+    c += uSunColor * (s512 * s256 * s128 * s4 * 4.0 + s8 * s4 * 0.15);
     if (uFog.x > 0.5) c = mix(c, uFogColor, (1.0 - clamp(abs(y) * 4.0, 0.0, 1.0)) * 0.7);
     fragColor = vec4(toGamma(c), 1.0);
 }
