@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/render/draw_order.h"
 #include "platform/render/local_lights.h"
 #include "platform/render/render_world.h"
 
@@ -30,14 +31,6 @@ public:
     };
 
 private:
-    struct DrawItem {
-        uint64_t sortKey;
-        float distance;
-        Material* material;
-        Mesh* mesh;
-        int submesh;
-        const Matrix4x4* model;
-    };
     Program* ProgramFor(int kind);
     Program Build(const char* vs, const char* fs, const char* name, const char* defines = "");
     void SetCommon(Program& p, const RenderWorld::CameraView& view);
@@ -70,6 +63,7 @@ private:
     int msaaW_ = 0, msaaH_ = 0, msaaSamples_ = 0;
     bool msaaUsed_ = false;
     std::vector<DrawItem> opaque_, transparent_, casters_;
+    DrawOrder order_;
     std::vector<Renderer*> shadowCandidates_, shadowCasters_;
     std::vector<float> instanceData_;
     std::vector<float> scratch_;
