@@ -33,7 +33,8 @@ void DrawOrder::SortOpaque(std::vector<DrawItem>& items) {
     for (uint32_t i = 0; i < items.size();) {
         uint32_t j = i + 1;
         float nearest = items[i].distance;
-        while (j < items.size() && SameGroup(items[j], items[i])) nearest = std::min(nearest, items[j++].distance);
+        while (j < items.size() && SameGroup(items[j], items[i]))
+            nearest = std::min(nearest, items[j++].distance);
         const DrawItem& d = items[i];
         groups_.push_back({d.queue, DistanceBucket(nearest), d.kind, d.material, d.mesh, d.submesh, i, j});
         i = j;
@@ -43,7 +44,8 @@ void DrawOrder::SortOpaque(std::vector<DrawItem>& items) {
                std::tie(b.queue, b.bucket, b.kind, b.material, b.mesh, b.submesh);
     });
     scratch_.clear();
-    for (const Group& g : groups_) scratch_.insert(scratch_.end(), items.begin() + g.begin, items.begin() + g.end);
+    for (const Group& g : groups_)
+        scratch_.insert(scratch_.end(), items.begin() + g.begin, items.begin() + g.end);
     items.swap(scratch_);
 }
 

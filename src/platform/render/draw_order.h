@@ -16,8 +16,8 @@ class Material;
 class Mesh;
 
 struct DrawItem {
-    int queue = 2000;  // the material's render queue
-    int kind = 0;      // the shader program drawn with
+    int queue = 2000;    // the material's render queue
+    int kind = 0;        // the shader program drawn with
     float distance = 0;  // squared: camera to the renderer's box (opaque) or its origin (transparent)
     Material* material = nullptr;
     Mesh* mesh = nullptr;

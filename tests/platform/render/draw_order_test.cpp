@@ -49,8 +49,10 @@ TEST(DrawOrder, DistanceBucketsDoubleFromEightMetres) {
     const struct {
         float metres;
         int bucket;
-    } cases[] = {{0, 0}, {7.9f, 0}, {8.1f, 1}, {15.9f, 1}, {16.1f, 2}, {100, 4}, {511, 6}, {513, 7}, {5000, 7}};
-    for (auto c : cases) EXPECT_EQ(DrawOrder::DistanceBucket(c.metres * c.metres), c.bucket) << c.metres << " m";
+    } cases[] = {{0, 0},   {7.9f, 0}, {8.1f, 1}, {15.9f, 1}, {16.1f, 2},
+                 {100, 4}, {511, 6},  {513, 7},  {5000, 7}};
+    for (auto c : cases)
+        EXPECT_EQ(DrawOrder::DistanceBucket(c.metres * c.metres), c.bucket) << c.metres << " m";
     EXPECT_EQ(DrawOrder::DistanceBucket(-1), 0);
 }
 
@@ -81,8 +83,8 @@ TEST(DrawOrder, OpaqueGoesNearToFarByGroupAndKeepsGroupsWhole) {
 }
 
 TEST(DrawOrder, TransparentGoesFarToNear) {
-    const std::vector<In> in = {{"near glass", 3000, 0, 1, 1, 2}, {"far water", 3000, 0, 1, 1, 90},
-                                {"mid smoke", 3000, 0, 2, 2, 20}};
+    const std::vector<In> in = {
+        {"near glass", 3000, 0, 1, 1, 2}, {"far water", 3000, 0, 1, 1, 90}, {"mid smoke", 3000, 0, 2, 2, 20}};
     EXPECT_EQ(Order(in, false), (std::vector<std::string>{"far water", "mid smoke", "near glass"}));
 }
 
