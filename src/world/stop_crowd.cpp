@@ -70,7 +70,9 @@ void StopCrowd::Start() {
                 // A tint keeps the shared material, so the whole queue still draws in a few
                 // instanced batches; only a mesh with its own vertex colours needs a copy.
                 Color tint;
-                if (mesh && mesh->colors.empty() && TintBetween(m->color(), want, tint)) {
+                const ShaderKind kind = m->shader() ? m->shader()->kind() : ShaderKind::Unlit;
+                const bool lit = kind == ShaderKind::Standard || kind == ShaderKind::StandardTransparent;
+                if (lit && mesh && mesh->colors.empty() && TintBetween(m->color(), want, tint)) {
                     if (r->slotTints.size() < r->sharedMaterials.size())
                         r->slotTints.resize(r->sharedMaterials.size(), Color::white());
                     r->slotTints[s] = tint;
