@@ -151,6 +151,12 @@ bool Model::WriteGlb(const std::string& path) const {
         g.materials.push_back(gm);
     }
 
+    struct WrittenMesh {
+        std::vector<float> pos, nor, uv;
+        std::vector<std::pair<int, std::vector<uint32_t>>> subs;
+        int index;
+    };
+    std::vector<WrittenMesh> written;
     tinygltf::Scene scene;
     scene.name = nodes_[0].name;
     for (size_t i = 0; i < nodes_.size(); ++i) {
@@ -175,6 +181,23 @@ bool Model::WriteGlb(const std::string& path) const {
                 nor.insert(nor.end(), {-v.normal.x, v.normal.y, v.normal.z});
                 uv.insert(uv.end(), {v.uv.x, v.uv.y});
             }
+            // Nodes with the same mesh (left and right limbs, front and rear wheels) share one, so
+            // the game draws them as one instanced batch instead of a draw each.
+            std::vector<std::pair<int, std::vector<uint32_t>>> subs;
+            for (auto& sm : mb.subMeshes)
+                if (!sm.indices.empty()) subs.emplace_back(sm.material, sm.indices);
+            bool shared = false;
+            for (const WrittenMesh& wm : written)
+                if (wm.pos == pos && wm.nor == nor && wm.uv == uv && wm.subs == subs) {
+                    gn.mesh = wm.index;
+                    shared = true;
+                    break;
+                }
+            if (shared) {
+                g.nodes.push_back(gn);
+                continue;
+            }
+            written.push_back({pos, nor, uv, subs, static_cast<int>(g.meshes.size())});
             size_t count = mb.vertices.size();
             auto accessor = [&](int view, int type, size_t cnt, int comp) {
                 tinygltf::Accessor a;

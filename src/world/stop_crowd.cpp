@@ -6,6 +6,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/render/material.h"
+#include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
 
 namespace ew {
@@ -40,21 +41,44 @@ int StopCrowd::CityAt(float x) {
     return static_cast<int>(std::ceil(x / kChunkWidth));
 }
 
+namespace {
+// The tint that turns `base` into `want` (colours multiply channel by channel); false when a
+// channel of `base` is black and cannot be lifted.
+bool TintBetween(const Color& base, const Color& want, Color& tint) {
+    if (base.r <= 0 || base.g <= 0 || base.b <= 0) return false;
+    tint = Color(want.r / base.r, want.g / base.g, want.b / base.b, 1);
+    return true;
+}
+}  // namespace
+
 void StopCrowd::Start() {
     const int city = CityAt(transform()->Position().x);
     int index = 0;
     for (Transform* person : transform()->Children()) {
         for (MeshRenderer* r : person->gameObject()->GetComponentsInChildren<MeshRenderer>(true)) {
-            bool dressed = false;
-            for (auto& m : r->sharedMaterials)
-                dressed |= m && (Starts(m->Name(), "Shirt") || Starts(m->Name(), "Pants"));
-            if (!dressed) continue;  // skin, hair and shoes keep the shared materials
-            for (Material* m : r->materials()) {
-                if (!m) continue;
+            const Mesh* mesh = r->DrawnMesh();
+            for (size_t s = 0; s < r->sharedMaterials.size(); ++s) {
+                Material* m = r->sharedMaterials[s].get();
+                if (!m) continue;  // skin, hair and shoes keep the shared materials untouched
+                Color want;
                 if (Starts(m->Name(), "Shirt"))
-                    m->SetColorMain(ShirtFor(city, index));
+                    want = ShirtFor(city, index);
                 else if (Starts(m->Name(), "Pants"))
-                    m->SetColorMain(TrousersFor(city, index));
+                    want = TrousersFor(city, index);
+                else
+                    continue;
+                // A tint keeps the shared material, so the whole queue still draws in a few
+                // instanced batches; only a mesh with its own vertex colours needs a copy.
+                Color tint;
+                const ShaderKind kind = m->shader() ? m->shader()->kind() : ShaderKind::Unlit;
+                const bool lit = kind == ShaderKind::Standard || kind == ShaderKind::StandardTransparent;
+                if (lit && mesh && mesh->colors.empty() && TintBetween(m->color(), want, tint)) {
+                    if (r->slotTints.size() < r->sharedMaterials.size())
+                        r->slotTints.resize(r->sharedMaterials.size(), Color::white());
+                    r->slotTints[s] = tint;
+                } else {
+                    r->materials()[s]->SetColorMain(want);
+                }
             }
         }
         ++index;

@@ -1,7 +1,8 @@
 #pragma once
 // The people waiting at a stop: one stop template serves every city, so each copy dresses its
 // people for the city it stands in (shirts and trousers by city and place in the queue), and no
-// two in a queue wear the same shirt.
+// two in a queue wear the same shirt. Clothes are tints on the shared materials, so a queue
+// costs a few instanced draws, not one per person.
 #include <string_view>
 
 #include "platform/core/component.h"

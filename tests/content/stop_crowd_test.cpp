@@ -11,9 +11,11 @@
 
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
+#include "platform/data/asset.h"
 #include "platform/data/template_library.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/model.h"
 #include "support/game_world.h"
 #include "support/test_world.h"
 
@@ -27,6 +29,22 @@ Rgb Key(const Color& c) {
     return {std::lround(c.r * 100), std::lround(c.g * 100), std::lround(c.b * 100)};
 }
 
+// Clothes materials of a stop's people that are not one of the person models' own (shared) ones.
+int OwnClothesMaterials(GameObject* stop) {
+    std::set<const Material*> models;
+    for (int v = 1; v <= 6; ++v)
+        if (auto* model = Assets::Load<Model>("models/scenery/person_" + std::to_string(v) + ".glb"))
+            for (auto& m : model->materials) models.insert(m.get());
+    int own = 0;
+    for (MeshRenderer* r :
+         stop->transform()->GetChild(1)->gameObject()->GetComponentsInChildren<MeshRenderer>(true))
+        for (auto& m : r->sharedMaterials)
+            if (m && (m->Name().rfind("Shirt", 0) == 0 || m->Name().rfind("Pants", 0) == 0) &&
+                !models.count(m.get()))
+                ++own;
+    return own;
+}
+
 // Each waiting person's shirt and trousers, in queue order.
 std::vector<std::pair<Rgb, Rgb>> Clothes(GameObject* stop) {
     std::vector<std::pair<Rgb, Rgb>> out;
@@ -34,11 +52,14 @@ std::vector<std::pair<Rgb, Rgb>> Clothes(GameObject* stop) {
     for (Transform* p : group->Children()) {
         Rgb shirt{-1, -1, -1}, trousers{-1, -1, -1};
         for (MeshRenderer* r : p->gameObject()->GetComponentsInChildren<MeshRenderer>(true))
-            for (auto& m : r->sharedMaterials) {
+            for (size_t s = 0; s < r->sharedMaterials.size(); ++s) {
+                Material* m = r->sharedMaterials[s].get();
                 if (!m) continue;
                 std::string n(m->Name());
-                if (n.rfind("Shirt", 0) == 0) shirt = Key(m->color());
-                if (n.rfind("Pants", 0) == 0) trousers = Key(m->color());
+                // what is drawn: the material's colour times the slot's tint
+                const Color drawn = m->color() * r->TintFor(static_cast<int>(s));
+                if (n.rfind("Shirt", 0) == 0) shirt = Key(drawn);
+                if (n.rfind("Pants", 0) == 0) trousers = Key(drawn);
             }
         out.push_back({shirt, trousers});
     }
@@ -69,6 +90,9 @@ TEST_F(StopCrowdContent, EachCitysStopDressesItsQueueDifferently) {
         GameObject* stop = World::Get().Instantiate(tmpl, Vector3(c.x, 30, 0), Quaternion(1, 0, 0, 0));
         ASSERT_NE(stop, nullptr);
         Frames(2);
+        // Dressed by tints: the people keep the model's shared materials, so the queue can draw
+        // as instanced batches rather than one draw per person and part.
+        EXPECT_EQ(OwnClothesMaterials(stop), 0) << "people got their own materials";
         auto clothes = Clothes(stop);
         ASSERT_EQ(clothes.size(), 10u);
         std::set<Rgb> shirts;

@@ -317,7 +317,8 @@ void GlRenderer::CollectItems(const std::vector<Renderer*>& renderers, const Vec
         if (shadowCasters && !mr->castShadows) continue;
         matrices_.push_back(mr->transform()->LocalToWorldMatrix());
         const Matrix4x4* model = &matrices_.back();
-        float dist = Vec3::SqrMagnitude(Vector3((*model)[3]) - camPos);
+        const float originDist = Vec3::SqrMagnitude(Vector3((*model)[3]) - camPos);
+        float boxDist = -1;  // worked out once, for the first opaque sub-mesh
         for (int s = 0; s < std::max(1, mesh->subMeshCount()); ++s) {
             if (mesh->GetTriangles(s).empty()) continue;
             Material* m = mr->MaterialFor(s);
@@ -325,10 +326,18 @@ void GlRenderer::CollectItems(const std::vector<Renderer*>& renderers, const Vec
             const int kind = ProgramKind(m);
             const bool transparent = m->renderQueue() >= 2500;
             if (shadowCasters && transparent) continue;
-            uint64_t key = (static_cast<uint64_t>(m->renderQueue()) << 48) ^
-                           (static_cast<uint64_t>(kind) << 40) ^
-                           (reinterpret_cast<uintptr_t>(m) & 0xFFFFFFFFFFull);
-            DrawItem it{key, dist, m, mesh, s, model};
+            float dist = originDist;
+            if (!transparent && !shadowCasters) {
+                // Nearness by the box: a merged batch's origin can lie far from its parts.
+                if (boxDist < 0) {
+                    const Bounds b = mr->bounds();
+                    boxDist =
+                        Vec3::SqrMagnitude(glm::max(glm::abs(camPos - b.center) - b.extents, Vector3(0)));
+                }
+                dist = boxDist;
+            }
+            const Color t = mr->TintFor(s);
+            DrawItem it{m->renderQueue(), kind, dist, m, mesh, s, model, Vector4(t.r, t.g, t.b, t.a)};
             (shadowCasters ? casters_ : transparent ? transparent_ : opaque_).push_back(it);
         }
     }
@@ -339,18 +348,18 @@ void GlRenderer::DrawItems(std::vector<DrawItem>& items, const RenderWorld::Came
     if (items.empty()) return;
     const bool sortByDistance = !depthOnly && view && &items == &transparent_;
     if (sortByDistance)
-        std::sort(items.begin(), items.end(),
-                  [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+        DrawOrder::SortBackToFront(items);
+    else if (depthOnly)
+        DrawOrder::SortByState(items);
     else
-        std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
-            if (a.sortKey != b.sortKey) return a.sortKey < b.sortKey;
-            if (a.mesh != b.mesh) return a.mesh < b.mesh;
-            return a.submesh < b.submesh;
-        });
-    // Every model matrix of this pass in one upload, in drawing order.
-    instanceData_.resize(items.size() * 16);
-    for (size_t i = 0; i < items.size(); ++i)
-        std::memcpy(&instanceData_[i * 16], glm::value_ptr(*items[i].model), 64);
+        order_.SortOpaque(items);
+    // Every model matrix and tint of this pass in one upload, in drawing order.
+    constexpr size_t kFloats = 20, kStride = kFloats * 4;
+    instanceData_.resize(items.size() * kFloats);
+    for (size_t i = 0; i < items.size(); ++i) {
+        std::memcpy(&instanceData_[i * kFloats], glm::value_ptr(*items[i].model), 64);
+        std::memcpy(&instanceData_[i * kFloats + 16], glm::value_ptr(items[i].tint), 16);
+    }
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     const size_t bytes = instanceData_.size() * 4;
     if (bytes > instanceCapacity_) {
@@ -405,9 +414,17 @@ void GlRenderer::DrawItems(std::vector<DrawItem>& items, const RenderWorld::Came
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         for (int c = 0; c < 4; ++c) {
             glEnableVertexAttribArray(static_cast<GLuint>(4 + c));
-            glVertexAttribPointer(static_cast<GLuint>(4 + c), 4, GL_FLOAT, GL_FALSE, 64,
-                                  reinterpret_cast<void*>(i * 64 + static_cast<size_t>(c) * 16));
+            glVertexAttribPointer(static_cast<GLuint>(4 + c), 4, GL_FLOAT, GL_FALSE, kStride,
+                                  reinterpret_cast<void*>(i * kStride + static_cast<size_t>(c) * 16));
             glVertexAttribDivisor(static_cast<GLuint>(4 + c), 1);
+        }
+        // A mesh without vertex colours takes its colour from the instance (white or a tint).
+        if (it.mesh->colors.empty()) {
+            glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, kStride,
+                                  reinterpret_cast<void*>(i * kStride + 64));
+            glVertexAttribDivisor(3, 1);
+        } else {
+            glVertexAttribDivisor(3, 0);  // its own colours (Upload points the attribute back at them)
         }
         auto [first, count] = gpu->ranges[static_cast<size_t>(it.submesh)];
         const auto n = static_cast<GLsizei>(j - i);

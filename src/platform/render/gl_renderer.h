@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/render/draw_order.h"
 #include "platform/render/local_lights.h"
 #include "platform/render/render_world.h"
 #include "platform/render/scene_target.h"
@@ -31,14 +32,6 @@ public:
     };
 
 private:
-    struct DrawItem {
-        uint64_t sortKey;
-        float distance;
-        Material* material;
-        Mesh* mesh;
-        int submesh;
-        const Matrix4x4* model;
-    };
     Program* ProgramFor(int kind);
     Program Build(const char* vs, const char* fs, const char* name, const char* defines = "");
     void SetCommon(Program& p, const RenderWorld::CameraView& view);
@@ -69,6 +62,7 @@ private:
     LocalLights lights_;
     SceneTarget sceneTarget_;  // the screen cameras' multisampled and/or scaled frame
     std::vector<DrawItem> opaque_, transparent_, casters_;
+    DrawOrder order_;
     std::vector<Renderer*> shadowCandidates_, shadowCasters_;
     std::vector<float> instanceData_;
     std::vector<float> scratch_;

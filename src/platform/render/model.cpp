@@ -291,6 +291,7 @@ std::unique_ptr<Model> Model::LoadFromMemory(const unsigned char* data, size_t s
         mesh->SetName(gmesh.name.empty() ? std::string(model->Name()) + "_mesh" + std::to_string(mi)
                                          : gmesh.name);
         std::vector<std::vector<uint32_t>> subs;
+        bool anyColor = false;
         for (const auto& prim : gmesh.primitives) {
             if (prim.mode != TINYGLTF_MODE_TRIANGLES && prim.mode != -1) {
                 Debug::LogWarning("Model \"{}\": mesh \"{}\" has a non-triangle primitive; skipped",
@@ -315,6 +316,7 @@ std::unique_ptr<Model> Model::LoadFromMemory(const unsigned char* data, size_t s
             it = prim.attributes.find("COLOR_0");
             bool hasC =
                 it != prim.attributes.end() && ReadAccessor(g, it->second, c, cc) && c.size() == p.size();
+            anyColor |= hasC;
             for (size_t i = 0; i < p.size(); ++i) {
                 mesh->vertices.emplace_back(-p[i].x, p[i].y, p[i].z);
                 mesh->normals.push_back(hasN ? Vector3(-n[i].x, n[i].y, n[i].z) : Vector3(0, 1, 0));
@@ -356,6 +358,8 @@ std::unique_ptr<Model> Model::LoadFromMemory(const unsigned char* data, size_t s
             if (!hasN) mesh->normals.clear();
         }
         if (!mesh->normals.empty() && mesh->normals.size() != mesh->vertices.size()) mesh->normals.clear();
+        // All white reads as none: such a mesh takes its colour per instance (a renderer's tint).
+        if (!anyColor) mesh->colors.clear();
         mesh->SetSubMeshCount(static_cast<int>(subs.size()));
         for (size_t s = 0; s < subs.size(); ++s) mesh->SetTriangles(std::move(subs[s]), static_cast<int>(s));
         if (mesh->normals.empty()) mesh->RecalculateNormals();

@@ -28,6 +28,16 @@ public:
     void SetMaterial(Material* m) { SetSharedMaterial(m); }
     // Own copies of every slot.
     std::vector<Material*> materials();
+    // Per slot, a colour its material's colour is multiplied by (as a vertex colour; none past the
+    // end). Renderers that differ only in it still draw as one instanced batch, where copies of
+    // the material would each be their own draw. Only lit materials (Standard, Standard/
+    // Transparent) show it, as they show vertex colours; meshes with vertex colours ignore it.
+    std::vector<Color> slotTints;
+    Color TintFor(int slot) const {
+        return slot >= 0 && static_cast<size_t>(slot) < slotTints.size()
+                   ? slotTints[static_cast<size_t>(slot)]
+                   : Color::white();
+    }
     // Material drawn for slot i (the last one repeats for extra sub-meshes; null when none).
     Material* MaterialFor(int slot) const;
 

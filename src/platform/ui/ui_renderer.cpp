@@ -28,14 +28,15 @@ void main() {
 }
 )";
 
-// uMode: 0 plain colour, 1 texture as stored, 2 sRGB texture (sampled linear, shown encoded),
-// 3 glyph coverage in the red channel.
+// MODE: 0 plain colour, 1 texture as stored, 2 sRGB texture (sampled linear, shown encoded),
+// 3 glyph coverage in the red channel. One program per mode: a software rasterizer runs every
+// branch of a uniform switch for each pixel, so one shader with all four paid for the texture
+// reads and the encoding on plain quads too.
 constexpr const char* kFs = R"(
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
-uniform int uMode;
 out vec4 fragColor;
 vec3 encode(vec3 c) {
     c = max(c, vec3(0.0));
@@ -43,16 +44,22 @@ vec3 encode(vec3 c) {
 }
 void main() {
     vec4 c = vColor;
-    if (uMode == 1) c *= texture(uTex, vUv);
-    else if (uMode == 2) { vec4 t = texture(uTex, vUv); c *= vec4(encode(t.rgb), t.a); }
-    else if (uMode == 3) c.a *= texture(uTex, vUv).r;
+#if MODE == 1
+    c *= texture(uTex, vUv);
+#elif MODE == 2
+    vec4 t = texture(uTex, vUv);
+    c *= vec4(encode(t.rgb), t.a);
+#elif MODE == 3
+    c.a *= texture(uTex, vUv).r;
+#endif
     fragColor = c;
 }
 )";
 
-unsigned CompileStage(GLenum type, const char* body) {
-    return CompileGlShader(type, type == GL_VERTEX_SHADER && GlIsEs() ? "precision highp float;\n" : "", body,
-                           "UI");
+unsigned CompileStage(GLenum type, const char* body, int mode) {
+    std::string prelude = type == GL_VERTEX_SHADER && GlIsEs() ? "precision highp float;\n" : "";
+    if (type == GL_FRAGMENT_SHADER) prelude += "#define MODE " + std::to_string(mode) + "\n";
+    return CompileGlShader(type, prelude, body, "UI");
 }
 
 }  // namespace
@@ -64,39 +71,43 @@ UiRenderer::~UiRenderer() {
 void UiRenderer::Release() {
     // Names from an older context are gone with it; only delete our own generation's.
     if (generation_ == Graphics::ContextGeneration() && !Graphics::IsHeadless()) {
-        if (program_) glDeleteProgram(program_);
+        for (Program& p : programs_)
+            if (p.id) glDeleteProgram(p.id);
         if (vao_) glDeleteVertexArrays(1, &vao_);
         if (vbo_) glDeleteBuffers(1, &vbo_);
         if (ebo_) glDeleteBuffers(1, &ebo_);
     }
-    program_ = vao_ = vbo_ = ebo_ = 0;
+    for (Program& p : programs_) p = Program{};
+    vao_ = vbo_ = ebo_ = 0;
     vboBytes_ = eboBytes_ = 0;
 }
 
 bool UiRenderer::Init() {
-    if (generation_ == Graphics::ContextGeneration() && program_) return true;
+    if (generation_ == Graphics::ContextGeneration() && programs_[0].id) return true;
     if (failed_ && generation_ == Graphics::ContextGeneration()) return false;
     Release();
     generation_ = Graphics::ContextGeneration();
-    unsigned vs = CompileStage(GL_VERTEX_SHADER, kVs), fs = CompileStage(GL_FRAGMENT_SHADER, kFs);
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        Debug::LogError("UI shader does not link; the UI will not be drawn");
-        glDeleteProgram(program_);
-        program_ = 0;
-        failed_ = true;
-        return false;
+    for (int mode = 0; mode < kModes; ++mode) {
+        Program& p = programs_[mode];
+        unsigned vs = CompileStage(GL_VERTEX_SHADER, kVs, mode),
+                 fs = CompileStage(GL_FRAGMENT_SHADER, kFs, mode);
+        p.id = glCreateProgram();
+        glAttachShader(p.id, vs);
+        glAttachShader(p.id, fs);
+        glLinkProgram(p.id);
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        GLint ok = 0;
+        glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            Debug::LogError("UI shader does not link; the UI will not be drawn");
+            Release();
+            failed_ = true;
+            return false;
+        }
+        p.locScreen = glGetUniformLocation(p.id, "uScreen");
+        p.locTex = glGetUniformLocation(p.id, "uTex");
     }
-    locScreen_ = glGetUniformLocation(program_, "uScreen");
-    locTex_ = glGetUniformLocation(program_, "uTex");
-    locMode_ = glGetUniformLocation(program_, "uMode");
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ebo_);
@@ -151,9 +162,12 @@ void UiRenderer::Draw(const UiDrawList& list, int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
 
-    glUseProgram(program_);
-    glUniform2f(locScreen_, float(width), float(height));
-    glUniform1i(locTex_, 0);
+    for (Program& p : programs_) {
+        glUseProgram(p.id);
+        glUniform2f(p.locScreen, float(width), float(height));
+        if (p.locTex >= 0) glUniform1i(p.locTex, 0);
+    }
+    int bound = -1;
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -182,7 +196,7 @@ void UiRenderer::Draw(const UiDrawList& list, int width, int height) {
             auto* t2 = dynamic_cast<const Texture2D*>(b.key.texture);
             mode = tex == 0 ? 0 : (t2 && !t2->linear()) ? 2 : 1;
         }
-        glUniform1i(locMode_, mode);
+        if (mode != bound) glUseProgram(programs_[mode].id), bound = mode;
         glBindTexture(GL_TEXTURE_2D, tex);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstIndex) * sizeof(uint32_t)));

@@ -19,8 +19,13 @@ private:
     void Release();
     unsigned FontTexture(const Font& f);
 
-    unsigned program_ = 0, vao_ = 0, vbo_ = 0, ebo_ = 0;
-    int locScreen_ = -1, locTex_ = -1, locMode_ = -1;
+    static constexpr int kModes = 4;  // what a batch samples: see the fragment shader
+    struct Program {
+        unsigned id = 0;
+        int locScreen = -1, locTex = -1;
+    };
+    Program programs_[kModes];
+    unsigned vao_ = 0, vbo_ = 0, ebo_ = 0;
     unsigned generation_ = 0;
     size_t vboBytes_ = 0, eboBytes_ = 0;
     bool failed_ = false;
