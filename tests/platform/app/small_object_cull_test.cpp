@@ -23,26 +23,28 @@ TEST(SmallObjectCull, EachLevelDrawsWhatAPlayerWouldSee) {
         int level;
         bool drawn;
     } cases[] = {
-        {1.0f, 30, 0, true},     // people at the stop, at every level
-        {1.0f, 30, 2, true},     {1.0f, 59, 0, true},   {1.0f, 61, 0, false},  // a person far off at "Low"
-        {1.0f, 61, 2, true},     {1.0f, 130, 2, false}, {1.0f, 130, 3, true},  // "High" leaves nothing out
-        {1.5f, 61, 0, false},                                                // the class's edge is in it
-        {1.6f, 61, 0, true},     {2.5f, 200, 0, true},  {2.5f, 230, 0, false},  // a car ahead on the road
-        {2.5f, 230, 2, true},    {4.5f, 270, 0, true},  {4.5f, 290, 0, false}, {4.5f, 700, 2, true},
-        {20.0f, 299, 0, true},   {20.0f, 1400, 3, true},  // large things go only with the draw distance
+        {1.0f, 30, 0, true},  // people at the stop, at every level
+        {1.0f, 30, 2, true},   {1.0f, 59, 0, true},    {1.0f, 61, 0, false},   // a person far off at "Low"
+        {1.0f, 170, 2, true},  {1.0f, 190, 2, false},  {1.0f, 190, 3, true},   // "High" leaves nothing out
+        {1.5f, 61, 0, false},                                                  // the class's edge is in it
+        {1.6f, 61, 0, true},   {2.5f, 200, 0, true},   {2.5f, 230, 0, false},  // a car ahead on the road
+        {2.5f, 440, 2, true},  {4.5f, 270, 0, true},   {4.5f, 290, 0, false}, {4.5f, 700, 2, true},
+        {20.0f, 299, 0, true}, {20.0f, 1400, 3, true},  // large things go only with the draw distance
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "radius " << c.radius << " at " << c.distance << " m, level " << c.level);
+        SCOPED_TRACE(testing::Message()
+                     << "radius " << c.radius << " at " << c.distance << " m, level " << c.level);
         QualitySettings::SetQualityLevel(c.level);
-        EXPECT_EQ(!CullGrid::TooSmallToSee(c.radius, c.distance, Graphics::Quality().smallObjectDistance), c.drawn);
+        EXPECT_EQ(!CullGrid::TooSmallToSee(c.radius, c.distance, Graphics::Quality().smallObjectDistance),
+                  c.drawn);
     }
 }
 
 TEST(SmallObjectCull, ACameraFloorHidesSmallThingsAtAnyDistance) {
     const float none[3] = {0, 0, 0};
-    EXPECT_TRUE(CullGrid::TooSmallToSee(1.0f, 5, none, 1.5f));    // a person under the map camera
-    EXPECT_FALSE(CullGrid::TooSmallToSee(2.5f, 5, none, 1.5f));   // a car stays on the map
-    EXPECT_FALSE(CullGrid::TooSmallToSee(1.0f, 500, none, 0));    // no floor, no limits: drawn
+    EXPECT_TRUE(CullGrid::TooSmallToSee(1.0f, 5, none, 1.5f));   // a person under the map camera
+    EXPECT_FALSE(CullGrid::TooSmallToSee(2.5f, 5, none, 1.5f));  // a car stays on the map
+    EXPECT_FALSE(CullGrid::TooSmallToSee(1.0f, 500, none, 0));   // no floor, no limits: drawn
 }
 
 class SmallObjectCullScene : public test::TestWorld {
