@@ -398,6 +398,7 @@ void AddPlayLife(SceneKit& k, GameObject* sun, GameObject* canvas, GameObject* c
     mc->fieldOfView = 60;
     mc->farClipPlane = 150;  // it looks down from 30 m: nothing farther shows on the map
     mc->depth = -5;
+    mc->minObjectRadius = 1.5f;  // from above people and small props are specks: cars and buildings stay
     mapCam->AddComponent<CameraMinimap>();
     auto* tex = mapCam->AddComponent<CameraTexture>();
     tex->width = tex->height = 256;

@@ -159,6 +159,7 @@ void Camera::Reflect(TypeBuilder<Camera>& t) {
         .Field("clearFlags", &Camera::clearFlags)
         .Field("backgroundColor", &Camera::backgroundColor)
         .Field("cullingMask", &Camera::cullingMask)
+        .Field("minObjectRadius", &Camera::minObjectRadius)
         .Field("targetTexture", &Camera::targetTexture)
         .Field("orthographic", &Camera::orthographic)
         .Field("orthographicSize", &Camera::orthographicSize)

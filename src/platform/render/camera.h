@@ -42,6 +42,8 @@ public:
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
     Color backgroundColor{0.19f, 0.30f, 0.47f, 0};
     int cullingMask = -1;  // layers drawn
+    // Meshes whose bounds' half diagonal is below this are not drawn (m; 0: all).
+    float minObjectRadius = 0;
     Ref<RenderTexture> targetTexture;
     bool orthographic = false;
     float orthographicSize = 5;  // half height, m

@@ -184,4 +184,11 @@ void CullGrid::Query(const Vector3& p, float radius, std::vector<Renderer*>& out
         }
 }
 
+bool CullGrid::TooSmallToSee(float radius, float distance, const float (&classDistance)[3], float minRadius) {
+    if (radius < minRadius) return true;
+    for (int i = 0; i < 3; ++i)
+        if (radius <= kSizeClassRadius[i]) return classDistance[i] > 0 && distance > classDistance[i];
+    return false;
+}
+
 }  // namespace ew

@@ -20,7 +20,17 @@ class CullGrid {
 public:
     static constexpr float kCellSize = 64;  // m
 
+    // Size classes of the small-object cull: half diagonals of the bounds, m. About a person or
+    // a crate; a post, a bench or a car; a van or a small tree.
+    static constexpr float kSizeClassRadius[3] = {1.5f, 3, 6};
+
     static CullGrid& Instance();
+
+    // Whether a mesh whose bounds have half diagonal `radius` and lie `distance` m away is too
+    // small to draw at the given per-class distances (0: no limit), or below a camera's
+    // `minRadius` (a map looking down wants no people).
+    static bool TooSmallToSee(float radius, float distance, const float (&classDistance)[3],
+                              float minRadius = 0);
 
     void Add(Renderer* r);
     void Remove(Renderer* r);

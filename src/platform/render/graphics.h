@@ -22,6 +22,10 @@ struct RenderQuality {
                                      // window's size and are scaled up under the full-size UI
     float textureCameraScale = 1;    // sides of the map's and mirrors' pictures, times their own size
     bool trilinearFiltering = true;  // off: textures read the nearest mipmap alone (half the reads)
+    // Meshes no larger than CullGrid::kSizeClassRadius[i] (bounds' half diagonal) are not drawn
+    // beyond smallObjectDistance[i] m (0: as far as drawDistance): people, crates and posts far
+    // off cost a rasterizer's triangle set-up and a block of pixels each for a speck.
+    float smallObjectDistance[3] = {0, 0, 0};
 };
 
 class Graphics {

@@ -57,6 +57,7 @@ void RenderWorld::Cull(Camera* cam, CameraView& v) {
     size_t terrainCount = 0;
     const float drawDistance = Graphics::Quality().drawDistance;
     const float maxSqr = drawDistance * drawDistance;
+    const RenderQuality& quality = Graphics::Quality();
     auto& stats = Graphics::Stats();
     candidates_.clear();
     CullGrid::Instance().Query(v.position, drawDistance, candidates_, &v.frustum);
@@ -65,7 +66,10 @@ void RenderWorld::Cull(Camera* cam, CameraView& v) {
         if (!r->isActiveAndEnabled() || !r->HasGeometry()) continue;
         if (!(cam->cullingMask & (1 << r->gameObject()->layer()))) continue;
         Bounds b = r->bounds();
-        if (b.SqrDistance(v.position) > maxSqr || !v.frustum.Intersects(b)) {
+        const float sqr = b.SqrDistance(v.position);
+        if (sqr > maxSqr || !v.frustum.Intersects(b) ||
+            CullGrid::TooSmallToSee(Vec3::Magnitude(b.extents), std::sqrt(sqr), quality.smallObjectDistance,
+                                    cam->minObjectRadius)) {
             ++stats.renderersCulled;
             continue;
         }

@@ -73,11 +73,12 @@ TEST(QualitySettingsTest, EachLevelSetsWhatItCosts) {
         float renderScale;  // of the window, for the 3-D passes (pixels go with its square)
         float textureCameraScale;
         bool trilinear;
+        float personDistance;  // a person-sized mesh is drawn to here (0: to the draw distance)
     } cases[] = {
-        {0, false, 512, 0, false, true, 0.5f, 0.75f, false},
-        {1, false, 512, 0, false, true, 0.6f, 0.75f, false},
-        {2, true, 1024, 0, true, false, 0.8f, 1, true},
-        {3, true, 2048, 4, true, false, 1, 1, true},
+        {0, false, 512, 0, false, true, 0.5f, 0.75f, false, 60},
+        {1, false, 512, 0, false, true, 0.6f, 0.75f, false, 80},
+        {2, true, 1024, 0, true, false, 0.8f, 1, true, 180},
+        {3, true, 2048, 4, true, false, 1, 1, true, 0},
     };
     float lastDistance = 0, lastTerrain = 0;
     for (auto& c : cases) {
@@ -97,6 +98,17 @@ TEST(QualitySettingsTest, EachLevelSetsWhatItCosts) {
         EXPECT_FLOAT_EQ(q.renderScale, c.renderScale);
         EXPECT_FLOAT_EQ(q.textureCameraScale, c.textureCameraScale);
         EXPECT_EQ(q.trilinearFiltering, c.trilinear);
+        EXPECT_FLOAT_EQ(q.smallObjectDistance[0], c.personDistance);
+        for (int i = 0; i < 2; ++i) {
+            // A larger size class is never left out nearer than a smaller one.
+            const float small = q.smallObjectDistance[i], large = q.smallObjectDistance[i + 1];
+            if (small == 0) {
+                EXPECT_EQ(large, 0) << "class " << i + 1;
+            } else if (large != 0) {
+                EXPECT_GT(large, small) << "class " << i + 1;
+            }
+            EXPECT_LT(small, QualitySettings::drawDistance()) << "class " << i;
+        }
         EXPECT_GT(QualitySettings::drawDistance(), lastDistance) << "each level sees farther";
         EXPECT_GT(q.terrainDetail, lastTerrain) << "each level keeps the terrain's detail farther";
         lastDistance = QualitySettings::drawDistance();
