@@ -1,9 +1,8 @@
 // What the UI pass costs through GL at 1280x720: a draw list shaped like the Play HUD's (about
 // 110 batches covering three quarters of the screen: plain panels, sRGB pictures, glyph-like
 // cut-outs), blended over the frame. Run under Xvfb (./dev bench) or SDL's offscreen driver.
-#include <epoxy/gl.h>
-
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
 
 #include <cstdlib>
 #include <memory>
@@ -35,9 +34,11 @@ void HudLike(UiDrawList& list, const Texture2D* srgb, const Texture2D* linear) {
     const Vector2 uv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
     for (int i = 0; i < 110; ++i) {
         // 110 quads of ~5600 px: about 0.67 of the screen in all.
-        const float x = static_cast<float>((i * 97) % 1180), y = static_cast<float>((i * 53) % 640), w = 80, h = 70;
+        const float x = static_cast<float>((i * 97) % 1180), y = static_cast<float>((i * 53) % 640), w = 80,
+                    h = 70;
         const Vector2 p[4] = {{x, y}, {x, y + h}, {x + w, y + h}, {x + w, y}};
-        const UiTextureKey key = i % 3 == 0 ? UiTextureKey{} : UiTextureKey{i % 3 == 1 ? srgb : linear, nullptr};
+        const UiTextureKey key =
+            i % 3 == 0 ? UiTextureKey{} : UiTextureKey{i % 3 == 1 ? srgb : linear, nullptr};
         list.Quad(key, p, uv, UiDrawList::Pack(Color(0.2f, 0.3f, 0.4f, 0.85f)));
     }
 }

@@ -24,10 +24,10 @@ TEST(SmallObjectCull, EachLevelDrawsWhatAPlayerWouldSee) {
         bool drawn;
     } cases[] = {
         {1.0f, 30, 0, true},  // people at the stop, at every level
-        {1.0f, 30, 2, true},   {1.0f, 59, 0, true},    {1.0f, 61, 0, false},   // a person far off at "Low"
+        {1.0f, 30, 2, true},   {1.0f, 99, 0, true},    {1.0f, 101, 0, false},  // a person far off at "Low"
         {1.0f, 170, 2, true},  {1.0f, 190, 2, false},  {1.0f, 190, 3, true},   // "High" leaves nothing out
-        {1.5f, 61, 0, false},                                                  // the class's edge is in it
-        {1.6f, 61, 0, true},   {2.5f, 200, 0, true},   {2.5f, 230, 0, false},  // a car ahead on the road
+        {1.5f, 101, 0, false},                                                 // the class's edge is in it
+        {1.6f, 101, 0, true},  {2.5f, 200, 0, true},   {2.5f, 230, 0, false},  // a car ahead on the road
         {2.5f, 440, 2, true},  {4.5f, 270, 0, true},   {4.5f, 290, 0, false}, {4.5f, 700, 2, true},
         {20.0f, 299, 0, true}, {20.0f, 1400, 3, true},  // large things go only with the draw distance
     };
