@@ -75,8 +75,8 @@ TEST(QualitySettingsTest, EachLevelSetsWhatItCosts) {
         bool trilinear;
         float personDistance;  // a person-sized mesh is drawn to here (0: to the draw distance)
     } cases[] = {
-        {0, false, 512, 0, false, true, 0.5f, 0.75f, false, 100},
-        {1, false, 512, 0, false, true, 0.6f, 0.75f, false, 120},
+        {0, false, 512, 0, false, true, 0.5f, 0.75f, true, 100},
+        {1, false, 512, 0, false, true, 0.6f, 0.75f, true, 120},
         {2, true, 1024, 0, true, false, 0.8f, 1, true, 180},
         {3, true, 2048, 4, true, false, 1, 1, true, 0},
     };
