@@ -69,15 +69,16 @@ TEST(QualitySettingsTest, EachLevelSetsWhatItCosts) {
         int shadowResolution;
         int msaa;
         bool terrainNormalMaps;
+        bool terrainLayerMeans;  // two texture reads a terrain pixel instead of five
         bool simpleSky;
         float renderScale;  // of the window, for the 3-D passes (pixels go with its square)
         float textureCameraScale;
         bool trilinear;
     } cases[] = {
-        {0, false, 512, 0, false, true, 0.5f, 0.75f, false},
-        {1, false, 512, 0, false, true, 0.6f, 0.75f, false},
-        {2, true, 1024, 0, true, false, 0.8f, 1, true},
-        {3, true, 2048, 4, true, false, 1, 1, true},
+        {0, false, 512, 0, false, true, true, 0.5f, 0.75f, false},
+        {1, false, 512, 0, false, true, true, 0.6f, 0.75f, false},
+        {2, true, 1024, 0, true, false, false, 0.8f, 1, true},
+        {3, true, 2048, 4, true, false, false, 1, 1, true},
     };
     float lastDistance = 0, lastTerrain = 0;
     for (auto& c : cases) {
@@ -93,6 +94,7 @@ TEST(QualitySettingsTest, EachLevelSetsWhatItCosts) {
         }
         EXPECT_EQ(QualitySettings::antiAliasing(), c.msaa);
         EXPECT_EQ(q.terrainNormalMaps, c.terrainNormalMaps);
+        EXPECT_EQ(q.terrainLayerMeans, c.terrainLayerMeans);
         EXPECT_EQ(q.simpleSky, c.simpleSky);
         EXPECT_FLOAT_EQ(q.renderScale, c.renderScale);
         EXPECT_FLOAT_EQ(q.textureCameraScale, c.textureCameraScale);
