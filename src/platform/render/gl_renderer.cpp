@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -527,15 +528,27 @@ void GlRenderer::DrawSky(const RenderWorld::CameraView& view) {
     ++Graphics::Stats().drawCalls;
 }
 
+int GlRenderer::TerrainProgramIndex(const RenderQuality& q, bool shadows) {
+    if (q.terrainLayerMeans) return 4 | (shadows ? 2 : 0);
+    return (q.terrainNormalMaps ? 1 : 0) | (shadows ? 2 : 0);
+}
+
+std::string GlRenderer::TerrainProgramDefines(int index) {
+    std::string defines;
+    if (index & 4) defines += "#define LAYER_MEANS\n";
+    if (!(index & 1)) defines += "#define NO_NORMAL_MAPS\n";
+    if (!(index & 2)) defines += "#define NO_SHADOWS\n";
+    return defines;
+}
+
 void GlRenderer::DrawTerrain(const RenderWorld::CameraView& view) {
     if (view.terrains.empty()) return;
-    const bool normalMaps = Graphics::Quality().terrainNormalMaps;
-    Program& terrain = terrain_[(normalMaps ? 1 : 0) | (shadowValid_ ? 2 : 0)];
-    if (!terrain.id) {
-        std::string defines = normalMaps ? "" : "#define NO_NORMAL_MAPS\n";
-        if (!shadowValid_) defines += "#define NO_SHADOWS\n";
-        terrain = Build(shader_src::kTerrainVs, shader_src::kTerrainFs, "Terrain", defines.c_str());
-    }
+    const int index = TerrainProgramIndex(Graphics::Quality(), shadowValid_);
+    const bool normalMaps = index & 1, means = index & 4;
+    Program& terrain = terrain_[index];
+    if (!terrain.id)
+        terrain = Build(shader_src::kTerrainVs, shader_src::kTerrainFs, "Terrain",
+                        TerrainProgramDefines(index).c_str());
     glUseProgram(terrain.id);
     SetCommon(terrain, view);
     if (shadowValid_) BindTexture(9, shadowTex_);
@@ -564,6 +577,12 @@ void GlRenderer::DrawTerrain(const RenderWorld::CameraView& view) {
                          : Vector4(10, 10, 0, 0);
         }
         if (int loc = terrain.Loc("uTile[0]"); loc >= 0) glUniform4fv(loc, 4, glm::value_ptr(tiles[0]));
+        if (means) {
+            const std::array<Vector3, 4> mean = t->LayerMeanColors();
+            if (int loc = terrain.Loc("uMean[0]"); loc >= 0) glUniform3fv(loc, 4, glm::value_ptr(mean[0]));
+            const float lum = 0.2126f * mean[0].x + 0.7152f * mean[0].y + 0.0722f * mean[0].z;
+            glUniform1f(terrain.Loc("uGrain"), 1.0f / std::max(lum, 1e-3f));
+        }
         patches.clear();
         for (auto& [p, lod] : tp.patches) patches.push_back({p, lod});
         t->DrawPatches(patches, stats.triangles, stats.drawCalls);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/render/draw_order.h"
+#include "platform/render/graphics.h"
 #include "platform/render/local_lights.h"
 #include "platform/render/render_world.h"
 #include "platform/render/scene_target.h"
@@ -30,6 +31,10 @@ public:
         std::unordered_map<std::string, int> locations;
         int Loc(const char* name);
     };
+    // Which terrain program a quality level draws with: bit 0 normal maps, bit 1 shadows,
+    // bit 2 the layers' mean colours (then no normal maps); and the defines that build it.
+    static int TerrainProgramIndex(const RenderQuality& q, bool shadows);
+    static std::string TerrainProgramDefines(int index);
 
 private:
     Program* ProgramFor(int kind);
@@ -49,7 +54,7 @@ private:
 
     std::unordered_map<int, Program> programs_;
     Program depth_, line_, particle_, sky_, skySimple_;
-    Program terrain_[4];  // built on first use: bit 0 normal maps, bit 1 shadows
+    Program terrain_[8];  // built on first use, by TerrainProgramIndex
     unsigned instanceVbo_ = 0;
     size_t instanceCapacity_ = 0;
     unsigned emptyVao_ = 0;

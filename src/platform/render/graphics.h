@@ -17,6 +17,8 @@ struct RenderQuality {
     int msaaSamples = 0;             // 0 or 4
     float terrainDetail = 1;         // the terrain's full-detail distance is scaled by it
     bool terrainNormalMaps = true;   // off: the terrain is lit by its mesh normals alone
+    bool terrainLayerMeans = false;  // on: the terrain's layers by their mean colours, grained by
+                                     // the first layer's picture (two texture reads a pixel)
     bool simpleSky = false;          // the sky's gradient without the sun's disc and glow
     float renderScale = 1;           // the screen cameras' 3-D passes draw at this fraction of the
                                      // window's size and are scaled up under the full-size UI

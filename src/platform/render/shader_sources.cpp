@@ -233,6 +233,7 @@ void main() {
 )";
 
 // NO_NORMAL_MAPS: lit by the mesh's normals alone, four texture reads fewer a pixel.
+// LAYER_MEANS: the layers' mean colours instead of their pictures (lit as NO_NORMAL_MAPS).
 const char* const kTerrainFs = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -250,6 +251,8 @@ uniform sampler2D uNormal2;
 uniform sampler2D uNormal3;
 uniform vec4 uTile[4];     // size x, size z, offset x, offset z
 uniform vec4 uColor;
+uniform vec3 uMean[4];     // LAYER_MEANS: each layer's mean colour (linear)
+uniform float uGrain;      // LAYER_MEANS: 1 / the first layer's mean brightness
 out vec4 fragColor;
 vec2 layerUV(int i) { return (vWorld.xz - uTerrainPos.xz + uTile[i].zw) / uTile[i].xy; }
 vec3 unpackN(vec4 t) { return t.xyz * 2.0 - 1.0; }
@@ -257,10 +260,17 @@ void main() {
     vec2 suv = (vWorld.xz - uTerrainPos.xz) / uTerrainSize.xz;
     vec4 w = texture(uSplat, suv);
     w /= max(w.r + w.g + w.b + w.a, 1e-3);
+#ifdef LAYER_MEANS
+    // The layers' mean colours by the splat, grained by the first layer's picture relative to
+    // its own mean brightness: two texture reads a pixel instead of five.
+    vec3 albedo = uMean[0] * w.r + uMean[1] * w.g + uMean[2] * w.b + uMean[3] * w.a;
+    albedo *= dot(texture(uLayer0, layerUV(0)).rgb, vec3(0.2126, 0.7152, 0.0722)) * uGrain;
+#else
     vec2 uv0 = layerUV(0), uv1 = layerUV(1), uv2 = layerUV(2), uv3 = layerUV(3);
     vec3 albedo = texture(uLayer0, uv0).rgb * w.r + texture(uLayer1, uv1).rgb * w.g +
                   texture(uLayer2, uv2).rgb * w.b + texture(uLayer3, uv3).rgb * w.a;
-#ifdef NO_NORMAL_MAPS
+#endif
+#if defined(NO_NORMAL_MAPS) || defined(LAYER_MEANS)
     vec3 n = normalize(vNormal);
 #else
     vec3 tn = unpackN(texture(uNormal0, uv0)) * w.r + unpackN(texture(uNormal1, uv1)) * w.g +

@@ -383,6 +383,16 @@ bool Terrain::PrepareGpu(bool wait) {
     return true;
 }
 
+std::array<Vector3, 4> Terrain::LayerMeanColors() const {
+    std::array<Vector3, 4> means;
+    means.fill(Vector3(1, 1, 1));
+    if (const TerrainData* d = terrainData.get())
+        for (size_t i = 0; i < 4 && i < d->terrainLayers.size(); ++i)
+            if (const Texture2D* t = d->terrainLayers[i].diffuseTexture.get())
+                means[i] = t->MeanLinearColor();
+    return means;
+}
+
 void Terrain::DrawPatches(const std::vector<PatchDraw>& patches, long& triangles, int& drawCalls) {
     if (!gpu_ || !gpu_->live.vao) return;
     const Buffers& g = gpu_->live;

@@ -1,6 +1,7 @@
 #pragma once
 // Terrain: draws a TerrainData at its object's position (rotation and scale are ignored) in
 // square patches whose detail falls with distance; skirts hide the seams between levels.
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -54,6 +55,9 @@ public:
     bool GpuWorkerRunning() const;  // its vertices are being made on the worker
     void DrawPatches(const std::vector<PatchDraw>& patches, long& triangles, int& drawCalls);
     Texture2D* splatTexture() const { return splat_.get(); }
+    // Each of the first four layers' pictures as its mean colour (linear; white without a
+    // picture), for the cheap shading.
+    std::array<Vector3, 4> LayerMeanColors() const;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -63,6 +63,7 @@ void Texture2D::ReleaseGpu() {
 }
 
 bool Texture2D::LoadImage(const uint8_t* data, size_t size) {
+    meanValid_ = false;
     if (!data || size == 0 || size > 0x7fffffff) return false;
     int w = 0, h = 0, n = 0;
     stbi_uc* img = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, 4);
@@ -103,12 +104,14 @@ Color Texture2D::GetPixel(int x, int y) const {
 }
 
 void Texture2D::SetPixel(int x, int y, const Color& c) {
+    meanValid_ = false;
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
     p[0] = ToByte(c.r), p[1] = ToByte(c.g), p[2] = ToByte(c.b), p[3] = ToByte(c.a);
 }
 
 void Texture2D::SetPixels32(const std::vector<uint8_t>& rgba) {
+    meanValid_ = false;
     if (rgba.size() != pixels_.size()) {
         Debug::LogError("Texture2D: SetPixels32 got {} bytes for a {}x{} texture", rgba.size(), width_,
                         height_);
@@ -120,6 +123,7 @@ void Texture2D::SetPixels32(const std::vector<uint8_t>& rgba) {
 
 void Texture2D::SetPixelsAndMips(int width, int height, std::vector<uint8_t> rgba,
                                  std::vector<std::vector<uint8_t>> mips) {
+    meanValid_ = false;
     if (width < 1 || height < 1 || rgba.size() != static_cast<size_t>(width) * height * 4) {
         Debug::LogError("Texture2D: SetPixelsAndMips got {} bytes for a {}x{} texture", rgba.size(), width,
                         height);
@@ -129,6 +133,21 @@ void Texture2D::SetPixelsAndMips(int width, int height, std::vector<uint8_t> rgb
     pixels_ = std::move(rgba);
     mips_ = std::move(mips);
     dirty_ = true;
+}
+
+Vector3 Texture2D::MeanLinearColor() const {
+    if (meanValid_) return mean_;
+    const int w = width(), h = height();
+    if (w < 1 || h < 1 || pixels_.size() != static_cast<size_t>(w) * h * 4) return Vector3(1, 1, 1);
+    const std::array<float, 256>& lin = SrgbToLinear();
+    double sum[3] = {0, 0, 0};
+    for (size_t i = 0; i < pixels_.size(); i += 4)
+        for (size_t c = 0; c < 3; ++c) sum[c] += linear_ ? pixels_[i + c] / 255.0 : lin[pixels_[i + c]];
+    const double n = static_cast<double>(w) * h;
+    mean_ = Vector3(static_cast<float>(sum[0] / n), static_cast<float>(sum[1] / n),
+                    static_cast<float>(sum[2] / n));
+    meanValid_ = true;
+    return mean_;
 }
 
 std::vector<std::vector<uint8_t>> Texture2D::MakeMipChain(const std::vector<uint8_t>& rgba, int width,
@@ -169,6 +188,7 @@ std::vector<std::vector<uint8_t>> Texture2D::MakeMipChain(const std::vector<uint
 }
 
 void Texture2D::Resize(int width, int height) {
+    meanValid_ = false;
     width_ = std::max(1, width);
     height_ = std::max(1, height);
     pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 255);
@@ -177,12 +197,14 @@ void Texture2D::Resize(int width, int height) {
 }
 
 void Texture2D::Apply(bool updateMipmaps) {
+    meanValid_ = false;
     mipmaps_ = mipmaps_ && updateMipmaps;
     mips_.clear();  // the pixels may have changed under them
     dirty_ = true;
 }
 
 void Texture2D::SetLinear(bool linear) {
+    meanValid_ = false;
     if (linear != linear_) ReleaseGpu();
     linear_ = linear;
 }

@@ -41,6 +41,9 @@ public:
     static std::vector<std::vector<uint8_t>> MakeMipChain(const std::vector<uint8_t>& rgba, int width,
                                                           int height, bool linear);
 
+    // Mean of the light over the picture (sRGB decoded unless `linear`), kept until the pixels change.
+    Vector3 MeanLinearColor() const;
+
     const std::vector<uint8_t>& pixels() const { return pixels_; }  // bottom row first
     bool mipmaps() const { return mipmaps_; }
     bool linear() const { return linear_; }
@@ -62,7 +65,9 @@ private:
     mutable unsigned gl_ = 0;
     mutable unsigned glGeneration_ = 0;
     mutable bool dirty_ = true;
-    mutable int minFilter_ = 0;  // the GL minification filter last set
+    mutable int minFilter_ = 0;
+    mutable Vector3 mean_{1, 1, 1};
+    mutable bool meanValid_ = false;  // the GL minification filter last set
     int MinFilter() const;
 };
 
