@@ -168,13 +168,20 @@ Model BuildChunkRoads(const WorldModel& w, int chunk) {
     int edge = m.Mat(pal::Solid("Shoulder", 0.42f, 0.4f, 0.36f, 0.95f));
     int concrete = m.Mat(pal::Solid("Concrete", 0.62f, 0.61f, 0.58f, 0.9f));
     float x0 = ch.xMin - WorldModel::kOverhang, x1 = ch.xMax + WorldModel::kOverhang;
+    // Surfaces lying on the ground shade nothing a player sees: kept out of the sun's shadow map,
+    // which they would otherwise fill (the highway runs the whole chunk).
+    auto GroundSurface = [](Model& mb, const char* name) {
+        const int node = mb.Add(name, 0);
+        mb.node(node).extras = {{"castShadows", false}};
+        return node;
+    };
     auto loft = [&](MeshBuilder& b, const std::vector<vec3>& pts, float hw, int mat, float along) {
         b.Loft(pts, {{-hw, 0}, {hw, 0}}, mat, false, along);
         std::vector<vec2> right = {{hw, 0}, {hw + 1.4f, -0.6f}}, left = {{-hw - 1.4f, -0.6f}, {-hw, 0}};
         b.Loft(pts, right, edge, false, 0.1f);
         b.Loft(pts, left, edge, false, 0.1f);
     };
-    MeshBuilder& hwb = m.Mesh(m.Add("Highway", 0));
+    MeshBuilder& hwb = m.Mesh(GroundSurface(m, "Highway"));
     for (const Road& r : w.roads) {
         if (r.kind != "highway") continue;
         std::vector<vec3> pts;
@@ -182,7 +189,7 @@ Model BuildChunkRoads(const WorldModel& w, int chunk) {
             if (p.x >= x0 - 25 && p.x <= x1 + 25) pts.push_back(p);
         if (pts.size() >= 2) loft(hwb, pts, r.HalfWidth(), hwMat, 1.0f / 36.0f);
     }
-    MeshBuilder& stb = m.Mesh(m.Add("Streets", 0));
+    MeshBuilder& stb = m.Mesh(GroundSurface(m, "Streets"));
     float cx = city.centre.x, hz = city.centre.z, hy = city.centre.y;
     const float hwHalf = 8.0f, stHalf = 4.5f;
     for (float s : {-1.0f, 1.0f}) {
@@ -200,7 +207,7 @@ Model BuildChunkRoads(const WorldModel& w, int chunk) {
     // Parking lanes, kerbs and sidewalks along both streets, capped where they stop.
     int parking = m.Mat(pal::Solid("ParkingLane", 0.24f, 0.24f, 0.25f, 0.9f));
     int paving = m.Mat(pal::Textured("Sidewalk", "textures/paving.png", 0.85f));
-    MeshBuilder& sw = m.Mesh(m.Add("Sidewalks", 0));
+    MeshBuilder& sw = m.Mesh(GroundSurface(m, "Sidewalks"));
     for (const StreetSide& side : city.sides) {
         std::vector<vec3> pts;
         int steps = std::max(1, static_cast<int>(std::ceil(glm::distance(side.from, side.to) / 25.0f)));
@@ -226,7 +233,7 @@ Model BuildChunkRoads(const WorldModel& w, int chunk) {
         }
     }
     // Aprons from the highway's kerb to the terminal bay, the fuel station and the cargo yard.
-    MeshBuilder& ap = m.Mesh(m.Add("Aprons", 0));
+    MeshBuilder& ap = m.Mesh(GroundSurface(m, "Aprons"));
     auto apron = [&](float xa, float xb, float za, float zb) {
         float y = WorldModel::RoadHeight((xa + xb) * 0.5f) + 0.03f;
         ap.AddQuad({xa, y, za}, {xa, y, zb}, {xb, y, zb}, {xb, y, za}, concrete);

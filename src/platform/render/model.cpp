@@ -405,6 +405,8 @@ std::unique_ptr<Model> Model::LoadFromMemory(const unsigned char* data, size_t s
         n.scale = s;
         if (gn.extras.Has("active") && gn.extras.Get("active").IsBool())
             n.active = gn.extras.Get("active").Get<bool>();
+        if (gn.extras.Has("castShadows") && gn.extras.Get("castShadows").IsBool())
+            n.castShadows = gn.extras.Get("castShadows").Get<bool>();
         if (gn.mesh >= 0 && gn.mesh < static_cast<int>(model->meshes.size())) {
             n.mesh = gn.mesh;
             for (int mat : meshMaterials[static_cast<size_t>(gn.mesh)])
@@ -434,6 +436,7 @@ GameObject* Model::GetTemplate() {
         if (n.mesh >= 0) {
             go->AddComponent<MeshFilter>()->sharedMesh = meshes[static_cast<size_t>(n.mesh)].get();
             auto* mr = go->AddComponent<MeshRenderer>();
+            mr->castShadows = n.castShadows;
             for (int m : n.materials)
                 mr->sharedMaterials.emplace_back(m >= 0 ? materials[static_cast<size_t>(m)].get() : nullptr);
         }

@@ -29,6 +29,7 @@ public:
         int mesh = -1;
         std::vector<int> materials;  // per sub-mesh, -1 for the default material
         bool active = true;          // "active": false in the node's extras (alternative parts)
+        bool castShadows = true;     // "castShadows": false in the extras (surfaces on the ground)
     };
     std::vector<std::unique_ptr<Mesh>> meshes;
     std::vector<std::unique_ptr<Material>> materials;

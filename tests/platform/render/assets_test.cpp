@@ -84,13 +84,16 @@ std::string WriteModel() {
     mesh.name = "BodyMesh";
     mesh.primitives.push_back(prim);
     m.meshes.push_back(mesh);
-    tinygltf::Node body, wheel, spareRim;
-    body.name = "Body", body.mesh = 0, body.children = {1, 2};
+    tinygltf::Node body, wheel, spareRim, floor;
+    body.name = "Body", body.mesh = 0, body.children = {1, 2, 3};
     wheel.name = "Wheel", wheel.translation = {1, 0, 0};
     // An alternative part the model ships switched off.
     spareRim.name = "Rim2";
     spareRim.extras = tinygltf::Value(tinygltf::Value::Object{{"active", tinygltf::Value(false)}});
-    m.nodes = {body, wheel, spareRim};
+    // A surface on the ground, kept out of the shadow map.
+    floor.name = "Floor", floor.mesh = 0;
+    floor.extras = tinygltf::Value(tinygltf::Value::Object{{"castShadows", tinygltf::Value(false)}});
+    m.nodes = {body, wheel, spareRim, floor};
     tinygltf::Scene scene;
     scene.nodes = {0};
     m.scenes.push_back(scene);
@@ -133,6 +136,11 @@ TEST_F(ModelTest, NodesBecomeANamedTemplateThatInstantiateCopies) {
     ASSERT_TRUE(mr);
     ASSERT_TRUE(mr->sharedMaterial());
     EXPECT_EQ(mr->sharedMaterial()->color(), Color::red());
+    EXPECT_TRUE(mr->castShadows);
+    ASSERT_TRUE(body->Find("Floor"));
+    auto* floor = body->Find("Floor")->gameObject()->GetComponent<MeshRenderer>();
+    ASSERT_TRUE(floor);
+    EXPECT_FALSE(floor->castShadows) << "a node marked so casts no shadow";
 
     GameObject* copy = world->Instantiate(root, {10, 0, 0}, Quat::identity);
     ASSERT_TRUE(copy);
@@ -143,6 +151,7 @@ TEST_F(ModelTest, NodesBecomeANamedTemplateThatInstantiateCopies) {
     auto* cmr = copyBody->gameObject()->GetComponent<MeshRenderer>();
     ASSERT_TRUE(cmr);
     EXPECT_EQ(cmr->sharedMaterial(), mr->sharedMaterial()) << "materials stay shared";
+    EXPECT_FALSE(copyBody->Find("Floor")->gameObject()->GetComponent<MeshRenderer>()->castShadows);
     EXPECT_EQ(copyBody->gameObject()->GetComponent<MeshFilter>()->mesh(), model->meshes[0].get());
 }
 
