@@ -23,7 +23,6 @@ struct RenderQuality {
     float renderScale = 1;           // the screen cameras' 3-D passes draw at this fraction of the
                                      // window's size and are scaled up under the full-size UI
     float textureCameraScale = 1;    // sides of the map's and mirrors' pictures, times their own size
-    bool trilinearFiltering = true;  // off: textures read the nearest mipmap alone (half the reads)
     // Meshes no larger than CullGrid::kSizeClassRadius[i] (bounds' half diagonal) are not drawn
     // beyond smallObjectDistance[i] m (0: as far as drawDistance): people, crates and posts far
     // off cost a rasterizer's triangle set-up and a block of pixels each for a speck.

@@ -209,29 +209,10 @@ void Texture2D::SetLinear(bool linear) {
     linear_ = linear;
 }
 
-int Texture2D::MinFilter() const {
-    if (filterMode == FilterMode::Point) return GL_NEAREST;
-    if (!mipmaps_) return GL_LINEAR;
-    return filterMode == FilterMode::Trilinear && Graphics::Quality().trilinearFiltering
-               ? GL_LINEAR_MIPMAP_LINEAR
-               : GL_LINEAR_MIPMAP_NEAREST;
-}
-
 unsigned Texture2D::GetNativeTexturePtr() const {
     if (Graphics::IsHeadless()) return 0;
     if (gl_ && glGeneration_ != Graphics::ContextGeneration()) gl_ = 0, dirty_ = true;
-    if (!dirty_ && gl_) {
-        if (const int f = MinFilter(); f != minFilter_) {
-            // The quality level changed: keep whatever the caller has bound on this unit.
-            GLint bound = 0;
-            glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-            glBindTexture(GL_TEXTURE_2D, gl_);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
-            glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
-            minFilter_ = f;
-        }
-        return gl_;
-    }
+    if (!dirty_ && gl_) return gl_;
     if (!gl_) {
         glGenTextures(1, &gl_);
         glGeneration_ = Graphics::ContextGeneration();
@@ -253,8 +234,11 @@ unsigned Texture2D::GetNativeTexturePtr() const {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1000);
         glGenerateMipmap(GL_TEXTURE_2D);
     }
-    minFilter_ = MinFilter();
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter_);
+    GLint minF =
+        filterMode == FilterMode::Point ? GL_NEAREST
+        : mips ? (filterMode == FilterMode::Trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
+               : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minF);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
                     filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR);
     GLint wrap = wrapMode == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;

@@ -65,10 +65,8 @@ private:
     mutable unsigned gl_ = 0;
     mutable unsigned glGeneration_ = 0;
     mutable bool dirty_ = true;
-    mutable int minFilter_ = 0;
     mutable Vector3 mean_{1, 1, 1};
-    mutable bool meanValid_ = false;  // the GL minification filter last set
-    int MinFilter() const;
+    mutable bool meanValid_ = false;
 };
 
 }  // namespace ew

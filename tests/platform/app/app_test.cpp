@@ -73,13 +73,12 @@ TEST(QualitySettingsTest, EachLevelSetsWhatItCosts) {
         bool simpleSky;
         float renderScale;  // of the window, for the 3-D passes (pixels go with its square)
         float textureCameraScale;
-        bool trilinear;
         float personDistance;  // a person-sized mesh is drawn to here (0: to the draw distance)
     } cases[] = {
-        {0, false, 512, 0, false, true, true, 0.5f, 0.75f, true, 100},
-        {1, false, 512, 0, false, true, true, 0.6f, 0.75f, true, 120},
-        {2, true, 1024, 0, true, false, false, 0.8f, 1, true, 180},
-        {3, true, 2048, 4, true, false, false, 1, 1, true, 0},
+        {0, false, 512, 0, false, true, true, 0.5f, 0.75f, 100},
+        {1, false, 512, 0, false, true, true, 0.6f, 0.75f, 120},
+        {2, true, 1024, 0, true, false, false, 0.8f, 1, 180},
+        {3, true, 2048, 4, true, false, false, 1, 1, 0},
     };
     float lastDistance = 0, lastTerrain = 0;
     for (auto& c : cases) {
@@ -99,7 +98,6 @@ TEST(QualitySettingsTest, EachLevelSetsWhatItCosts) {
         EXPECT_EQ(q.simpleSky, c.simpleSky);
         EXPECT_FLOAT_EQ(q.renderScale, c.renderScale);
         EXPECT_FLOAT_EQ(q.textureCameraScale, c.textureCameraScale);
-        EXPECT_EQ(q.trilinearFiltering, c.trilinear);
         EXPECT_FLOAT_EQ(q.smallObjectDistance[0], c.personDistance);
         for (int i = 0; i < 2; ++i) {
             // A larger size class is never left out nearer than a smaller one.

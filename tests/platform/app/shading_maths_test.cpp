@@ -173,12 +173,12 @@ TEST_P(ShadingMathsTest, LitFoggedShadowedWallMatchesTheReferenceMaths) {
                 const Vector3 v = Vec3::Normalized(-pt.p), h = Vec3::Normalized(toSun + v);
                 const float ndl = std::max(glm::dot(n, toSun), 0.0f);
                 const float sh = shadows && pt.shaded ? 0.0f : 1.0f;
-                const float spec = std::pow(std::max(glm::dot(n, h), 0.0f), 8.0f + 120.0f * gloss) *
-                                   (0.04f + 0.5f * gloss) * ndl;
+                const float highlight = std::pow(std::max(glm::dot(n, h), 0.0f), 8.0f + 120.0f * gloss) *
+                                        (0.04f + 0.5f * gloss) * ndl;
                 const Vector3 sunColor = Vector3(sunIntensity);
                 const Vector3 lit =
                     ToLinear(albedo) * (ToLinear(ambientColor) * ambientIntensity + sunColor * ndl * sh) +
-                    sunColor * spec * sh;
+                    sunColor * highlight * sh;
                 const float f = fog.Factor(glm::length(pt.p));
                 const Vector3 fogged = glm::mix(ToLinear(fogColor), lit, f);
                 const uint8_t* got = &px[(static_cast<size_t>(yTop) * kSize + x) * 4];
