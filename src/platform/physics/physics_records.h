@@ -53,6 +53,29 @@ struct GroundCache {
     std::vector<GroundTriangle> triangles;
 };
 
+// The triangles of static terrains and meshes near a body's shapes (for the narrow phase's
+// clearance test), one entry per ground object, kept while the shapes stay inside the box read.
+struct NearGround {
+    struct Triangle {
+        btVector3 v[3];
+        btVector3 lo, hi;
+        btVector3 normal;  // unit, zero for a degenerate triangle; w() unused
+        float plane;       // normal . v[0]
+    };
+    struct Entry {
+        uint32_t serial = 0;  // of the collider record the triangles came from
+        btTransform pose;
+        btVector3 lo, hi;   // the box read, in the object's frame
+        uint32_t used = 0;  // the dispatch the entry was last looked at in
+        std::vector<Triangle> triangles;
+    };
+    std::vector<Entry> entries;
+    // The body's contact distance, kept for the shape (and its revision) it was read from.
+    const btCollisionShape* shape = nullptr;
+    int revision = -1;
+    float breaking = 0;
+};
+
 // What a Bullet collision object's user pointer points to.
 struct ObjectInfo {
     struct ColliderRec* collider = nullptr;  // an object of its own (static or trigger)
@@ -136,6 +159,7 @@ struct BodyRec {
     std::vector<ColliderRec*> children;  // compound children in child-index order
     std::vector<WheelRec*> wheels;
     GroundCache ground;
+    NearGround nearGround;
     btVector3 com{0, 0, 0};                             // local centre of mass
     btVector3 preLinear{0, 0, 0}, preAngular{0, 0, 0};  // velocities before the step (impact speeds)
     uint32_t version = ~0u;

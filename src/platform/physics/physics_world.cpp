@@ -52,7 +52,7 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique
     auto& im = *impl_;
     im.owner = this;
     im.Touch();
-    im.dispatcher = std::make_unique<btCollisionDispatcher>(&im.config);
+    im.dispatcher = std::make_unique<GroundPairDispatcher>(&im.config);
     im.broadphase = std::make_unique<btDbvtBroadphase>();
     im.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     im.world = std::make_unique<btDiscreteDynamicsWorld>(im.dispatcher.get(), im.broadphase.get(),

@@ -9,6 +9,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/physics/contact_tracker.h"
+#include "platform/physics/ground_pair_dispatcher.h"
 #include "platform/physics/physics_records.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/wheel_solver.h"
@@ -18,7 +19,7 @@ namespace ew {
 struct PhysicsWorldImpl {
     PhysicsWorld* owner = nullptr;
     btDefaultCollisionConfiguration config;
-    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<GroundPairDispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
