@@ -34,7 +34,8 @@ public:
         for (int z = 0; z <= 30; ++z)
             for (int x = 0; x <= 10; ++x) {
                 const float zm = z * 3.0f - 40;
-                v.push_back({x * 3.0f - 15, 0.12f * std::sin(x * 1.3f + z * 0.9f) + (zm > 30 ? 0.7f : 0.0f), zm});
+                v.push_back(
+                    {x * 3.0f - 15, 0.12f * std::sin(x * 1.3f + z * 0.9f) + (zm > 30 ? 0.7f : 0.0f), zm});
             }
         for (int z = 0; z < 30; ++z)
             for (int x = 0; x < 10; ++x) {
@@ -47,7 +48,8 @@ public:
         field->transform()->SetPosition({15, -0.3f, -40});
         std::vector<float> h(33 * 33);
         for (int z = 0; z < 33; ++z)
-            for (int x = 0; x < 33; ++x) h[static_cast<size_t>(z * 33 + x)] = 0.5f + 0.5f * std::sin(x * 0.7f + z * 0.4f);
+            for (int x = 0; x < 33; ++x)
+                h[static_cast<size_t>(z * 33 + x)] = 0.5f + 0.5f * std::sin(x * 0.7f + z * 0.4f);
         field->AddComponent<TerrainCollider>()->SetHeights(33, {60, 0.6f, 90}, h);
     }
 

@@ -1,9 +1,9 @@
 #include "platform/physics/ground_pair_dispatcher.h"
 
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 
 namespace ew {
 
@@ -53,8 +53,8 @@ GroundPairDispatcher::GroundPairDispatcher(btCollisionConfiguration* config) : b
     setNearCallback(&GroundPairDispatcher::NearCallback);
 }
 
-void GroundPairDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
-                                                     btDispatcher* dispatcher) {
+void GroundPairDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairs,
+                                                     const btDispatcherInfo& info, btDispatcher* dispatcher) {
     ++calls_;
     btCollisionDispatcher::dispatchAllCollisionPairs(pairs, info, dispatcher);
 }
@@ -76,7 +76,8 @@ bool GroundPairDispatcher::Apart(const Box& box, const NearGround::Triangle& t, 
     for (int i = 0; i < 3; ++i)
         if (t.lo[i] - box.hi[i] > gap || box.lo[i] - t.hi[i] > gap) return true;
     const btVector3& n = t.normal;
-    const float reach = box.half[0] * std::fabs(n.dot(box.axis[0])) + box.half[1] * std::fabs(n.dot(box.axis[1])) +
+    const float reach = box.half[0] * std::fabs(n.dot(box.axis[0])) +
+                        box.half[1] * std::fabs(n.dot(box.axis[1])) +
                         box.half[2] * std::fabs(n.dot(box.axis[2]));
     if (std::fabs(n.dot(box.centre) - t.plane) - reach > gap) return true;
     for (int i = 0; i < 3; ++i) {
@@ -161,7 +162,8 @@ bool GroundPairDispatcher::Clear(BodyRec& body, const btCollisionObject* bodyObj
     if (near.shape != shape || near.revision != revision) {
         near.shape = shape;
         near.revision = revision;
-        near.breaking = std::max(gContactBreakingThreshold, shape->getContactBreakingThreshold(gContactBreakingThreshold));
+        near.breaking = std::max(gContactBreakingThreshold,
+                                 shape->getContactBreakingThreshold(gContactBreakingThreshold));
     }
     const float gap = near.breaking + groundShape->getMargin() + kSlack;
     const btVector3 reach(gap, gap, gap);
@@ -200,7 +202,8 @@ bool GroundPairDispatcher::HasContacts(btCollisionAlgorithm* algorithm) {
 // The library keeps a compound body's algorithm for each of its shapes only while that shape's
 // bounds overlap the other object's: a step it would make or drop one in is not passed over,
 // so the pair's manifolds come and go exactly as they would.
-bool GroundPairDispatcher::SameShapesMet(const btCollisionAlgorithm* algorithm, const btCollisionObject* bodyObject,
+bool GroundPairDispatcher::SameShapesMet(const btCollisionAlgorithm* algorithm,
+                                         const btCollisionObject* bodyObject,
                                          const btCollisionObject* ground) {
     const btCollisionShape* shape = bodyObject->getCollisionShape();
     if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return true;
@@ -226,7 +229,8 @@ void GroundPairDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispa
     auto& self = static_cast<GroundPairDispatcher&>(dispatcher);
     // Only a pair the library has already met: its first look makes the pair's algorithm, and
     // that is made at the same step as without the shortcut.
-    if (self.skipClearPairs && pair.m_algorithm && info.m_dispatchFunc == btDispatcherInfo::DISPATCH_DISCRETE) {
+    if (self.skipClearPairs && pair.m_algorithm &&
+        info.m_dispatchFunc == btDispatcherInfo::DISPATCH_DISCRETE) {
         auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
         auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
         const int flags = o0->getCollisionFlags() | o1->getCollisionFlags();

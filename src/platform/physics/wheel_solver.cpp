@@ -387,24 +387,59 @@ void WheelSolver::Roll(BodyRec& b, const Frame& f) {
     }
 }
 
+namespace {
+
+// The body's velocities while the tyres are solved, held here rather than in the body so that
+// the iterations keep them in registers; the arithmetic is the library's own impulse and
+// point-velocity arithmetic, so the result is the same to the bit.
+struct Motion {
+    btVector3 linear, angular, linearFactor, angularFactor;
+    btMatrix3x3 invInertia;
+    float invMass;
+    explicit Motion(const btRigidBody* b)
+        : linear(b->getLinearVelocity()),
+          angular(b->getAngularVelocity()),
+          linearFactor(b->getLinearFactor()),
+          angularFactor(b->getAngularFactor()),
+          invInertia(b->getInvInertiaTensorWorld()),
+          invMass(b->getInvMass()) {}
+    btVector3 VelocityAt(const btVector3& rel) const { return linear + angular.cross(rel); }
+    void ApplyImpulse(const btVector3& impulse, const btVector3& rel) {
+        if (invMass == 0) return;
+        linear += impulse * linearFactor * invMass;
+        angular += invInertia * rel.cross(impulse * linearFactor) * angularFactor;
+    }
+};
+
+}  // namespace
+
 void WheelSolver::SolveTyres(BodyRec& b, const Frame& f) {
     btRigidBody* body = f.body;
     // Sequential iterations. Gravity of this step is added first so that a held vehicle on a
     // slope gets exactly the friction that cancels it (no creep).
     const btVector3 gdt = body->getGravity() * f.dt;
-    body->setLinearVelocity(body->getLinearVelocity() + gdt);
+    Motion m(body);
+    m.linear = m.linear + gdt;
+    // What stays the same for a wheel over the iterations.
+    tyres_.clear();
+    for (WheelRec* wr : b.wheels) {
+        WheelCollider* w = wr->w;
+        if (!w->grounded_ || wr->load <= 0) continue;
+        const float R = WheelRadius(w);
+        const float I = WheelInertia(w);
+        tyres_.push_back({wr, R, I, wr->kFwd + R * R / I});
+    }
     constexpr int kIterations = 8;
     for (int it = 0; it < kIterations; ++it) {
-        for (WheelRec* wr : b.wheels) {
-            WheelCollider* w = wr->w;
-            if (!w->grounded_ || wr->load <= 0) continue;
-            const float R = WheelRadius(w);
-            const float I = WheelInertia(w);
-            const btVector3 vc = body->getVelocityInLocalPoint(wr->relPos) - wr->groundVel;
+        for (const TyreConstants& t : tyres_) {
+            WheelRec* wr = t.wr;
+            const float R = t.R;
+            const float I = t.I;
+            const btVector3 vc = m.VelocityAt(wr->relPos) - wr->groundVel;
             const float uF = vc.dot(wr->fwd) - wr->accFwd * wr->kFwd;  // without this wheel's own push
             const float uS = vc.dot(wr->side) - wr->accSide * wr->kSide;
             const float w0 = wr->omegaStart;
-            const float denom = wr->kFwd + R * R / I;
+            const float denom = t.denom;
             const float B = wr->brake;
             float F, omega;
             // Rolling without slip: the wheel and the ground meet at the contact.
@@ -436,12 +471,14 @@ void WheelSolver::SolveTyres(BodyRec& b, const Frame& f) {
                 float dw = B / I;
                 omega = std::fabs(wfree) <= dw ? 0.0f : wfree - std::copysign(dw, wfree);
             }
-            body->applyImpulse(wr->fwd * (F - wr->accFwd) + wr->side * (S - wr->accSide), wr->relPos);
+            m.ApplyImpulse(wr->fwd * (F - wr->accFwd) + wr->side * (S - wr->accSide), wr->relPos);
             wr->accFwd = F;
             wr->accSide = S;
             wr->omegaEnd = omega;
         }
     }
+    body->setLinearVelocity(m.linear);
+    body->setAngularVelocity(m.angular);
     for (WheelRec* wr : b.wheels) {
         WheelCollider* w = wr->w;
         if (!w->grounded_) continue;

@@ -43,7 +43,7 @@ private:
     static float Suspension(WheelRec& wr, const Frame& f, const Ground& g);
     static void TyreSetup(WheelRec& wr, const Frame& f, const Ground& g, float force);
     // Tyre impulses of all grounded wheels together, with the spin each ends at.
-    static void SolveTyres(BodyRec& b, const Frame& f);
+    void SolveTyres(BodyRec& b, const Frame& f);
     // No grip to solve (a kinematic body or no wheel down): grounded wheels roll with the ground.
     static void Roll(BodyRec& b, const Frame& f);
     static void Spin(BodyRec& b, float dt);
@@ -65,6 +65,13 @@ private:
     };
     const std::vector<GroundTriangle>* triangles_ = nullptr;
     std::vector<Patch> patches_;  // one per entry of ground_
+    // The grounded, loaded wheels of the body being solved, with what stays the same for each
+    // over the tyre iterations.
+    struct TyreConstants {
+        WheelRec* wr;
+        float R, I, denom;
+    };
+    std::vector<TyreConstants> tyres_;
 };
 
 }  // namespace ew

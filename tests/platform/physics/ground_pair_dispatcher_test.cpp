@@ -2,10 +2,10 @@
 // call a pair apart when the library's own distance says so.
 #include "platform/physics/ground_pair_dispatcher.h"
 
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
 #include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
-#include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 #include <gtest/gtest.h>
 
@@ -57,7 +57,11 @@ TEST(GroundClearance, CasesAtTheEdgeOfTheGap) {
         bool apart;
     };
     const Case cases[] = {
-        {"a car body half a metre over flat road", {0.9f, 0.6f, 2.1f}, btTransform(none, {0, 1.1f, 0}), flat, true},
+        {"a car body half a metre over flat road",
+         {0.9f, 0.6f, 2.1f},
+         btTransform(none, {0, 1.1f, 0}),
+         flat,
+         true},
         {"resting on the road", {0.9f, 0.6f, 2.1f}, btTransform(none, {0, 0.6f, 0}), flat, false},
         {"just inside the gap", {0.5f, 0.5f, 0.5f}, btTransform(none, {0, 0.59f, 0}), flat, false},
         {"just outside the gap", {0.5f, 0.5f, 0.5f}, btTransform(none, {0, 0.61f, 0}), flat, true},
@@ -66,7 +70,11 @@ TEST(GroundClearance, CasesAtTheEdgeOfTheGap) {
          btTransform(btQuaternion(btVector3(1, 0, 0), 0.3f), {0, 1.1f, 0}),
          flat,
          false},
-        {"beside the triangle, below its plane", {0.5f, 0.5f, 0.5f}, btTransform(none, {7, -0.2f, 0}), flat, true},
+        {"beside the triangle, below its plane",
+         {0.5f, 0.5f, 0.5f},
+         btTransform(none, {7, -0.2f, 0}),
+         flat,
+         true},
         {"across the triangle's long edge, inside its plane's reach",
          {0.5f, 0.5f, 0.5f},
          btTransform(none, {0.6f, 0, 0.6f}),
@@ -77,8 +85,11 @@ TEST(GroundClearance, CasesAtTheEdgeOfTheGap) {
          btTransform(none, {0, 1.1f, 0}),
          Tri({-5, 0, -5}, {-5, 0, 5}, {5, 1.0f, 0}),
          false},
-        {"degenerate triangle under it", {0.5f, 0.5f, 0.5f}, btTransform(none, {0, 1, 0}),
-         Tri({0, 0, 0}, {1, 0, 0}, {2, 0, 0}), true},
+        {"degenerate triangle under it",
+         {0.5f, 0.5f, 0.5f},
+         btTransform(none, {0, 1, 0}),
+         Tri({0, 0, 0}, {1, 0, 0}, {2, 0, 0}),
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,9 +106,9 @@ TEST(GroundClearance, NeverCallsApartWhatTheLibraryFindsWithinTheGap) {
     const float gap = 0.07f;
     int apart = 0;
     for (int i = 0; i < 4000; ++i) {
-        const NearGround::Triangle t = Tri({3 * u(rng), 0.5f * u(rng), 3 * u(rng)},
-                                           {3 * u(rng), 0.5f * u(rng), 3 * u(rng)},
-                                           {3 * u(rng), 0.5f * u(rng), 3 * u(rng)});
+        const NearGround::Triangle t =
+            Tri({3 * u(rng), 0.5f * u(rng), 3 * u(rng)}, {3 * u(rng), 0.5f * u(rng), 3 * u(rng)},
+                {3 * u(rng), 0.5f * u(rng), 3 * u(rng)});
         const btVector3 half(pos(rng), pos(rng), pos(rng) * 2);
         const btQuaternion q(btVector3(u(rng), u(rng), u(rng)).normalized(), 3.2f * u(rng));
         const btTransform pose(q, {3 * u(rng), 1.5f * u(rng), 3 * u(rng)});
