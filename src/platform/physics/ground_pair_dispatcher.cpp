@@ -180,7 +180,12 @@ bool GroundPairDispatcher::Clear(BodyRec& body, const btCollisionObject* bodyObj
         e.triangles.clear();
         KeepTriangles keep(e.triangles);
         static_cast<const btConcaveShape*>(groundShape)->processAllTriangles(&keep, e.lo, e.hi);
+        e.top = -BT_LARGE_FLOAT;
+        for (const NearGround::Triangle& t : e.triangles) e.top = std::max(e.top, t.hi.y());
     }
+    // All of it lower than the body by more than the gap (the usual case on a road): each
+    // triangle is apart along y, so none needs a look of its own.
+    if (lo.y() - e.top > gap) return true;
     for (const NearGround::Triangle& t : e.triangles) {
         bool far = false;
         for (int i = 0; i < 3 && !far; ++i) far = t.lo[i] - hi[i] > gap || lo[i] - t.hi[i] > gap;

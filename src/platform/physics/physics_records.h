@@ -68,6 +68,7 @@ struct NearGround {
         btVector3 lo, hi;   // the box read, in the object's frame
         uint32_t used = 0;  // the dispatch the entry was last looked at in
         std::vector<Triangle> triangles;
+        float top = 0;  // the highest point of the triangles in the object's y
     };
     std::vector<Entry> entries;
     // The body's contact distance, kept for the shape (and its revision) it was read from.
