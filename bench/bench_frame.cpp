@@ -28,9 +28,15 @@ using Clock = std::chrono::steady_clock;
 // A 1.2 t car shaped like the traffic cars, driving on at a gentle throttle.
 class Cruise : public Behaviour {
 public:
+    // Held from the start, as the traffic driver holds its car's parts: a component search
+    // every step would be the harness's cost, not the game's.
+    void Start() override { car_ = GetComponent<CarController>(); }
     void FixedUpdate() override {
-        if (auto* c = GetComponent<CarController>()) c->Move(0.25f, 0, 0, 0);
+        if (car_) car_->Move(0.25f, 0, 0, 0);
     }
+
+private:
+    CarController* car_ = nullptr;
 };
 
 void AddCar(const Vector3& at) {
@@ -45,6 +51,8 @@ int FramesToMeasure() {
 
 [[gnu::noinline]] void MeasuredStep(World& world) {
     world.Step(1.0 / 60);
+    // Not a tail call, so a profiler sees the step return here and collects only the frame.
+    benchmark::ClobberMemory();
 }
 
 void BM_PlayFrame(benchmark::State& state) {

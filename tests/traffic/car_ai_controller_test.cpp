@@ -267,6 +267,7 @@ TEST_F(TrafficDriver, StopsBehindARedLightAndAStoppedCarAndDrivesOnWhenTheyClear
     EXPECT_GT(held.x, 120.0f - 18.0f) << "but came up to it";
     EXPECT_LT(Vec3::Magnitude(ai->rigbody->velocity()), 0.3f);
     EXPECT_FALSE(Parked(aiObj));
+    EXPECT_TRUE(ai->rigbody->IsSleeping()) << "asleep while it waits, costing no physics work";
     light->SetActive(false);
     Seconds(4, 0.02);
     EXPECT_GT(ai->transform()->Position().x, 125.0f) << "drove on when it turned green";
