@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <typeinfo>
+#include <vector>
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -237,11 +239,33 @@ void ContactTracker::DeliverPair(ContactPhase phase, bool trigger, Collider* a, 
     toSide(b, a, cb);
 }
 
+namespace {
+
+// Whether a component's type takes physics messages, remembered per type: the casts for every
+// component of every touching object each step were most of a delivery's cost. Keyed by the
+// type's record; a second record of one type only costs a second entry.
+bool TakesMessages(const Component* c) {
+    struct Known {
+        const std::type_info* type;
+        bool takes;
+    };
+    static std::vector<Known> known;
+    const std::type_info* type = &typeid(*c);
+    for (const Known& k : known)
+        if (k.type == type) return k.takes;
+    const bool takes = dynamic_cast<const Behaviour*>(c) && dynamic_cast<const PhysicsMessages*>(c);
+    known.push_back({type, takes});
+    return takes;
+}
+
+}  // namespace
+
 void SendPhysicsMessage(GameObject* go, ContactPhase phase, bool trigger, Collider* other,
                         const Collision* collision) {
     const auto& comps = go->Components();
     for (size_t i = 0; i < comps.size(); ++i) {
         Component* c = comps[i].get();
+        if (!c || !TakesMessages(c)) continue;
         auto* b = dynamic_cast<Behaviour*>(c);
         if (!b || !b->isActiveAndEnabled()) continue;
         auto* m = dynamic_cast<PhysicsMessages*>(c);
