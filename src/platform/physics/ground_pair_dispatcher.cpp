@@ -135,30 +135,15 @@ bool GroundPairDispatcher::Clear(BodyRec& body, const btCollisionObject* bodyObj
                                  const btCollisionObject* ground) {
     const btCollisionShape* shape = bodyObject->getCollisionShape();
     const btTransform pose = ground->getWorldTransform().inverse() * bodyObject->getWorldTransform();
-    boxes_.resize(0);
-    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
-    auto add = [&](const btCollisionShape* s, const btTransform& at) {
-        Box& b = boxes_.expandNonInitializing();
-        if (!BoxOf(s, at, b)) return false;
-        lo.setMin(b.lo);
-        hi.setMax(b.hi);
-        return true;
-    };
-    if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
-        auto* c = static_cast<const btCompoundShape*>(shape);
-        for (int i = 0; i < c->getNumChildShapes(); ++i)
-            if (!add(c->getChildShape(i), pose * c->getChildTransform(i))) return false;
-    } else if (!add(shape, pose)) {
-        return false;
-    }
-    if (boxes_.size() == 0) return false;
+    // The body's bounds in the ground's frame (a compound's hold all its shapes).
+    btVector3 lo, hi;
+    shape->getAabb(pose, lo, hi);
     // A contact starts within the manifold's breaking distance of the triangle plus its margin;
     // the manifold takes the smaller of the two shapes' distances, the body's is at least that.
     const btCollisionShape* groundShape = ground->getCollisionShape();
     NearGround& near = body.nearGround;
-    const int revision = shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE
-                             ? static_cast<const btCompoundShape*>(shape)->getUpdateRevision()
-                             : 0;
+    const bool compound = shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE;
+    const int revision = compound ? static_cast<const btCompoundShape*>(shape)->getUpdateRevision() : 0;
     if (near.shape != shape || near.revision != revision) {
         near.shape = shape;
         near.revision = revision;
@@ -186,6 +171,20 @@ bool GroundPairDispatcher::Clear(BodyRec& body, const btCollisionObject* bodyObj
     // All of it lower than the body by more than the gap (the usual case on a road): each
     // triangle is apart along y, so none needs a look of its own.
     if (lo.y() - e.top > gap) return true;
+
+    // Otherwise each shape against each triangle near the body.
+    boxes_.resize(0);
+    auto add = [&](const btCollisionShape* s, const btTransform& at) {
+        return BoxOf(s, at, boxes_.expandNonInitializing());
+    };
+    if (compound) {
+        auto* c = static_cast<const btCompoundShape*>(shape);
+        for (int i = 0; i < c->getNumChildShapes(); ++i)
+            if (!add(c->getChildShape(i), pose * c->getChildTransform(i))) return false;
+    } else if (!add(shape, pose)) {
+        return false;
+    }
+    if (boxes_.size() == 0) return false;
     for (const NearGround::Triangle& t : e.triangles) {
         bool far = false;
         for (int i = 0; i < 3 && !far; ++i) far = t.lo[i] - hi[i] > gap || lo[i] - t.hi[i] > gap;
