@@ -87,6 +87,22 @@ bool GroundPairDispatcher::Apart(const Box& box, const NearGround::Triangle& t, 
         if (std::min({p0, p1, p2}) - box.half[i] > gap || -box.half[i] - std::max({p0, p1, p2}) > gap)
             return true;
     }
+    // A box's axis crossed with an edge: what shows a box beside an edge (a car along a kerb).
+    const btVector3 rel[3] = {t.v[0] - box.centre, t.v[1] - box.centre, t.v[2] - box.centre};
+    for (int j = 0; j < 3; ++j) {
+        const btVector3 edge = t.v[(j + 1) % 3] - t.v[j];
+        for (int i = 0; i < 3; ++i) {
+            const btVector3 l = box.axis[i].cross(edge);
+            const float len = l.length();
+            if (len < 1e-6f) continue;
+            const float r = box.half[0] * std::fabs(box.axis[0].dot(l)) +
+                            box.half[1] * std::fabs(box.axis[1].dot(l)) +
+                            box.half[2] * std::fabs(box.axis[2].dot(l));
+            const float p0 = l.dot(rel[0]), p1 = l.dot(rel[1]), p2 = l.dot(rel[2]);
+            if (std::min({p0, p1, p2}) - r > gap * len || -r - std::max({p0, p1, p2}) > gap * len)
+                return true;
+        }
+    }
     return false;
 }
 

@@ -33,9 +33,9 @@ public:
         float half[3];
         btVector3 lo, hi;
     };
-    // True when the box and the triangle are more than `gap` apart along the triangle's normal,
-    // one of the box's axes or one of the frame's axes (a sound test: it may miss a gap, never
-    // claim one that is not there).
+    // True when the box and the triangle are more than `gap` apart along one of the frame's axes,
+    // the triangle's normal, one of the box's axes or one of those crossed with an edge (a sound
+    // test: it never claims a gap that is not there).
     static bool Apart(const Box& box, const NearGround::Triangle& t, float gap);
     // A box of that kind around a convex shape at a pose in the ground's frame; false for other shapes.
     static bool BoxOf(const btCollisionShape* shape, const btTransform& pose, Box& box);
