@@ -383,6 +383,19 @@ bool Terrain::PrepareGpu(bool wait) {
     return true;
 }
 
+bool Terrain::ReleaseStep() {
+    if (gpu_ && (gpu_->live.vao || gpu_->next.vao)) {
+        gpu_->Release();
+        gpu_->liveData = nullptr;
+        return true;
+    }
+    if (splat_) {
+        splat_.reset();
+        return true;
+    }
+    return false;
+}
+
 std::array<Vector3, 4> Terrain::LayerMeanColors() const {
     std::array<Vector3, 4> means;
     means.fill(Vector3(1, 1, 1));

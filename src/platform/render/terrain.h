@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/releasable.h"
 #include "platform/core/uploadable.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
@@ -12,7 +13,7 @@
 
 namespace ew {
 
-class Terrain : public Behaviour, public Uploadable {
+class Terrain : public Behaviour, public Uploadable, public Releasable {
 public:
     Terrain();
     ~Terrain() override;
@@ -53,6 +54,8 @@ public:
     bool PrepareGpu(bool wait);
     bool Upload(bool wait) override;
     bool GpuWorkerRunning() const;  // its vertices are being made on the worker
+    // Its GL buffers, then its splat map (an unloading chunk's terrain; drawing again remakes them).
+    bool ReleaseStep() override;
     void DrawPatches(const std::vector<PatchDraw>& patches, long& triangles, int& drawCalls);
     Texture2D* splatTexture() const { return splat_.get(); }
     // Each of the first four layers' pictures as its mean colour (linear; white without a

@@ -2,10 +2,10 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/screen.h"
+#include "platform/render/texture2d.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
-#include "platform/render/texture2d.h"
 #include "platform/ui/rect_transform.h"
 
 namespace ew {

@@ -121,5 +121,21 @@ TEST_F(TerrainUpload, DrawingStallsForATerrainUnlessALoadHoldsIt) {
     EXPECT_TRUE(shown->Upload(false));
 }
 
+// An unloading chunk's terrain lets go of its GL data in two steps, the buffers and then the
+// splat map, and says when nothing is left; drawing it again would make them anew.
+TEST_F(TerrainUpload, ReleasesItsGlDataAPieceAStep) {
+    Terrain* t = Make(0.5f);
+    EXPECT_FALSE(t->ReleaseStep()) << "nothing made yet, nothing to free";
+    ASSERT_TRUE(t->PrepareGpu(true));
+    EXPECT_TRUE(t->ReleaseStep());
+    EXPECT_NE(t->splatTexture(), nullptr) << "the buffers first";
+    EXPECT_TRUE(t->ReleaseStep());
+    EXPECT_EQ(t->splatTexture(), nullptr);
+    EXPECT_FALSE(t->ReleaseStep());
+    ASSERT_TRUE(t->PrepareGpu(true));
+    EXPECT_NE(t->splatTexture(), nullptr);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 }  // namespace
 }  // namespace ew

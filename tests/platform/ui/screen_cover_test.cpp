@@ -43,9 +43,11 @@ TEST_F(Cover, OnlyAFullStrengthPlainFadeOverTheWholeScreenHidesIt) {
         {"black at full strength", [](FadeUi&, Texture2D&) {}, true},
         {"a picture may be see-through", [](FadeUi& f, Texture2D& pic) { f.fade->sprite = &pic; }, false},
         {"almost opaque", [](FadeUi& f, Texture2D&) { f.fade->color.a = 0.99f; }, false},
-        {"a button's tint fades it", [](FadeUi& f, Texture2D&) { f.fade->tint_ = Color(1, 1, 1, 0.5f); }, false},
+        {"a button's tint fades it", [](FadeUi& f, Texture2D&) { f.fade->tint_ = Color(1, 1, 1, 0.5f); },
+         false},
         {"a group above fades it",
-         [](FadeUi& f, Texture2D&) { f.panel->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.5f; }, false},
+         [](FadeUi& f, Texture2D&) { f.panel->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.5f; },
+         false},
         {"its own group ignores the one above",
          [](FadeUi& f, Texture2D&) {
              f.panel->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.5f;
@@ -59,12 +61,19 @@ TEST_F(Cover, OnlyAFullStrengthPlainFadeOverTheWholeScreenHidesIt) {
          },
          false},
         {"switched off", [](FadeUi& f, Texture2D&) { f.fade->gameObject()->SetActive(false); }, false},
-        {"its parent switched off", [](FadeUi& f, Texture2D&) { f.panel->gameObject()->SetActive(false); }, false},
+        {"its parent switched off", [](FadeUi& f, Texture2D&) { f.panel->gameObject()->SetActive(false); },
+         false},
         {"disabled", [](FadeUi& f, Texture2D&) { f.fade->SetEnabled(false); }, false},
         {"on a disabled canvas", [](FadeUi& f, Texture2D&) { f.canvas->SetEnabled(false); }, false},
-        {"short of the top edge", [](FadeUi& f, Texture2D&) { f.fade->rectTransform()->SetOffsetMax({0, -1}); },
+        {"short of the top edge",
+         [](FadeUi& f, Texture2D&) {
+             f.fade->rectTransform()->SetOffsetMax({0, -1});
+         },
          false},
-        {"moved aside", [](FadeUi& f, Texture2D&) { f.fade->rectTransform()->anchoredPosition = {200, 0}; },
+        {"moved aside",
+         [](FadeUi& f, Texture2D&) {
+             f.fade->rectTransform()->anchoredPosition = {200, 0};
+         },
          false},
     };
     for (const Case& c : cases) {
