@@ -288,6 +288,27 @@ bool Terrain::Upload(bool wait) {
     return Graphics::IsHeadless() || !terrainData.get() || PrepareGpu(wait);
 }
 
+namespace {
+
+// The index buffer and the vertex layout of buffers whose vertices are all sent.
+void UploadIndices(Buffers& next, Terrain::Built& b) {
+    glBindVertexArray(next.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, next.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, next.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.ib.size() * 4), b.ib.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(12));
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    next.vertsPerPatch = b.vertsPerPatch;
+    next.lods = std::move(b.lods);
+}
+
+}  // namespace
+
 bool Terrain::PrepareGpu(bool wait) {
     TerrainData* d = terrainData.get();
     if (Graphics::IsHeadless() || !d) return false;
@@ -346,28 +367,24 @@ bool Terrain::PrepareGpu(bool wait) {
         g.sent = 0;
     }
     // The vertices go a piece per call unless the caller waits.
-    glBindBuffer(GL_ARRAY_BUFFER, g.next.vbo);
-    do {
-        const size_t n = std::min(kPieceBytes, bytes - g.sent);
-        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(g.sent), static_cast<GLsizeiptr>(n),
-                        reinterpret_cast<const uint8_t*>(b.vb.data()) + g.sent);
-        g.sent += n;
-    } while (wait && g.sent < bytes);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    if (g.sent < bytes) return liveDrawable;
-    glBindVertexArray(g.next.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.next.vbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.next.ebo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.ib.size() * 4), b.ib.data(),
-                 GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(12));
-    glBindVertexArray(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    g.next.vertsPerPatch = b.vertsPerPatch;
-    g.next.lods = std::move(b.lods);
+    if (g.sent < bytes) {
+        glBindBuffer(GL_ARRAY_BUFFER, g.next.vbo);
+        do {
+            const size_t n = std::min(kPieceBytes, bytes - g.sent);
+            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(g.sent), static_cast<GLsizeiptr>(n),
+                            reinterpret_cast<const uint8_t*>(b.vb.data()) + g.sent);
+            g.sent += n;
+        } while (wait && g.sent < bytes);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        if (g.sent < bytes) return liveDrawable;
+    }
+    // Then the indices and the layout, and the splat map in a call of its own unless the caller
+    // waits: together they made one frame of a chunk's loading stand out (a patch size in `next`
+    // marks the indices sent).
+    if (g.next.vertsPerPatch == 0) {
+        UploadIndices(g.next, b);
+        if (!wait) return liveDrawable;
+    }
     g.live.Release();
     g.live = g.next;
     g.next = Buffers{};

@@ -69,8 +69,9 @@ TEST_F(TerrainUpload, VerticesGoAPieceACallUnlessTheCallerWaits) {
     Terrain* spread = Make(0.5f);
     EXPECT_FALSE(spread->PrepareGpu(false)) << "the first call only hands the work to a worker";
     while (spread->GpuWorkerRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    // Then 6.9 MB in 2 MB pieces, one a call.
-    EXPECT_EQ(CallsUntilReady(spread), 4);
+    // Then 6.9 MB in 2 MB pieces, one a call (the indices with the last), and the splat map in a
+    // call of its own.
+    EXPECT_EQ(CallsUntilReady(spread), 5);
     EXPECT_TRUE(spread->PrepareGpu(false)) << "done stays done";
 
     Terrain* now = Make(0.5f);
