@@ -285,7 +285,27 @@ bool Terrain::GpuWorkerRunning() const {
 }
 
 bool Terrain::Upload(bool wait) {
-    return Graphics::IsHeadless() || !terrainData.get() || PrepareGpu(wait);
+    return Graphics::IsHeadless() || !terrainData.get() || (PrepareGpu(wait) && WarmLayers(wait));
+}
+
+bool Terrain::WarmLayers(bool wait) {
+    // A mean over a large picture took 10-15 ms in the first frame that drew a new chunk's terrain.
+    const RenderQuality& q = Graphics::Quality();
+    const bool means = q.terrainLayerMeans, normals = q.terrainNormalMaps && !q.terrainLayerMeans;
+    const TerrainData* d = terrainData.get();
+    for (size_t i = 0; i < 4 && i < d->terrainLayers.size(); ++i) {
+        const TerrainLayer& l = d->terrainLayers[i];
+        for (const Texture2D* t : {l.diffuseTexture.get(), normals ? l.normalMapTexture.get() : nullptr})
+            if (t && !t->IsUploaded()) {
+                t->GetNativeTexturePtr();
+                if (!wait) return false;
+            }
+        if (const Texture2D* t = l.diffuseTexture.get(); means && t && !t->MeanKnown()) {
+            t->MeanLinearColor();
+            if (!wait) return false;
+        }
+    }
+    return true;
 }
 
 namespace {

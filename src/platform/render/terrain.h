@@ -52,6 +52,8 @@ public:
     struct Built;
     bool PrepareGpu();
     bool PrepareGpu(bool wait);
+    // The geometry (PrepareGpu), then what a first drawing would otherwise make at once: the
+    // layers' pictures in GL and, where the level shades by them, their mean colours.
     bool Upload(bool wait) override;
     bool GpuWorkerRunning() const;  // its vertices are being made on the worker
     // Its GL buffers, then its splat map (an unloading chunk's terrain; drawing again remakes them).
@@ -76,6 +78,7 @@ private:
     mutable uint32_t boundsVersion_ = 0;
     mutable const TerrainData* boundsData_ = nullptr;
     void EnsurePatchBounds() const;
+    bool WarmLayers(bool wait);  // one piece unless `wait`; true once none is left
 };
 
 }  // namespace ew
