@@ -9,6 +9,7 @@
 #include "platform/services/ads/ad_network.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
+#include "platform/ui/screen_cover.h"
 #include "platform/ui/text.h"
 #include "scene/fuel_manager.h"
 #include "scene/game_manager.h"
@@ -46,8 +47,11 @@ void GameManager::Awake() {
     GameInput::ZeroAll();
     // 1.
     if (CanvasLoading) CanvasLoading->SetActive(true);
-    if (RenderWorld* r = RenderWorld::Current())
+    if (RenderWorld* r = RenderWorld::Current()) {
         r->SetOpaqueOverlay(CanvasLoading);  // nothing behind it is seen
+        // nor behind the chunk change's fade while it is black (an advertisement stops it there)
+        r->SetScreenHiddenTest([fade = Ref<Image>(screenFade)] { return ScreenCover::Hides(fade.get()); });
+    }
     // 2.
     AdNetwork::Initialize([](const InitializationStatus&) {});
     RequestInterstitial();

@@ -9,6 +9,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/preparable.h"
+#include "platform/core/releasable.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
@@ -146,6 +147,13 @@ struct PendingUnload {
     size_t next = 0;
 };
 
+// One piece of the heavy data of one of the object's components; false when none is left.
+bool ReleasePiece(GameObject* go) {
+    for (auto& c : go->Components())
+        if (auto* r = dynamic_cast<Releasable*>(c.get()); r && r->ReleaseStep()) return true;
+    return false;
+}
+
 void Activate(World& w, Scene* scene, LoadSceneMode mode, bool spread = false) {
     std::vector<Scene*> old;
     if (mode == LoadSceneMode::Single) {
@@ -277,8 +285,12 @@ struct LoaderState {
             PendingUnload& u = unloads[i];
             // Not in the frame that switched it off, which has had its share. At once, so the
             // time limit sees what each costs: nothing of the scene is running any more.
-            while (u.frame < Time::frameCount && u.next < u.doomed.size() && budget.Take())
-                if (GameObject* go = u.doomed[u.next++].get()) world.DestroyImmediate(go);
+            while (u.frame < Time::frameCount && u.next < u.doomed.size() && budget.Take()) {
+                GameObject* go = u.doomed[u.next].get();
+                if (go && ReleasePiece(go)) continue;  // its heavy data first, a piece a step
+                ++u.next;
+                if (go) world.DestroyImmediate(go);
+            }
             if (u.next == u.doomed.size() && u.frame < Time::frameCount) {
                 auto op = std::move(u.op);
                 unloads.erase(unloads.begin() + static_cast<long>(i));

@@ -556,7 +556,8 @@ void GlRenderer::DrawTerrain(const RenderWorld::CameraView& view) {
     auto& stats = Graphics::Stats();
     for (auto& tp : view.terrains) {
         Terrain* t = tp.terrain;
-        if (!t->PrepareGpu()) continue;
+        // A terrain a load is still making (under its overlay) waits for the load's steps.
+        if (t->uploadHeld || !t->PrepareGpu()) continue;
         TerrainData* d = t->terrainData.get();
         Set3(terrain.Loc("uTerrainPos"), t->GetPosition());
         Set3(terrain.Loc("uTerrainSize"), d->size());

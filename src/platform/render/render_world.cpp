@@ -92,6 +92,11 @@ void RenderWorld::Cull(Camera* cam, CameraView& v) {
     v.terrains.resize(terrainCount);
 }
 
+bool RenderWorld::ScreenHidden() const {
+    const GameObject* overlay = overlay_.get();
+    return (overlay && overlay->activeInHierarchy()) || (hidden_ && hidden_());
+}
+
 void RenderWorld::Render() {
     auto& stats = Graphics::Stats();
     stats = Graphics::FrameStats{};
@@ -100,8 +105,7 @@ void RenderWorld::Render() {
     if (Graphics::IsHeadless()) gl_.reset();
     Uploadable::gpuPresent = gl_ != nullptr;
     if (gl_) gl_->BeginFrame();
-    const GameObject* overlay = overlay_.get();
-    const bool covered = overlay && overlay->activeInHierarchy();
+    const bool covered = ScreenHidden();
     for (Camera* cam : OrderedCameras()) {
         if (!cam->isActiveAndEnabled()) continue;  // an earlier camera's callback may disable it
         GameObject* go = cam->gameObject();

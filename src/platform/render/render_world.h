@@ -2,6 +2,7 @@
 // RenderWorld: the renderer of one World. Create it after the World; it hooks Stage::Render at
 // order 0 and, every frame, culls each enabled camera's view (headless too, so isVisible and
 // the counters work in tests) and draws through GL when a context exists.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,6 +30,11 @@ public:
     // An opaque overlay over the whole screen (a loading panel): while it is active, cameras that
     // draw to the screen are culled as ever but not drawn, as nothing of them would be seen.
     void SetOpaqueOverlay(GameObject* overlay) { overlay_ = overlay; }
+    // Something that hides the screen now and then (a fade at full strength), asked once a
+    // frame: while it answers true, the screen cameras are culled but not drawn, as above.
+    void SetScreenHiddenTest(std::function<bool()> hidden) { hidden_ = std::move(hidden); }
+    // Whether the overlay or the test hides the screen now.
+    bool ScreenHidden() const;
 
     // One frame of every camera (the Render hook calls it).
     void Render();
@@ -57,6 +63,7 @@ private:
     int systemId_ = 0;
     std::unique_ptr<GlRenderer> gl_;
     Ref<GameObject> overlay_;
+    std::function<bool()> hidden_;
     CameraView scratch_;
     std::vector<Renderer*> candidates_;
     std::vector<Camera*> cameras_;

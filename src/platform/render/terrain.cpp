@@ -285,8 +285,49 @@ bool Terrain::GpuWorkerRunning() const {
 }
 
 bool Terrain::Upload(bool wait) {
-    return Graphics::IsHeadless() || !terrainData.get() || PrepareGpu(wait);
+    return Graphics::IsHeadless() || !terrainData.get() || (PrepareGpu(wait) && WarmLayers(wait));
 }
+
+bool Terrain::WarmLayers(bool wait) {
+    // A mean over a large picture took 10-15 ms in the first frame that drew a new chunk's terrain.
+    const RenderQuality& q = Graphics::Quality();
+    const bool means = q.terrainLayerMeans, normals = q.terrainNormalMaps && !q.terrainLayerMeans;
+    const TerrainData* d = terrainData.get();
+    for (size_t i = 0; i < 4 && i < d->terrainLayers.size(); ++i) {
+        const TerrainLayer& l = d->terrainLayers[i];
+        for (const Texture2D* t : {l.diffuseTexture.get(), normals ? l.normalMapTexture.get() : nullptr})
+            if (t && !t->IsUploaded()) {
+                t->GetNativeTexturePtr();
+                if (!wait) return false;
+            }
+        if (const Texture2D* t = l.diffuseTexture.get(); means && t && !t->MeanKnown()) {
+            t->MeanLinearColor();
+            if (!wait) return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// The index buffer and the vertex layout of buffers whose vertices are all sent.
+void UploadIndices(Buffers& next, Terrain::Built& b) {
+    glBindVertexArray(next.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, next.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, next.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.ib.size() * 4), b.ib.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(12));
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    next.vertsPerPatch = b.vertsPerPatch;
+    next.lods = std::move(b.lods);
+}
+
+}  // namespace
 
 bool Terrain::PrepareGpu(bool wait) {
     TerrainData* d = terrainData.get();
@@ -346,28 +387,24 @@ bool Terrain::PrepareGpu(bool wait) {
         g.sent = 0;
     }
     // The vertices go a piece per call unless the caller waits.
-    glBindBuffer(GL_ARRAY_BUFFER, g.next.vbo);
-    do {
-        const size_t n = std::min(kPieceBytes, bytes - g.sent);
-        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(g.sent), static_cast<GLsizeiptr>(n),
-                        reinterpret_cast<const uint8_t*>(b.vb.data()) + g.sent);
-        g.sent += n;
-    } while (wait && g.sent < bytes);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    if (g.sent < bytes) return liveDrawable;
-    glBindVertexArray(g.next.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.next.vbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.next.ebo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.ib.size() * 4), b.ib.data(),
-                 GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(12));
-    glBindVertexArray(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    g.next.vertsPerPatch = b.vertsPerPatch;
-    g.next.lods = std::move(b.lods);
+    if (g.sent < bytes) {
+        glBindBuffer(GL_ARRAY_BUFFER, g.next.vbo);
+        do {
+            const size_t n = std::min(kPieceBytes, bytes - g.sent);
+            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(g.sent), static_cast<GLsizeiptr>(n),
+                            reinterpret_cast<const uint8_t*>(b.vb.data()) + g.sent);
+            g.sent += n;
+        } while (wait && g.sent < bytes);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        if (g.sent < bytes) return liveDrawable;
+    }
+    // Then the indices and the layout, and the splat map in a call of its own unless the caller
+    // waits: together they made one frame of a chunk's loading stand out (a patch size in `next`
+    // marks the indices sent).
+    if (g.next.vertsPerPatch == 0) {
+        UploadIndices(g.next, b);
+        if (!wait) return liveDrawable;
+    }
     g.live.Release();
     g.live = g.next;
     g.next = Buffers{};
@@ -381,6 +418,19 @@ bool Terrain::PrepareGpu(bool wait) {
     g.built.reset();
     g.sent = 0;
     return true;
+}
+
+bool Terrain::ReleaseStep() {
+    if (gpu_ && (gpu_->live.vao || gpu_->next.vao)) {
+        gpu_->Release();
+        gpu_->liveData = nullptr;
+        return true;
+    }
+    if (splat_) {
+        splat_.reset();
+        return true;
+    }
+    return false;
 }
 
 std::array<Vector3, 4> Terrain::LayerMeanColors() const {

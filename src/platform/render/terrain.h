@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/releasable.h"
 #include "platform/core/uploadable.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
@@ -12,7 +13,7 @@
 
 namespace ew {
 
-class Terrain : public Behaviour, public Uploadable {
+class Terrain : public Behaviour, public Uploadable, public Releasable {
 public:
     Terrain();
     ~Terrain() override;
@@ -51,8 +52,12 @@ public:
     struct Built;
     bool PrepareGpu();
     bool PrepareGpu(bool wait);
+    // The geometry (PrepareGpu), then what a first drawing would otherwise make at once: the
+    // layers' pictures in GL and, where the level shades by them, their mean colours.
     bool Upload(bool wait) override;
     bool GpuWorkerRunning() const;  // its vertices are being made on the worker
+    // Its GL buffers, then its splat map (an unloading chunk's terrain; drawing again remakes them).
+    bool ReleaseStep() override;
     void DrawPatches(const std::vector<PatchDraw>& patches, long& triangles, int& drawCalls);
     Texture2D* splatTexture() const { return splat_.get(); }
     // Each of the first four layers' pictures as its mean colour (linear; white without a
@@ -73,6 +78,7 @@ private:
     mutable uint32_t boundsVersion_ = 0;
     mutable const TerrainData* boundsData_ = nullptr;
     void EnsurePatchBounds() const;
+    bool WarmLayers(bool wait);  // one piece unless `wait`; true once none is left
 };
 
 }  // namespace ew

@@ -209,6 +209,10 @@ void Texture2D::SetLinear(bool linear) {
     linear_ = linear;
 }
 
+bool Texture2D::IsUploaded() const {
+    return gl_ && !dirty_ && glGeneration_ == Graphics::ContextGeneration() && !Graphics::IsHeadless();
+}
+
 unsigned Texture2D::GetNativeTexturePtr() const {
     if (Graphics::IsHeadless()) return 0;
     if (gl_ && glGeneration_ != Graphics::ContextGeneration()) gl_ = 0, dirty_ = true;

@@ -50,6 +50,10 @@ public:
     void SetLinear(bool linear);
 
     unsigned GetNativeTexturePtr() const override;  // uploads on first use when a context exists
+    // What a first use would make: whether the GL copy is current (never headless), whether the
+    // mean is known.
+    bool IsUploaded() const;
+    bool MeanKnown() const { return meanValid_; }
     // Releases the GL copy (the window calls this for every texture when its context goes).
     void ReleaseGpu();
 

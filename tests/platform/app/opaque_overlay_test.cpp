@@ -47,5 +47,38 @@ TEST(OpaqueOverlay, HidesTheScreenCamerasOnlyWhileActive) {
     window.Close();
 }
 
+TEST(OpaqueOverlay, AFadeAtFullStrengthHidesTheScreenCamerasWhileItSaysSo) {
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    World world;
+    RegisterRenderTypes();
+    Window window;
+    ASSERT_TRUE(window.Open("fade", 160, 90, false)) << "no GL context";
+    {
+        RenderWorld renderer(world);
+        auto demo = BuildRenderDemo(world, 50, 5);
+        bool black = true;
+        int asked = 0;
+        renderer.SetScreenHiddenTest([&] {
+            ++asked;
+            return black;
+        });
+        for (bool b : {true, false, true}) {
+            black = b;
+            world.Step(1.0 / 30);
+            EXPECT_EQ(renderer.ScreenHidden(), b);
+            EXPECT_GT(Graphics::Stats().renderersDrawn, 5) << "culled either way";
+            if (b)
+                EXPECT_EQ(Graphics::Stats().drawCalls, 0) << "nothing of the scene is drawn under the fade";
+            else
+                EXPECT_GT(Graphics::Stats().drawCalls, 5);
+        }
+        EXPECT_GE(asked, 3) << "asked every frame";
+        renderer.SetScreenHiddenTest(nullptr);
+        world.Step(1.0 / 30);
+        EXPECT_GT(Graphics::Stats().drawCalls, 5) << "without a test nothing is hidden";
+    }
+    window.Close();
+}
+
 }  // namespace
 }  // namespace ew

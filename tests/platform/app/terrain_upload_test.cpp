@@ -16,6 +16,7 @@
 #include "platform/render/graphics.h"
 #include "platform/render/register_render.h"
 #include "platform/render/terrain.h"
+#include "platform/render/texture2d.h"
 
 // Leak checking is off for this program (see the render smoke test's hook).
 
@@ -69,8 +70,9 @@ TEST_F(TerrainUpload, VerticesGoAPieceACallUnlessTheCallerWaits) {
     Terrain* spread = Make(0.5f);
     EXPECT_FALSE(spread->PrepareGpu(false)) << "the first call only hands the work to a worker";
     while (spread->GpuWorkerRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    // Then 6.9 MB in 2 MB pieces, one a call.
-    EXPECT_EQ(CallsUntilReady(spread), 4);
+    // Then 6.9 MB in 2 MB pieces, one a call (the indices with the last), and the splat map in a
+    // call of its own.
+    EXPECT_EQ(CallsUntilReady(spread), 5);
     EXPECT_TRUE(spread->PrepareGpu(false)) << "done stays done";
 
     Terrain* now = Make(0.5f);
@@ -119,6 +121,56 @@ TEST_F(TerrainUpload, DrawingStallsForATerrainUnlessALoadHoldsIt) {
     Terrain* shown = Make(0.5f);
     EXPECT_TRUE(shown->PrepareGpu()) << "a terrain in view is drawn whole from its first frame";
     EXPECT_TRUE(shown->Upload(false));
+}
+
+// A load's uploads leave nothing of the layers for the terrain's first drawing: their pictures are
+// in GL (the normal maps only where the level draws them) and, where the level shades by the
+// layers' mean colours, those are known; a piece a call unless the caller waits.
+TEST_F(TerrainUpload, UploadsLeaveNothingOfTheLayersForTheFirstDrawing) {
+    const RenderQuality saved = Graphics::Quality();
+    struct Case {
+        bool means, normalMaps, wait;
+    };
+    for (const Case c : {Case{true, false, false}, Case{false, true, false}, Case{false, true, true}}) {
+        SCOPED_TRACE(testing::Message()
+                     << "means " << c.means << ", normal maps " << c.normalMaps << ", wait " << c.wait);
+        Graphics::Quality().terrainLayerMeans = c.means;
+        Graphics::Quality().terrainNormalMaps = c.normalMaps;
+        Terrain* t = Make(0.5f);
+        std::vector<std::unique_ptr<Texture2D>> pictures;
+        for (TerrainLayer& l : data.back()->terrainLayers)
+            for (Ref<Texture2D>* slot : {&l.diffuseTexture, &l.normalMapTexture}) {
+                pictures.push_back(std::make_unique<Texture2D>(64, 64));
+                *slot = pictures.back().get();
+            }
+        ASSERT_TRUE(t->PrepareGpu(true));
+        int calls = 1;
+        while (!t->Upload(c.wait) && calls < 100) ++calls;
+        EXPECT_EQ(calls, c.wait ? 1 : 5) << "a piece a call (two pictures and their means, or four "
+                                            "pictures), then done";
+        for (const TerrainLayer& l : data.back()->terrainLayers) {
+            EXPECT_TRUE(l.diffuseTexture->IsUploaded());
+            EXPECT_EQ(l.normalMapTexture->IsUploaded(), c.normalMaps);
+            EXPECT_EQ(l.diffuseTexture->MeanKnown(), c.means);
+        }
+    }
+    Graphics::Quality() = saved;
+}
+
+// An unloading chunk's terrain lets go of its GL data in two steps, the buffers and then the
+// splat map, and says when nothing is left; drawing it again would make them anew.
+TEST_F(TerrainUpload, ReleasesItsGlDataAPieceAStep) {
+    Terrain* t = Make(0.5f);
+    EXPECT_FALSE(t->ReleaseStep()) << "nothing made yet, nothing to free";
+    ASSERT_TRUE(t->PrepareGpu(true));
+    EXPECT_TRUE(t->ReleaseStep());
+    EXPECT_NE(t->splatTexture(), nullptr) << "the buffers first";
+    EXPECT_TRUE(t->ReleaseStep());
+    EXPECT_EQ(t->splatTexture(), nullptr);
+    EXPECT_FALSE(t->ReleaseStep());
+    ASSERT_TRUE(t->PrepareGpu(true));
+    EXPECT_NE(t->splatTexture(), nullptr);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace

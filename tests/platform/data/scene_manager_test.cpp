@@ -12,6 +12,7 @@
 #include "data_test_support.h"
 #include "platform/core/preparable.h"
 #include "platform/core/reflect.h"
+#include "platform/core/releasable.h"
 #include "platform/core/time.h"
 #include "platform/core/uploadable.h"
 #include "platform/core/world.h"
@@ -105,6 +106,33 @@ public:
     static void Reflect(TypeBuilder<Drawn>&) {}
 };
 
+// A component with heavy data that goes a piece at a time: records the frame of each piece and
+// of its destruction, and whether every piece had gone before it was destroyed.
+struct Releases {
+    std::map<int, int> steps;  // frame -> pieces freed and objects destroyed
+    int pieces = 0, freed = 0, destroyed = 0;
+    bool wholeBeforeDestroy = true;
+};
+Releases g_rel;
+
+class Weighty : public Behaviour, public Releasable {
+public:
+    int left = g_rel.pieces;
+    bool ReleaseStep() override {
+        if (left == 0) return false;
+        --left;
+        ++g_rel.freed;
+        ++g_rel.steps[Time::frameCount];
+        return true;
+    }
+    void OnDestroy() override {
+        g_rel.wholeBeforeDestroy = g_rel.wholeBeforeDestroy && left == 0;
+        ++g_rel.destroyed;
+        ++g_rel.steps[Time::frameCount];
+    }
+    static void Reflect(TypeBuilder<Weighty>&) {}
+};
+
 int MostInOneFrame(const std::map<int, int>& perFrame) {
     int most = 0;
     for (auto& [frame, n] : perFrame) most = std::max(most, n);
@@ -142,8 +170,10 @@ public:
         TypeRegistry::Register<Loader>("Loader");
         TypeRegistry::Register<Heavy>("Heavy");
         TypeRegistry::Register<Drawn>("Drawn");
+        TypeRegistry::Register<Weighty>("Weighty");
         g_life = {};
         g_up = {};
+        g_rel = {};
         Assets::SetRoot(dir.path);
         g_awakes = 0;
     }
@@ -337,6 +367,34 @@ TEST_F(Scenes, HeavyWorkIsSpreadOverFramesAndTheSceneWakesWhole) {
     for (auto& [frame, n] : g_life.destroys) destroyed += n;
     EXPECT_EQ(destroyed, 40);
     EXPECT_LE(MostInOneFrame(g_life.destroys), 8);
+}
+
+// An unloaded chunk lets go of its heavy data a piece per step before each object is destroyed,
+// within the frame's share; without such data (headless) it takes the same frames as ever.
+TEST_F(Scenes, UnloadFreesHeavyDataAPieceAStepBeforeDestroying) {
+    for (int pieces : {0, 3}) {
+        SCOPED_TRACE(testing::Message() << pieces << " pieces an object");
+        g_rel = {};
+        g_rel.pieces = pieces;
+        std::string json = R"({"objects":[)";
+        for (int i = 1; i <= 20; ++i)
+            json += fmt::format(R"({}{{"id":{},"name":"Terrain 7 {}","components":[{{"type":"Weighty"}}]}})",
+                                i > 1 ? "," : "", i, i);
+        test::WriteText(dir / "scenes/Terrain 7.scene.json", json + "]}");
+        SceneManager::SetAsyncBudget(8);
+        auto op = SceneManager::LoadSceneAsync("Terrain 7", LoadSceneMode::Additive);
+        ASSERT_TRUE(FramesUntil([&] { return op->isDone; }));
+        const int start = Time::frameCount;
+        auto unload = SceneManager::UnloadSceneAsync("Terrain 7");
+        ASSERT_TRUE(FramesUntil([&] { return unload->isDone; }));
+        EXPECT_EQ(g_rel.destroyed, 20);
+        EXPECT_EQ(g_rel.freed, 20 * pieces);
+        EXPECT_TRUE(g_rel.wholeBeforeDestroy);
+        EXPECT_LE(MostInOneFrame(g_rel.steps), 8) << "pieces count against the frame's share";
+        EXPECT_GT(g_rel.steps.begin()->first, start) << "not in the frame that switched it off";
+        // 20 (or 80) steps at 8 a frame.
+        EXPECT_EQ(static_cast<int>(g_rel.steps.size()), (20 * (pieces + 1) + 7) / 8);
+    }
 }
 
 // With GL, a chunk's uploads go a share a frame after it has woken, and the load is done only
