@@ -17,6 +17,7 @@
 namespace ew {
 
 class Text;
+class Rigidbody;
 class Image;
 class CanvasGroup;
 class Animator;
@@ -194,6 +195,11 @@ private:
     // Places Vehicle[CarID] (vehicle 0 when that has none) at Spawnpoint; with neither, tells
     // the player and goes back to the menu.
     void PlaceVehicle();
+    // The first chunk loads over frames and, until it is in, nothing lies under the vehicle: its
+    // body is held still (kinematic) meanwhile, or it falls and is "recovered" on a slow start.
+    void HoldVehicleForFirstChunk(bool hold);
+    bool firstChunkLoading_ = false;
+    Ref<Rigidbody> heldForFirstChunk_;
 };
 
 }  // namespace ew

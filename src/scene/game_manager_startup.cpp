@@ -5,6 +5,7 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/data/player_prefs.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/render/render_world.h"
 #include "platform/services/ads/ad_network.h"
 #include "platform/ui/canvas_group.h"
@@ -68,6 +69,7 @@ void GameManager::Awake() {
     // 5.
     if (Spawnpoint) {
         posisiX = std::ceil(static_cast<double>(Spawnpoint->Position().x) / kChunkWidth);
+        firstChunkLoading_ = true;
         StartCoroutine(LoadSceneAwal("Terrain " + std::to_string(static_cast<long long>(posisiX))));
     } else {
         Debug::LogError("GameManager: no spawn point for the origin city; no chunk is loaded");
@@ -91,6 +93,7 @@ void GameManager::Awake() {
     } else if (Spawnpoint) {
         PlaceVehicle();
     }
+    if (firstChunkLoading_) HoldVehicleForFirstChunk(true);
     // 10.
     Application::targetFrameRate = 60;
     // 11.
@@ -124,6 +127,19 @@ void GameManager::PlaceVehicle() {
     player = World::Get().Instantiate(Vehicle[carId], Spawnpoint->Position(), Spawnpoint->Rotation());
 }
 
+void GameManager::HoldVehicleForFirstChunk(bool hold) {
+    if (!hold) {
+        if (Rigidbody* body = heldForFirstChunk_.get()) body->useGravity = true;
+        heldForFirstChunk_ = nullptr;
+        return;
+    }
+    // Without gravity it stays where it was placed, at rest: there is nothing else to move it yet.
+    Rigidbody* body = player ? player->GetComponent<Rigidbody>() : nullptr;
+    if (!body || !body->useGravity) return;
+    body->useGravity = false;
+    heldForFirstChunk_ = body;
+}
+
 void GameManager::Start() {
     HitungGaji();
     if (IndRetingKiri) originalColor = IndRetingKiri->color;
@@ -150,6 +166,8 @@ Coroutine GameManager::LoadSceneAwal(std::string terrain) {
         }
     }
     TakeChunkData("Terrain " + std::to_string(static_cast<long long>(posisiX)) + " Data");
+    firstChunkLoading_ = false;
+    HoldVehicleForFirstChunk(false);
     if (loadingBar) loadingBar->fillAmount = 0;
     if (CanvasLoading) CanvasLoading->SetActive(false);
     StartCoroutine(ScreenFadeOut(0.5f));

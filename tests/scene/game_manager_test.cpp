@@ -86,6 +86,32 @@ TEST_F(GameScene, AnAlreadyLoadedChunkIsNotLoadedAgain) {
     EXPECT_EQ(chunks, 1);
 }
 
+// A slow start: the first chunk comes in over many frames, and nothing lies under the vehicle
+// until it does. Left to fall, it dropped through and was "recovered" with a word to the player.
+TEST_F(GameScene, TheVehicleIsHeldStillWhileItsFirstChunkLoads) {
+    WriteChunk(1);
+    Build({100, 200, 300, 400, 500, 600, 700, 800});
+    gm->Vehicle[0]->GetComponent<Rigidbody>()->useGravity = true;
+    SceneManager::SetAsyncBudget(1);  // a step a frame: the load takes many frames
+    Go();
+    ASSERT_NE(Player(), nullptr);
+    auto* body = Player()->GetComponent<Rigidbody>();
+    int frames = 0;
+    while (gm->CanvasLoading->activeSelf() && frames < 1000) {
+        EXPECT_FALSE(body->useGravity) << "frame " << frames;
+        world->Step(1.0 / 60.0);
+        ++frames;
+        EXPECT_FLOAT_EQ(Player()->transform()->Position().y, 1.0f) << "frame " << frames;
+    }
+    SceneManager::SetAsyncBudget(0);
+    EXPECT_GT(frames, 5) << "the load was meant to take several frames";
+    ASSERT_NE(gm->Esquina.get(), nullptr);
+    // Free once the chunk is in: with no ground in this test scene it now falls.
+    EXPECT_TRUE(body->useGravity);
+    for (int i = 0; i < 30; ++i) world->Step(1.0 / 60.0);
+    EXPECT_LT(Player()->transform()->Position().y, 0.5f);
+}
+
 TEST_F(GameScene, OutOfRangeCarIdFallsBackToVehicleZero) {
     WriteChunk(1);
     PlayerPrefs::SetInt("CarID", 7);
