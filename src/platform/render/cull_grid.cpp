@@ -78,6 +78,21 @@ void CullGrid::RemoveAlways(int slot) {
     e.indexInAlways = -1;
 }
 
+bool CullGrid::CellOf(const Bounds& b, int& cx, int& cz) {
+    if (std::max(b.extents.x, b.extents.z) > kCellSize * 0.5f) return false;
+    cx = static_cast<int>(std::floor(b.center.x / kCellSize));
+    cz = static_cast<int>(std::floor(b.center.z / kCellSize));
+    return true;
+}
+
+void CullGrid::Grow(Cell& cell, const Bounds& b) {
+    // A flip-book may swap in a slightly taller frame without a move: a metre to spare.
+    const float lo = b.center.y - b.extents.y - 1, hi = b.center.y + b.extents.y + 1;
+    cell.minY = cell.hasHeight ? std::min(cell.minY, lo) : lo;
+    cell.maxY = cell.hasHeight ? std::max(cell.maxY, hi) : hi;
+    cell.hasHeight = true;
+}
+
 void CullGrid::Bin(int slot) {
     Entry& e = entries_[static_cast<size_t>(slot)];
     if (!e.renderer->HasGeometry()) {
@@ -90,27 +105,28 @@ void CullGrid::Bin(int slot) {
         return;
     }
     const Bounds b = e.renderer->bounds();
-    if (std::max(b.extents.x, b.extents.z) > kCellSize * 0.5f) {
+    int cx, cz;
+    if (!CellOf(b, cx, cz)) {
         if (e.indexInAlways < 0) AddAlways(slot);
         return;
     }
     if (e.indexInAlways >= 0) RemoveAlways(slot);
-    const int64_t key = Key(static_cast<int>(std::floor(b.center.x / kCellSize)),
-                            static_cast<int>(std::floor(b.center.z / kCellSize)));
-    Cell& cell = cells_[key];
-    // A flip-book may swap in a slightly taller frame without a move: a metre to spare.
-    const float lo = b.center.y - b.extents.y - 1, hi = b.center.y + b.extents.y + 1;
-    cell.minY = cell.hasHeight ? std::min(cell.minY, lo) : lo;
-    cell.maxY = cell.hasHeight ? std::max(cell.maxY, hi) : hi;
-    cell.hasHeight = true;
-    e.cell = key;
+    auto [it, made] = cellIndex_.try_emplace(Key(cx, cz), static_cast<int>(cells_.size()));
+    if (made) {
+        cells_.emplace_back();
+        cells_.back().cx = cx;
+        cells_.back().cz = cz;
+    }
+    Cell& cell = cells_[static_cast<size_t>(it->second)];
+    Grow(cell, b);
+    e.cell = it->second;
     e.indexInCell = static_cast<int>(cell.slots.size());
     cell.slots.push_back(slot);
 }
 
 void CullGrid::Unbin(int slot) {
     Entry& e = entries_[static_cast<size_t>(slot)];
-    std::vector<int>& cell = cells_[e.cell].slots;
+    std::vector<int>& cell = cells_[static_cast<size_t>(e.cell)].slots;
     const int last = cell.back();
     cell[static_cast<size_t>(e.indexInCell)] = last;
     entries_[static_cast<size_t>(last)].indexInCell = e.indexInCell;
@@ -136,18 +152,29 @@ void CullGrid::Refresh() {
         Entry& e = entries_[static_cast<size_t>(slot)];
         e.dirty = false;
         if (!e.renderer || !e.binnedByMove) continue;
-        if (e.indexInCell >= 0) Unbin(slot);
+        if (e.indexInCell >= 0) {
+            // Most moves (a walking arm, a turning wheel) stay in the cell: widen its height only.
+            Cell& cell = cells_[static_cast<size_t>(e.cell)];
+            int cx, cz;
+            if (e.renderer->HasGeometry()) {
+                const Bounds b = e.renderer->bounds();
+                if (CellOf(b, cx, cz) && cx == cell.cx && cz == cell.cz) {
+                    Grow(cell, b);
+                    continue;
+                }
+            }
+            Unbin(slot);
+        }
         Bin(slot);
     }
     dirty_.clear();
 }
 
-bool CullGrid::CellMayShow(int cx, int cz, const Cell& cell, const Vector3& p, float radius,
-                           const Frustum* frustum) {
+bool CullGrid::CellMayShow(const Cell& cell, const Vector3& p, float radius, const Frustum* frustum) {
     if (cell.slots.empty()) return false;
     // Binned bounds have their centre in the cell and reach at most half a cell past it.
-    const Vector3 centre((static_cast<float>(cx) + 0.5f) * kCellSize, (cell.minY + cell.maxY) * 0.5f,
-                         (static_cast<float>(cz) + 0.5f) * kCellSize);
+    const Vector3 centre((static_cast<float>(cell.cx) + 0.5f) * kCellSize, (cell.minY + cell.maxY) * 0.5f,
+                         (static_cast<float>(cell.cz) + 0.5f) * kCellSize);
     const Vector3 extents(kCellSize, (cell.maxY - cell.minY) * 0.5f, kCellSize);
     const float dx = std::max(0.0f, std::abs(p.x - centre.x) - extents.x),
                 dz = std::max(0.0f, std::abs(p.z - centre.z) - extents.z);
@@ -165,22 +192,20 @@ void CullGrid::Query(const Vector3& p, float radius, std::vector<Renderer*>& out
     const int z0 = static_cast<int>(std::floor((p.z - reach) / kCellSize));
     const int z1 = static_cast<int>(std::floor((p.z + reach) / kCellSize));
     const size_t cellsInBox = static_cast<size_t>(x1 - x0 + 1) * static_cast<size_t>(z1 - z0 + 1);
+    auto take = [&](const Cell& cell) {
+        if (!CellMayShow(cell, p, radius, frustum)) return;
+        for (int slot : cell.slots) out.push_back(entries_[static_cast<size_t>(slot)].renderer);
+    };
     if (cellsInBox > cells_.size()) {
         // Few occupied cells against a wide box: look at those instead of every box cell.
-        for (auto& [key, cell] : cells_) {
-            const int cx = static_cast<int>(key >> 32),
-                      cz = static_cast<int>(static_cast<int32_t>(key & 0xffffffff));
-            if (cx < x0 || cx > x1 || cz < z0 || cz > z1 || !CellMayShow(cx, cz, cell, p, radius, frustum))
-                continue;
-            for (int slot : cell.slots) out.push_back(entries_[static_cast<size_t>(slot)].renderer);
-        }
+        for (const Cell& cell : cells_)
+            if (cell.cx >= x0 && cell.cx <= x1 && cell.cz >= z0 && cell.cz <= z1) take(cell);
         return;
     }
     for (int cx = x0; cx <= x1; ++cx)
         for (int cz = z0; cz <= z1; ++cz) {
-            auto it = cells_.find(Key(cx, cz));
-            if (it == cells_.end() || !CellMayShow(cx, cz, it->second, p, radius, frustum)) continue;
-            for (int slot : it->second.slots) out.push_back(entries_[static_cast<size_t>(slot)].renderer);
+            auto it = cellIndex_.find(Key(cx, cz));
+            if (it != cellIndex_.end()) take(cells_[static_cast<size_t>(it->second)]);
         }
 }
 

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/bounds.h"
 #include "platform/core/math.h"
 
 namespace ew {
@@ -46,7 +47,7 @@ public:
 private:
     struct Entry {
         Renderer* renderer = nullptr;
-        int64_t cell = 0;      // key of the cell it is binned in; unused while unbinned
+        int cell = -1;         // index in cells_ of the cell it is binned in; unused while unbinned
         int indexInCell = -1;  // -1: in the always-visited list (or free)
         int indexInAlways = -1;
         bool dirty = false;
@@ -57,6 +58,7 @@ private:
     // (never shrunk: a looser box only tests less).
     struct Cell {
         std::vector<int> slots;
+        int cx = 0, cz = 0;
         float minY = 0, maxY = 0;
         bool hasHeight = false;
     };
@@ -64,19 +66,22 @@ private:
         return (static_cast<int64_t>(cx) << 32) ^ static_cast<uint32_t>(cz);
     }
     static void OnMoved(int slot);
+    // Where a renderer with these bounds is binned; false when it is too wide for a cell.
+    static bool CellOf(const Bounds& b, int& cx, int& cz);
+    static void Grow(Cell& cell, const Bounds& b);
     void Bin(int slot);
     void Unbin(int slot);
     void AddAlways(int slot);
     void RemoveAlways(int slot);
-    static bool CellMayShow(int cx, int cz, const Cell& cell, const Vector3& p, float radius,
-                            const Frustum* frustum);
+    static bool CellMayShow(const Cell& cell, const Vector3& p, float radius, const Frustum* frustum);
 
     std::vector<Entry> entries_;
     std::vector<int> freeSlots_;
     std::vector<int> dirty_;
     std::vector<int> always_;
     std::vector<int> noGeometry_;  // binned once they have geometry
-    std::unordered_map<int64_t, Cell> cells_;
+    std::vector<Cell> cells_;      // never removed: an emptied cell keeps its index and capacity
+    std::unordered_map<int64_t, int> cellIndex_;
     size_t count_ = 0;
 };
 

@@ -192,5 +192,24 @@ TEST_F(CullGridTest, CellsOutsideTheViewAreNotLookedAt) {
     EXPECT_EQ(Grid(), Reference());
 }
 
+TEST_F(CullGridTest, AMoveWithinACellIsSeenAtItsNewHeight) {
+    // The cell keeps the prop; its box must follow the prop up, or a camera looking at the new
+    // height leaves the whole cell out.
+    auto* go = Make("Prop");
+    go->transform()->SetPosition({32, 0, 32});
+    go->AddComponent<MeshFilter>()->sharedMesh = small.get();
+    auto* r = go->AddComponent<MeshRenderer>();
+    cam->transform()->SetPosition({-150, 300, 32});
+    cam->transform()->SetRotation(Quat::Euler(0, 90, 0));  // along +x, level with the new height
+    Frame();
+    EXPECT_EQ(Grid().count(r), 0u) << "the prop on the ground is below the view";
+    for (const Vector3& p : {Vector3(40, 150, 40), Vector3(20, 300, 50), Vector3(33, 300, 33)}) {
+        go->transform()->SetPosition(p);
+        Frame();
+        EXPECT_EQ(Grid(), Reference()) << "at " << p.y;
+    }
+    EXPECT_EQ(Grid().count(r), 1u);
+}
+
 }  // namespace
 }  // namespace ew
