@@ -3,8 +3,11 @@
 #include <cmath>
 
 #include "platform/core/assert.h"
+#include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/render/camera.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/renderer.h"
 
 namespace ew {
@@ -22,6 +25,41 @@ void CullGrid::OnMoved(int slot) {
     g.dirty_.push_back(slot);
 }
 
+void CullGrid::OnLayerChanged(GameObject* go) {
+    CullGrid& g = Instance();
+    for (auto& c : go->Components())
+        if (auto* r = dynamic_cast<Renderer*>(c.get()); r && r->cullSlot_ >= 0)
+            g.records_[static_cast<size_t>(r->cullSlot_)].layer = go->layer();
+}
+
+void CullGrid::Note(int slot) {
+    Record& rec = records_[static_cast<size_t>(slot)];
+    rec.valid = false;
+    const Entry& e = entries_[static_cast<size_t>(slot)];
+    MeshRenderer* mr = e.meshRenderer;
+    if (!mr || e.indexInCell < 0) return;  // unwatched renderers may move unreported
+    const Mesh* m = mr->DrawnMesh();
+    if (!m || m->vertices.empty()) return;
+    const MeshFilter* f = mr->filter_.get();  // DrawnMesh found it
+    rec.bounds = mr->bounds();
+    rec.layer = mr->gameObject()->layer();
+    rec.filter = f;
+    rec.filterHandle = f->handle();
+    rec.mesh = m;
+    rec.meshVersion = m->version();
+    rec.valid = true;
+}
+
+const CullGrid::Record* CullGrid::Current(int slot) const {
+    const Record& rec = records_[static_cast<size_t>(slot)];
+    if (!rec.valid || ObjectTable::Get(rec.filterHandle) != rec.filter) return nullptr;
+    // A flip-book swaps meshes and a mesh may be edited without a move: both show here.
+    if (rec.filter->mesh() != rec.mesh || rec.mesh->version() != rec.meshVersion ||
+        rec.mesh->vertices.empty())
+        return nullptr;
+    return &rec;
+}
+
 void CullGrid::Add(Renderer* r) {
     if (r->cullSlot_ >= 0) return;
     int slot;
@@ -31,10 +69,14 @@ void CullGrid::Add(Renderer* r) {
     } else {
         slot = static_cast<int>(entries_.size());
         entries_.emplace_back();
+        records_.emplace_back();
     }
     Entry& e = entries_[static_cast<size_t>(slot)];
     e = Entry{};
     e.renderer = r;
+    e.meshRenderer = dynamic_cast<MeshRenderer*>(r);
+    records_[static_cast<size_t>(slot)] = Record{};
+    GameObject::onLayerChanged = &CullGrid::OnLayerChanged;
     r->cullSlot_ = slot;
     ++count_;
     Transform* t = r->transform();
@@ -57,6 +99,8 @@ void CullGrid::Remove(Renderer* r) {
     if (e.indexInCell >= 0) Unbin(slot);
     if (e.indexInAlways >= 0) RemoveAlways(slot);
     e.renderer = nullptr;
+    e.meshRenderer = nullptr;
+    records_[static_cast<size_t>(slot)].valid = false;
     e.binnedByMove = false;  // a pending move or geometry wait of this slot is dropped in Refresh
     r->cullSlot_ = -1;
     freeSlots_.push_back(slot);
@@ -132,6 +176,7 @@ void CullGrid::Unbin(int slot) {
     entries_[static_cast<size_t>(last)].indexInCell = e.indexInCell;
     cell.pop_back();  // the cell keeps its capacity: no allocation when something comes back
     e.indexInCell = -1;
+    records_[static_cast<size_t>(slot)].valid = false;
 }
 
 void CullGrid::Refresh() {
@@ -151,6 +196,8 @@ void CullGrid::Refresh() {
         const int slot = dirty_[i];
         Entry& e = entries_[static_cast<size_t>(slot)];
         e.dirty = false;
+        // Noted again by the cull when it next looks at it: most movers move on every frame.
+        records_[static_cast<size_t>(slot)].valid = false;
         if (!e.renderer || !e.binnedByMove) continue;
         if (e.indexInCell >= 0) {
             // Most moves (a walking arm, a turning wheel) stay in the cell: widen its height only.
@@ -182,9 +229,10 @@ bool CullGrid::CellMayShow(const Cell& cell, const Vector3& p, float radius, con
     return !frustum || frustum->Intersects(Bounds(centre, extents * 2.0f));
 }
 
-void CullGrid::Query(const Vector3& p, float radius, std::vector<Renderer*>& out, const Frustum* frustum) {
+template <class Take>
+void CullGrid::Visit(const Vector3& p, float radius, const Frustum* frustum, Take&& take) {
     Refresh();
-    for (int slot : always_) out.push_back(entries_[static_cast<size_t>(slot)].renderer);
+    for (int slot : always_) take(slot);
     // Binned bounds reach at most half a cell past their cell.
     const float reach = radius + kCellSize * 0.5f;
     const int x0 = static_cast<int>(std::floor((p.x - reach) / kCellSize));
@@ -192,21 +240,31 @@ void CullGrid::Query(const Vector3& p, float radius, std::vector<Renderer*>& out
     const int z0 = static_cast<int>(std::floor((p.z - reach) / kCellSize));
     const int z1 = static_cast<int>(std::floor((p.z + reach) / kCellSize));
     const size_t cellsInBox = static_cast<size_t>(x1 - x0 + 1) * static_cast<size_t>(z1 - z0 + 1);
-    auto take = [&](const Cell& cell) {
+    auto visit = [&](const Cell& cell) {
         if (!CellMayShow(cell, p, radius, frustum)) return;
-        for (int slot : cell.slots) out.push_back(entries_[static_cast<size_t>(slot)].renderer);
+        for (int slot : cell.slots) take(slot);
     };
     if (cellsInBox > cells_.size()) {
         // Few occupied cells against a wide box: look at those instead of every box cell.
         for (const Cell& cell : cells_)
-            if (cell.cx >= x0 && cell.cx <= x1 && cell.cz >= z0 && cell.cz <= z1) take(cell);
+            if (cell.cx >= x0 && cell.cx <= x1 && cell.cz >= z0 && cell.cz <= z1) visit(cell);
         return;
     }
     for (int cx = x0; cx <= x1; ++cx)
         for (int cz = z0; cz <= z1; ++cz) {
             auto it = cellIndex_.find(Key(cx, cz));
-            if (it != cellIndex_.end()) take(cells_[static_cast<size_t>(it->second)]);
+            if (it != cellIndex_.end()) visit(cells_[static_cast<size_t>(it->second)]);
         }
+}
+
+void CullGrid::Query(const Vector3& p, float radius, std::vector<Renderer*>& out, const Frustum* frustum) {
+    Visit(p, radius, frustum, [&](int slot) { out.push_back(entries_[static_cast<size_t>(slot)].renderer); });
+}
+
+void CullGrid::Query(const Vector3& p, float radius, std::vector<Candidate>& out, const Frustum* frustum) {
+    Visit(p, radius, frustum, [&](int slot) {
+        out.push_back({entries_[static_cast<size_t>(slot)].renderer, slot});
+    });
 }
 
 bool CullGrid::TooSmallToSee(float radius, float distance, const float (&classDistance)[3], float minRadius) {

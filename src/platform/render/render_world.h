@@ -7,6 +7,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/render/camera.h"
+#include "platform/render/cull_grid.h"
 #include "platform/render/graphics.h"
 #include "platform/render/terrain.h"
 
@@ -58,7 +59,7 @@ private:
     std::unique_ptr<GlRenderer> gl_;
     Ref<GameObject> overlay_;
     CameraView scratch_;
-    std::vector<Renderer*> candidates_;
+    std::vector<CullGrid::Candidate> candidates_;
     std::vector<Camera*> cameras_;
     std::vector<Terrain::PatchDraw> patches_;
     static inline RenderWorld* current_ = nullptr;

@@ -118,7 +118,8 @@ TEST_F(LocalPoseBatchTest, DeferredChildMovesReachTheChildrenOnceTheHoldEnds) {
         EXPECT_TRUE(heard.empty()) << "the hand heard of a move while the hold lasted";
         root->SetRotation(Quat::Euler(0, 90, 0));
         root->Translate(Vec3::forward * 2.0f, Space::Self);
-        EXPECT_NEAR(glm::distance(root->Position(), Vector3(12, 0, 0)), 0, 1e-4f) << "its own pose is current";
+        EXPECT_NEAR(glm::distance(root->Position(), Vector3(12, 0, 0)), 0, 1e-4f)
+            << "its own pose is current";
     }
     EXPECT_EQ(heard, std::set<int>{5});
     EXPECT_NE(hand->version(), before);

@@ -4,6 +4,7 @@
 #include "platform/render/cull_grid.h"
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <set>
 
@@ -209,6 +210,52 @@ TEST_F(CullGridTest, AMoveWithinACellIsSeenAtItsNewHeight) {
         EXPECT_EQ(Grid(), Reference()) << "at " << p.y;
     }
     EXPECT_EQ(Grid().count(r), 1u);
+}
+
+TEST_F(CullGridTest, WhatTheCullKeepsOfAStillRendererFollowsItsMeshLayerAndFilter) {
+    // Nothing here moves: the cull's kept bounds and layer must still see each change.
+    auto* go = Make("Flag");
+    go->transform()->SetPosition({0, 0, 100});
+    auto* filter = go->AddComponent<MeshFilter>();
+    filter->sharedMesh = small.get();
+    auto* r = go->AddComponent<MeshRenderer>();
+    auto far = Cube(2);
+    for (auto& v : far->vertices) v += Vector3(0, 0, 1000);  // drawn past the draw distance
+    far->RecalculateBounds();
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool seen;
+    };
+    const Step steps[] = {
+        {"in view", [] {}, true},
+        {"a flip-book frame far away", [&] { filter->sharedMesh = far.get(); }, false},
+        {"back to the near frame", [&] { filter->SetMesh(small.get()); }, true},
+        {"its mesh edited far away",
+         [&] {
+             for (auto& v : small->vertices) v += Vector3(0, 0, 1000);
+             small->MarkChanged();
+         },
+         false},
+        {"edited back",
+         [&] {
+             for (auto& v : small->vertices) v -= Vector3(0, 0, 1000);
+             small->MarkChanged();
+         },
+         true},
+        {"a layer the camera leaves out", [&] { go->SetLayer(5); }, false},
+        {"back in the default layer", [&] { go->SetLayer(0); }, true},
+        {"its filter gone", [&] { Object::DestroyImmediate(filter); }, false},
+        {"a filter again", [&] { go->AddComponent<MeshFilter>()->sharedMesh = small.get(); }, true},
+        {"its mesh emptied", [&] { small->vertices.clear(); }, false},
+    };
+    cam->cullingMask = ~(1 << 5);
+    for (const Step& s : steps) {
+        s.change();
+        Frame();
+        EXPECT_EQ(Grid().count(r), s.seen ? 1u : 0u) << s.what;
+        EXPECT_EQ(Grid(), Reference()) << s.what;
+    }
 }
 
 }  // namespace
