@@ -1,5 +1,6 @@
 #include "platform/render/cull_grid.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/assert.h"
@@ -160,12 +161,43 @@ void CullGrid::Bin(int slot) {
         cells_.emplace_back();
         cells_.back().cx = cx;
         cells_.back().cz = cz;
+        IndexDense(cx, cz);
     }
     Cell& cell = cells_[static_cast<size_t>(it->second)];
     Grow(cell, b);
     e.cell = it->second;
     e.indexInCell = static_cast<int>(cell.slots.size());
     cell.slots.push_back(slot);
+}
+
+void CullGrid::IndexDense(int cx, int cz) {
+    if (denseOff_) return;
+    const bool inside =
+        cx >= denseX0_ && cx < denseX0_ + denseW_ && cz >= denseZ0_ && cz < denseZ0_ + denseH_;
+    if (!inside) {
+        // Grow with room to spare, so a drive along the world rebuilds it only now and then.
+        constexpr int kPad = 16;
+        const int x0 = denseW_ ? std::min(denseX0_, cx - kPad) : cx - kPad;
+        const int z0 = denseH_ ? std::min(denseZ0_, cz - kPad) : cz - kPad;
+        const int x1 = denseW_ ? std::max(denseX0_ + denseW_, cx + kPad + 1) : cx + kPad + 1;
+        const int z1 = denseH_ ? std::max(denseZ0_ + denseH_, cz + kPad + 1) : cz + kPad + 1;
+        constexpr int64_t kMaxCells = 1 << 22;  // 16 MiB of index, a 130 km square
+        if (static_cast<int64_t>(x1 - x0) * (z1 - z0) > kMaxCells) {
+            denseOff_ = true;
+            dense_.clear();
+            dense_.shrink_to_fit();
+            denseW_ = denseH_ = 0;
+            return;
+        }
+        denseX0_ = x0, denseZ0_ = z0, denseW_ = x1 - x0, denseH_ = z1 - z0;
+        dense_.assign(static_cast<size_t>(denseW_) * static_cast<size_t>(denseH_), -1);
+        for (size_t i = 0; i < cells_.size(); ++i)
+            dense_[static_cast<size_t>(cells_[i].cz - denseZ0_) * static_cast<size_t>(denseW_) +
+                   static_cast<size_t>(cells_[i].cx - denseX0_)] = static_cast<int>(i);
+        return;
+    }
+    dense_[static_cast<size_t>(cz - denseZ0_) * static_cast<size_t>(denseW_) +
+           static_cast<size_t>(cx - denseX0_)] = static_cast<int>(cells_.size() - 1);
 }
 
 void CullGrid::Unbin(int slot) {
@@ -248,6 +280,18 @@ void CullGrid::Visit(const Vector3& p, float radius, const Frustum* frustum, Tak
         // Few occupied cells against a wide box: look at those instead of every box cell.
         for (const Cell& cell : cells_)
             if (cell.cx >= x0 && cell.cx <= x1 && cell.cz >= z0 && cell.cz <= z1) visit(cell);
+        return;
+    }
+    if (!denseOff_) {
+        // Every occupied cell lies in the window: the part of the box outside it is empty.
+        const int rx0 = std::max(x0, denseX0_), rx1 = std::min(x1, denseX0_ + denseW_ - 1);
+        const int rz0 = std::max(z0, denseZ0_), rz1 = std::min(z1, denseZ0_ + denseH_ - 1);
+        for (int cz = rz0; cz <= rz1; ++cz) {
+            const int* row =
+                dense_.data() + static_cast<size_t>(cz - denseZ0_) * static_cast<size_t>(denseW_);
+            for (int cx = rx0; cx <= rx1; ++cx)
+                if (const int i = row[cx - denseX0_]; i >= 0) visit(cells_[static_cast<size_t>(i)]);
+        }
         return;
     }
     for (int cx = x0; cx <= x1; ++cx)

@@ -117,6 +117,13 @@ private:
     std::vector<int> noGeometry_;  // binned once they have geometry
     std::vector<Cell> cells_;      // never removed: an emptied cell keeps its index and capacity
     std::unordered_map<int64_t, int> cellIndex_;
+    // The same index as a dense window of cells (-1: none) over the occupied area, so a query
+    // reads rows of ints instead of hashing each cell of its box. Rebuilt when a cell outside it
+    // is made; left empty (the map serves) if the area grows absurdly wide.
+    void IndexDense(int cx, int cz);
+    std::vector<int> dense_;
+    int denseX0_ = 0, denseZ0_ = 0, denseW_ = 0, denseH_ = 0;
+    bool denseOff_ = false;
     size_t count_ = 0;
 };
 

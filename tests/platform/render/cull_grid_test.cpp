@@ -258,5 +258,38 @@ TEST_F(CullGridTest, WhatTheCullKeepsOfAStillRendererFollowsItsMeshLayerAndFilte
     }
 }
 
+TEST_F(CullGridTest, PropsSpreadFarApartAreFoundWherePropsComeFirstOrLast) {
+    // The index of cells grows as props appear farther out, and gives up its window when they
+    // are absurdly far apart: every camera still sees what a walk over every renderer sees.
+    const Vector3 places[] = {{0, 0, 0},     {3000, 0, 0}, {-2500, 0, 4000}, {20000, 0, -300},
+                              {0, 0, -9000}, {5e6f, 0, 0}, {5e6f, 0, 120},   {-40, 0, 30}};
+    // More occupied cells than a view's box holds, so queries walk the box, not the list.
+    for (int i = 0; i < 13 * 13; ++i) {
+        auto* go = Make("Lattice");
+        go->transform()->SetPosition(
+            {static_cast<float>(i % 13 - 6) * 64.0f, 0, static_cast<float>(i / 13 - 6) * 64.0f});
+        go->AddComponent<MeshFilter>()->sharedMesh = small.get();
+        go->AddComponent<MeshRenderer>();
+    }
+    for (const Vector3& at : places) {
+        for (int i = 0; i < 4; ++i) {
+            auto* go = Make("Prop");
+            go->transform()->SetPosition(at + Vector3(static_cast<float>(i) * 20.0f, 0, 60));
+            go->AddComponent<MeshFilter>()->sharedMesh = small.get();
+            go->AddComponent<MeshRenderer>();
+        }
+        Frame();
+        for (const Vector3& look : places) {
+            cam->transform()->SetPosition(look + Vector3(0, 10, 0));
+            const auto expected = Reference();
+            EXPECT_EQ(Grid(), expected) << "camera at " << look.x << ", " << look.z;
+        }
+    }
+    cam->transform()->SetPosition(places[5] + Vector3(0, 10, 0));
+    EXPECT_EQ(Grid().size(), 8u) << "the two groups far out";
+    cam->transform()->SetPosition({0, 10, 0});
+    EXPECT_GT(Grid().size(), 20u) << "the lattice";
+}
+
 }  // namespace
 }  // namespace ew
