@@ -339,7 +339,7 @@ void Animator::Apply() {
                 case CurveProperty::Active: {
                     bool on = ch.activeValue > 0.5f;
                     if (ch.activeWeight > 0 && t->gameObject()->activeSelf() != on) {
-                        pose.End();  // what wakes up may read the pose
+                        pose.End(transform());  // what wakes up may read the pose
                         t->gameObject()->SetActive(on);
                     }
                     break;
@@ -348,7 +348,7 @@ void Animator::Apply() {
         ch.acc = {0, 0, 0, 0};
         ch.weight = ch.activeWeight = ch.activeValue = 0;
     }
-    pose.End();
+    pose.End(transform());  // the channels animate this object and those below it
 }
 
 void Animator::Tick(float dt) {

@@ -67,11 +67,13 @@ void Transform::LocalPoseBatch::SetLocalScale(Transform* t, const Vector3& s) {
     Touch(t);
 }
 
-void Transform::LocalPoseBatch::End() {
+void Transform::LocalPoseBatch::End(const Transform* top) {
     // A transform below another moved one is marked with that one's subtree.
     for (Transform* t : moved_) {
         bool below = false;
-        for (const Transform* p = t->parent_; p && !below; p = p->parent_) below = p->inPoseBatch_;
+        for (const Transform* p = t == top ? nullptr : t->parent_; p && !below;
+             p = p == top ? nullptr : p->parent_)
+            below = p->inPoseBatch_;
         if (!below) t->MarkDirty();
     }
     for (Transform* t : moved_) t->inPoseBatch_ = false;

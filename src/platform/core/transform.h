@@ -110,7 +110,9 @@ public:
         void SetLocalPosition(Transform* t, const Vector3& p);
         void SetLocalRotation(Transform* t, const Quaternion& q);
         void SetLocalScale(Transform* t, const Vector3& s);
-        void End();
+        // `top`: the highest transform any set may have touched (an animator's own), so the
+        // check for a moved parent need not climb past it; null: climb to the root.
+        void End(const Transform* top = nullptr);
 
     private:
         void Touch(Transform* t);

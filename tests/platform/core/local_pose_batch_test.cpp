@@ -60,42 +60,43 @@ TEST_F(LocalPoseBatchTest, ABatchMovesAndMarksWhatSingleSetsWould) {
     };
     auto* saved = Transform::onWatchedMove;
     Transform::onWatchedMove = &Hear;
-    for (const Case& c : cases) {
-        Rig single(*this), batched(*this);
-        for (size_t i = 0; i < batched.t.size(); ++i) {
-            batched.t[i]->watchSlot = static_cast<int>(i);
-            (void)single.t[i]->Position();  // both start clean, so stale poses would show
-            (void)batched.t[i]->Position();
+    for (const Case& c : cases)
+        for (const bool bounded : {false, true}) {  // End told the rig's root is the top, or not
+            Rig single(*this), batched(*this);
+            for (size_t i = 0; i < batched.t.size(); ++i) {
+                batched.t[i]->watchSlot = static_cast<int>(i);
+                (void)single.t[i]->Position();  // both start clean, so stale poses would show
+                (void)batched.t[i]->Position();
+            }
+            std::vector<uint32_t> before;
+            for (Transform* t : batched.t) before.push_back(t->version());
+            heard.clear();
+            Transform::LocalPoseBatch batch;
+            for (size_t i : c.set) {
+                const Vector3 p(2.0f * static_cast<float>(i), -1, 3);
+                const Quaternion q = Quat::Euler(10.0f * static_cast<float>(i), 5, 0);
+                const Vector3 s(1.5f, 1, 0.5f);
+                single.t[i]->SetLocalPosition(p);
+                single.t[i]->SetLocalRotation(q);
+                single.t[i]->SetLocalScale(s);
+                batch.SetLocalPosition(batched.t[i], p);
+                batch.SetLocalRotation(batched.t[i], q);
+                batch.SetLocalScale(batched.t[i], s);
+            }
+            batch.End(bounded ? batched.t[0] : nullptr);
+            std::set<int> expectHeard;
+            for (size_t i = 0; i < batched.t.size(); ++i) {
+                const bool moved = batched.Below(i, c.set);
+                EXPECT_EQ(batched.t[i]->version() != before[i], moved) << c.what << ": transform " << i;
+                if (moved) expectHeard.insert(static_cast<int>(i));
+                const Vector3 a = single.t[i]->Position(), b = batched.t[i]->Position();
+                EXPECT_NEAR(glm::distance(a, b), 0, 1e-4f) << c.what << ": transform " << i;
+                EXPECT_NEAR(glm::dot(single.t[i]->Rotation(), batched.t[i]->Rotation()), 1, 1e-5f)
+                    << c.what << ": transform " << i;
+            }
+            EXPECT_EQ(heard, expectHeard) << c.what;
+            for (Transform* t : batched.t) t->watchSlot = -1;
         }
-        std::vector<uint32_t> before;
-        for (Transform* t : batched.t) before.push_back(t->version());
-        heard.clear();
-        Transform::LocalPoseBatch batch;
-        for (size_t i : c.set) {
-            const Vector3 p(2.0f * static_cast<float>(i), -1, 3);
-            const Quaternion q = Quat::Euler(10.0f * static_cast<float>(i), 5, 0);
-            const Vector3 s(1.5f, 1, 0.5f);
-            single.t[i]->SetLocalPosition(p);
-            single.t[i]->SetLocalRotation(q);
-            single.t[i]->SetLocalScale(s);
-            batch.SetLocalPosition(batched.t[i], p);
-            batch.SetLocalRotation(batched.t[i], q);
-            batch.SetLocalScale(batched.t[i], s);
-        }
-        batch.End();
-        std::set<int> expectHeard;
-        for (size_t i = 0; i < batched.t.size(); ++i) {
-            const bool moved = batched.Below(i, c.set);
-            EXPECT_EQ(batched.t[i]->version() != before[i], moved) << c.what << ": transform " << i;
-            if (moved) expectHeard.insert(static_cast<int>(i));
-            const Vector3 a = single.t[i]->Position(), b = batched.t[i]->Position();
-            EXPECT_NEAR(glm::distance(a, b), 0, 1e-4f) << c.what << ": transform " << i;
-            EXPECT_NEAR(glm::dot(single.t[i]->Rotation(), batched.t[i]->Rotation()), 1, 1e-5f)
-                << c.what << ": transform " << i;
-        }
-        EXPECT_EQ(heard, expectHeard) << c.what;
-        for (Transform* t : batched.t) t->watchSlot = -1;
-    }
     Transform::onWatchedMove = saved;
 }
 
