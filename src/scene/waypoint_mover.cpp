@@ -182,6 +182,8 @@ void WaypointMover::Update() {
         }
     }
 
+    // The steps below read only the mover's own pose: its body follows once, at the end.
+    Transform::DeferChildMoves once(t);
     const float dt = Time::deltaTime;
     const Vector3 toTarget = targetPosition - t->Position();
     switch (followingType) {

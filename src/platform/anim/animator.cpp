@@ -312,6 +312,7 @@ void Animator::SampleState(const AnimatorState& s, double normalizedTime, float 
 
 // Writes the accumulated pose; what a layer covers only partly keeps the rest of its own value.
 void Animator::Apply() {
+    Transform::LocalPoseBatch& pose = poseBatch_;
     for (Channel& ch : channels_) {
         if (ch.weight <= 0) continue;
         Transform* t = ch.target.get();
@@ -320,31 +321,34 @@ void Animator::Apply() {
         if (t) switch (ch.property) {
                 case CurveProperty::Position: {
                     Vector3 v = Vector3(ch.acc) * norm + t->LocalPosition() * rest;
-                    if (v != t->LocalPosition()) t->SetLocalPosition(v);
+                    if (v != t->LocalPosition()) pose.SetLocalPosition(t, v);
                     break;
                 }
                 case CurveProperty::Scale: {
                     Vector3 v = Vector3(ch.acc) * norm + t->LocalScale() * rest;
-                    if (v != t->LocalScale()) t->SetLocalScale(v);
+                    if (v != t->LocalScale()) pose.SetLocalScale(t, v);
                     break;
                 }
                 case CurveProperty::Rotation: {
                     Quaternion q(ch.acc.w, ch.acc.x, ch.acc.y, ch.acc.z);
                     if (rest > 0) q = glm::slerp(t->LocalRotation(), q, ch.weight);
                     q = glm::normalize(q);
-                    if (q != t->LocalRotation()) t->SetLocalRotation(q);
+                    if (q != t->LocalRotation()) pose.SetLocalRotation(t, q);
                     break;
                 }
                 case CurveProperty::Active: {
                     bool on = ch.activeValue > 0.5f;
-                    if (ch.activeWeight > 0 && t->gameObject()->activeSelf() != on)
+                    if (ch.activeWeight > 0 && t->gameObject()->activeSelf() != on) {
+                        pose.End(transform());  // what wakes up may read the pose
                         t->gameObject()->SetActive(on);
+                    }
                     break;
                 }
             }
         ch.acc = {0, 0, 0, 0};
         ch.weight = ch.activeWeight = ch.activeValue = 0;
     }
+    pose.End(transform());  // the channels animate this object and those below it
 }
 
 void Animator::Tick(float dt) {

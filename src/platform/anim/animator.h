@@ -90,6 +90,7 @@ private:
     std::vector<std::vector<int>> clipChannels_;  // per controller clip, per curve: channel or -1
     std::vector<float> weights_;                  // blend scratch
     std::vector<std::string> warned_;
+    Transform::LocalPoseBatch poseBatch_;
     AnimationSystem* system_ = nullptr;
     int systemIndex_ = -1;
 };

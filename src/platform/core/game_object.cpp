@@ -49,7 +49,9 @@ void GameObject::SetLayer(int l) {
             "A game object can only be in one layer. The layer needs to be in the range [0...31]: {}", l);
         return;
     }
+    if (layer_ == l) return;
     layer_ = l;
+    if (onLayerChanged) onLayerChanged(this);
 }
 
 void GameObject::SetActive(bool active) {

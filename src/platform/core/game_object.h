@@ -26,6 +26,8 @@ public:
     const std::string& tag() const { return tag_; }
     void SetTag(std::string_view t);
     bool CompareTag(std::string_view t) const { return tag_ == t; }
+    // Told of every layer change (the renderer's cull keeps layers in flat arrays).
+    static inline void (*onLayerChanged)(GameObject* go) = nullptr;
     int layer() const { return layer_; }
     void SetLayer(int l);
     Scene* scene() const { return scene_; }

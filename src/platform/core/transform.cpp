@@ -13,7 +13,23 @@ void Transform::MarkDirty() {
     ++version_;
     dirty_ = true;
     if (watchSlot >= 0 && onWatchedMove) onWatchedMove(watchSlot);
+    if (holdChildren_) {
+        childrenOwed_ = true;
+        return;
+    }
     for (Transform* c : children_) c->MarkDirty();
+}
+
+Transform::DeferChildMoves::DeferChildMoves(Transform* t) : t_(t), outer_(!t->holdChildren_) {
+    t_->holdChildren_ = true;
+}
+
+Transform::DeferChildMoves::~DeferChildMoves() {
+    if (!outer_) return;
+    t_->holdChildren_ = false;
+    if (!t_->childrenOwed_) return;
+    t_->childrenOwed_ = false;
+    for (Transform* c : t_->children_) c->MarkDirty();
 }
 
 void Transform::Recompute() const {
@@ -28,6 +44,40 @@ void Transform::Recompute() const {
         worldRotation_ = localRotation_;
     }
     dirty_ = false;
+}
+
+void Transform::LocalPoseBatch::Touch(Transform* t) {
+    if (t->inPoseBatch_) return;
+    t->inPoseBatch_ = true;
+    moved_.push_back(t);
+}
+
+void Transform::LocalPoseBatch::SetLocalPosition(Transform* t, const Vector3& p) {
+    t->localPosition_ = p;
+    Touch(t);
+}
+
+void Transform::LocalPoseBatch::SetLocalRotation(Transform* t, const Quaternion& q) {
+    t->localRotation_ = glm::normalize(q);
+    Touch(t);
+}
+
+void Transform::LocalPoseBatch::SetLocalScale(Transform* t, const Vector3& s) {
+    t->localScale_ = s;
+    Touch(t);
+}
+
+void Transform::LocalPoseBatch::End(const Transform* top) {
+    // A transform below another moved one is marked with that one's subtree.
+    for (Transform* t : moved_) {
+        bool below = false;
+        for (const Transform* p = t == top ? nullptr : t->parent_; p && !below;
+             p = p == top ? nullptr : p->parent_)
+            below = p->inPoseBatch_;
+        if (!below) t->MarkDirty();
+    }
+    for (Transform* t : moved_) t->inPoseBatch_ = false;
+    moved_.clear();
 }
 
 Vector3 Transform::LocalEulerAngles() const {

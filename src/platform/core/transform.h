@@ -82,6 +82,43 @@ public:
     int watchSlot = -1;
     static inline void (*onWatchedMove)(int slot) = nullptr;
 
+    // While one lives, moves of `t` reach its children once, when it ends, instead of at each
+    // set: for a routine that poses a character in several steps and reads only the pose of `t`
+    // itself in between (its children's poses are stale until the end).
+    class DeferChildMoves {
+    public:
+        explicit DeferChildMoves(Transform* t);
+        ~DeferChildMoves();
+        DeferChildMoves(const DeferChildMoves&) = delete;
+        DeferChildMoves& operator=(const DeferChildMoves&) = delete;
+
+    private:
+        Transform* t_;
+        bool outer_;
+    };
+
+    // Local values of many transforms set together (an animation's bones). Each set changes
+    // the local value at once, but the moves are marked at End, once per changed subtree, where
+    // single sets mark a bone's whole subtree again for every bone above it. No world pose may
+    // be read between the sets and End. Keep one per user: it reuses its list.
+    class LocalPoseBatch {
+    public:
+        LocalPoseBatch() = default;
+        LocalPoseBatch(const LocalPoseBatch&) = delete;
+        LocalPoseBatch& operator=(const LocalPoseBatch&) = delete;
+        ~LocalPoseBatch() { End(); }
+        void SetLocalPosition(Transform* t, const Vector3& p);
+        void SetLocalRotation(Transform* t, const Quaternion& q);
+        void SetLocalScale(Transform* t, const Vector3& s);
+        // `top`: the highest transform any set may have touched (an animator's own), so the
+        // check for a moved parent need not climb past it; null: climb to the root.
+        void End(const Transform* top = nullptr);
+
+    private:
+        void Touch(Transform* t);
+        std::vector<Transform*> moved_;
+    };
+
 private:
     friend class GameObject;
     friend class World;
@@ -99,6 +136,8 @@ private:
     mutable Matrix4x4 localToWorld_{1.0f};
     mutable Quaternion worldRotation_{1, 0, 0, 0};
     mutable bool dirty_ = false;
+    bool inPoseBatch_ = false;
+    bool holdChildren_ = false, childrenOwed_ = false;
     uint32_t version_ = 0;
 };
 

@@ -16,6 +16,7 @@ public:
     static void Reflect(TypeBuilder<MeshRenderer>& t) { t.Base<Renderer>(); }
 
 private:
+    friend class CullGrid;
     mutable Ref<MeshFilter> filter_;
     mutable const Mesh* boundsMesh_ = nullptr;
     mutable uint32_t boundsMeshVersion_ = 0, boundsTransformVersion_ = ~0u;

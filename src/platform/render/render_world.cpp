@@ -60,12 +60,23 @@ void RenderWorld::Cull(Camera* cam, CameraView& v) {
     const RenderQuality& quality = Graphics::Quality();
     auto& stats = Graphics::Stats();
     candidates_.clear();
-    CullGrid::Instance().Query(v.position, drawDistance, candidates_, &v.frustum);
+    CullGrid& grid = CullGrid::Instance();
+    grid.Query(v.position, drawDistance, candidates_, &v.frustum);
     stats.renderersCulled += static_cast<int>(Renderer::All().size() - candidates_.size());
-    for (Renderer* r : candidates_) {
-        if (!r->isActiveAndEnabled() || !r->HasGeometry()) continue;
-        if (!(cam->cullingMask & (1 << r->gameObject()->layer()))) continue;
-        Bounds b = r->bounds();
+    for (const CullGrid::Candidate& c : candidates_) {
+        Renderer* r = c.renderer;
+        Bounds b;
+        int layer;
+        if (const CullGrid::Record* rec = grid.Current(c.slot)) {
+            b = rec->bounds;
+            layer = rec->layer;
+        } else {
+            if (!r->isActiveAndEnabled() || !r->HasGeometry()) continue;
+            b = r->bounds();
+            layer = r->gameObject()->layer();
+            grid.Note(c.slot);
+        }
+        if (!(cam->cullingMask & (1 << layer))) continue;
         const float sqr = b.SqrDistance(v.position);
         if (sqr > maxSqr || !v.frustum.Intersects(b) ||
             CullGrid::TooSmallToSee(Vec3::Magnitude(b.extents), std::sqrt(sqr), quality.smallObjectDistance,

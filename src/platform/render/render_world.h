@@ -8,6 +8,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/render/camera.h"
+#include "platform/render/cull_grid.h"
 #include "platform/render/graphics.h"
 #include "platform/render/terrain.h"
 
@@ -65,7 +66,7 @@ private:
     Ref<GameObject> overlay_;
     std::function<bool()> hidden_;
     CameraView scratch_;
-    std::vector<Renderer*> candidates_;
+    std::vector<CullGrid::Candidate> candidates_;
     std::vector<Camera*> cameras_;
     std::vector<Terrain::PatchDraw> patches_;
     static inline RenderWorld* current_ = nullptr;

@@ -4,6 +4,7 @@
 #include "platform/render/cull_grid.h"
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <set>
 
@@ -190,6 +191,104 @@ TEST_F(CullGridTest, CellsOutsideTheViewAreNotLookedAt) {
     EXPECT_EQ(behind, 0) << "a cell wholly behind the camera was handed out";
     EXPECT_LT(inView.size() * 2, all.size());
     EXPECT_EQ(Grid(), Reference());
+}
+
+TEST_F(CullGridTest, AMoveWithinACellIsSeenAtItsNewHeight) {
+    // The cell keeps the prop; its box must follow the prop up, or a camera looking at the new
+    // height leaves the whole cell out.
+    auto* go = Make("Prop");
+    go->transform()->SetPosition({32, 0, 32});
+    go->AddComponent<MeshFilter>()->sharedMesh = small.get();
+    auto* r = go->AddComponent<MeshRenderer>();
+    cam->transform()->SetPosition({-150, 300, 32});
+    cam->transform()->SetRotation(Quat::Euler(0, 90, 0));  // along +x, level with the new height
+    Frame();
+    EXPECT_EQ(Grid().count(r), 0u) << "the prop on the ground is below the view";
+    for (const Vector3& p : {Vector3(40, 150, 40), Vector3(20, 300, 50), Vector3(33, 300, 33)}) {
+        go->transform()->SetPosition(p);
+        Frame();
+        EXPECT_EQ(Grid(), Reference()) << "at " << p.y;
+    }
+    EXPECT_EQ(Grid().count(r), 1u);
+}
+
+TEST_F(CullGridTest, WhatTheCullKeepsOfAStillRendererFollowsItsMeshLayerAndFilter) {
+    // Nothing here moves: the cull's kept bounds and layer must still see each change.
+    auto* go = Make("Flag");
+    go->transform()->SetPosition({0, 0, 100});
+    auto* filter = go->AddComponent<MeshFilter>();
+    filter->sharedMesh = small.get();
+    auto* r = go->AddComponent<MeshRenderer>();
+    auto far = Cube(2);
+    for (auto& v : far->vertices) v += Vector3(0, 0, 1000);  // drawn past the draw distance
+    far->RecalculateBounds();
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool seen;
+    };
+    const Step steps[] = {
+        {"in view", [] {}, true},
+        {"a flip-book frame far away", [&] { filter->sharedMesh = far.get(); }, false},
+        {"back to the near frame", [&] { filter->SetMesh(small.get()); }, true},
+        {"its mesh edited far away",
+         [&] {
+             for (auto& v : small->vertices) v += Vector3(0, 0, 1000);
+             small->MarkChanged();
+         },
+         false},
+        {"edited back",
+         [&] {
+             for (auto& v : small->vertices) v -= Vector3(0, 0, 1000);
+             small->MarkChanged();
+         },
+         true},
+        {"a layer the camera leaves out", [&] { go->SetLayer(5); }, false},
+        {"back in the default layer", [&] { go->SetLayer(0); }, true},
+        {"its filter gone", [&] { Object::DestroyImmediate(filter); }, false},
+        {"a filter again", [&] { go->AddComponent<MeshFilter>()->sharedMesh = small.get(); }, true},
+        {"its mesh emptied", [&] { small->vertices.clear(); }, false},
+    };
+    cam->cullingMask = ~(1 << 5);
+    for (const Step& s : steps) {
+        s.change();
+        Frame();
+        EXPECT_EQ(Grid().count(r), s.seen ? 1u : 0u) << s.what;
+        EXPECT_EQ(Grid(), Reference()) << s.what;
+    }
+}
+
+TEST_F(CullGridTest, PropsSpreadFarApartAreFoundWherePropsComeFirstOrLast) {
+    // The index of cells grows as props appear farther out, and gives up its window when they
+    // are absurdly far apart: every camera still sees what a walk over every renderer sees.
+    const Vector3 places[] = {{0, 0, 0},     {3000, 0, 0}, {-2500, 0, 4000}, {20000, 0, -300},
+                              {0, 0, -9000}, {5e6f, 0, 0}, {5e6f, 0, 120},   {-40, 0, 30}};
+    // More occupied cells than a view's box holds, so queries walk the box, not the list.
+    for (int i = 0; i < 13 * 13; ++i) {
+        auto* go = Make("Lattice");
+        go->transform()->SetPosition(
+            {static_cast<float>(i % 13 - 6) * 64.0f, 0, static_cast<float>(i / 13 - 6) * 64.0f});
+        go->AddComponent<MeshFilter>()->sharedMesh = small.get();
+        go->AddComponent<MeshRenderer>();
+    }
+    for (const Vector3& at : places) {
+        for (int i = 0; i < 4; ++i) {
+            auto* go = Make("Prop");
+            go->transform()->SetPosition(at + Vector3(static_cast<float>(i) * 20.0f, 0, 60));
+            go->AddComponent<MeshFilter>()->sharedMesh = small.get();
+            go->AddComponent<MeshRenderer>();
+        }
+        Frame();
+        for (const Vector3& look : places) {
+            cam->transform()->SetPosition(look + Vector3(0, 10, 0));
+            const auto expected = Reference();
+            EXPECT_EQ(Grid(), expected) << "camera at " << look.x << ", " << look.z;
+        }
+    }
+    cam->transform()->SetPosition(places[5] + Vector3(0, 10, 0));
+    EXPECT_EQ(Grid().size(), 8u) << "the two groups far out";
+    cam->transform()->SetPosition({0, 10, 0});
+    EXPECT_GT(Grid().size(), 20u) << "the lattice";
 }
 
 }  // namespace
