@@ -191,11 +191,12 @@ GlRenderer::Program* GlRenderer::ProgramFor(int kind) {
     // Views without a shadow map (low levels, render-texture cameras) use programs built without
     // the shadow lookups.
     const int key = shadowValid_ ? kind : kind | kNoShadowProgram;
+    const bool shadows = !(key & kNoShadowProgram);
     auto it = programs_.find(key);
     if (it != programs_.end()) return &it->second;
     const char* fs = shader_src::kStandardFs;
     const char* name = "Standard";
-    switch (static_cast<ShaderKind>(kind & ~kCutoutProgram)) {
+    switch (static_cast<ShaderKind>(kind & ~(kCutoutProgram | kNoShadowProgram))) {
         case ShaderKind::Unlit:
         case ShaderKind::UnlitTransparent:
         case ShaderKind::UI:
@@ -208,7 +209,7 @@ GlRenderer::Program* GlRenderer::ProgramFor(int kind) {
             break;
     }
     std::string defines = kind & kCutoutProgram ? "#define ALPHA_CUTOUT\n" : "";
-    if (!shadowValid_) defines += "#define NO_SHADOWS\n";
+    if (!shadows) defines += "#define NO_SHADOWS\n";
     return &programs_.emplace(key, Build(shader_src::kMeshVs, fs, name, defines.c_str())).first->second;
 }
 
@@ -324,7 +325,8 @@ void GlRenderer::CollectItems(const std::vector<Renderer*>& renderers, const Vec
             if (mesh->GetTriangles(s).empty()) continue;
             Material* m = mr->MaterialFor(s);
             if (!m) m = defaultMaterial_.get();
-            const int kind = ProgramKind(m);
+            int kind = ProgramKind(m);
+            if (!shadowCasters && shadowValid_ && !InLightBox(mr->bounds())) kind |= kNoShadowProgram;
             const bool transparent = m->renderQueue() >= 2500;
             if (shadowCasters && transparent) continue;
             float dist = originDist;
@@ -395,11 +397,11 @@ void GlRenderer::DrawItems(std::vector<DrawItem>& items, const RenderWorld::Came
             continue;
         }
         if (!depthOnly) {
-            const int kind = ProgramKind(it.material);
+            const int kind = it.kind;
             if (kind != boundKind) {
                 prog = ProgramFor(kind);
                 SetCommon(*prog, *view);
-                if (shadowValid_) {
+                if (shadowValid_ && !(kind & kNoShadowProgram)) {
                     glActiveTexture(GL_TEXTURE2);
                     glBindTexture(GL_TEXTURE_2D, shadowTex_);
                 }
@@ -407,7 +409,7 @@ void GlRenderer::DrawItems(std::vector<DrawItem>& items, const RenderWorld::Came
                 boundMaterial = nullptr;
             }
             if (it.material != boundMaterial) {
-                BindMaterial(*prog, it.material, kind & ~kCutoutProgram);
+                BindMaterial(*prog, it.material, kind & ~(kCutoutProgram | kNoShadowProgram));
                 boundMaterial = it.material;
             }
         }
@@ -481,7 +483,8 @@ bool GlRenderer::ShadowPass(const RenderWorld::CameraView& view) {
     lv = glm::translate(Matrix4x4(1), Vector3(-snap.x, -snap.y, 0)) * lv;
     Matrix4x4 lp = glm::orthoRH_NO(-radius, radius, -radius, radius, 0.1f, radius * 6.0f);
     lightViewProj_ = lp * lv;
-    Frustum lf = Frustum::FromMatrix(lightViewProj_);
+    lightBox_ = Frustum::FromMatrix(lightViewProj_);
+    const Frustum& lf = lightBox_;
     // Every point of the light's box lies within 3.32 radii of its centre (3 toward the sun, 3
     // away, 1.41 across), so the grid around it holds every caster.
     shadowCandidates_.clear();
@@ -543,7 +546,14 @@ std::string GlRenderer::TerrainProgramDefines(int index) {
 
 void GlRenderer::DrawTerrain(const RenderWorld::CameraView& view) {
     if (view.terrains.empty()) return;
-    const int index = TerrainProgramIndex(Graphics::Quality(), shadowValid_);
+    // Patches the light's box does not reach get the program without the shadow lookups: they
+    // would read "lit" at every pixel anyway.
+    DrawTerrainPatches(view, shadowValid_, true);
+    if (shadowValid_) DrawTerrainPatches(view, false, false);
+}
+
+void GlRenderer::DrawTerrainPatches(const RenderWorld::CameraView& view, bool shadows, bool inLightBox) {
+    const int index = TerrainProgramIndex(Graphics::Quality(), shadows);
     const bool normalMaps = index & 1, means = index & 4;
     Program& terrain = terrain_[index];
     if (!terrain.id)
@@ -551,12 +561,15 @@ void GlRenderer::DrawTerrain(const RenderWorld::CameraView& view) {
                         TerrainProgramDefines(index).c_str());
     glUseProgram(terrain.id);
     SetCommon(terrain, view);
-    if (shadowValid_) BindTexture(9, shadowTex_);
-    std::vector<Terrain::PatchDraw> patches;
+    if (shadows) BindTexture(9, shadowTex_);
+    std::vector<Terrain::PatchDraw>& patches = terrainPatches_;
     auto& stats = Graphics::Stats();
     for (auto& tp : view.terrains) {
         Terrain* t = tp.terrain;
-        if (!t->PrepareGpu()) continue;
+        patches.clear();
+        for (auto& [p, lod] : tp.patches)
+            if (!shadowValid_ || InLightBox(t->PatchBounds(p)) == inLightBox) patches.push_back({p, lod});
+        if (patches.empty() || !t->PrepareGpu()) continue;
         TerrainData* d = t->terrainData.get();
         Set3(terrain.Loc("uTerrainPos"), t->GetPosition());
         Set3(terrain.Loc("uTerrainSize"), d->size());
@@ -583,8 +596,6 @@ void GlRenderer::DrawTerrain(const RenderWorld::CameraView& view) {
             const float lum = 0.2126f * mean[0].x + 0.7152f * mean[0].y + 0.0722f * mean[0].z;
             glUniform1f(terrain.Loc("uGrain"), 1.0f / std::max(lum, 1e-3f));
         }
-        patches.clear();
-        for (auto& [p, lod] : tp.patches) patches.push_back({p, lod});
         t->DrawPatches(patches, stats.triangles, stats.drawCalls);
     }
 }

@@ -46,6 +46,9 @@ private:
                    const Matrix4x4& viewProj);
     bool ShadowPass(const RenderWorld::CameraView& view);
     void DrawTerrain(const RenderWorld::CameraView& view);
+    void DrawTerrainPatches(const RenderWorld::CameraView& view, bool shadows, bool inLightBox);
+    // Whether the sun's shadow map covers any of a box (false: every pixel of it reads "lit").
+    bool InLightBox(const Bounds& b) const { return lightBox_.Intersects(b); }
     void DrawLines(const RenderWorld::CameraView& view);
     void DrawParticles(const RenderWorld::CameraView& view);
     void DrawSky(const RenderWorld::CameraView& view);
@@ -64,6 +67,8 @@ private:
     int shadowSize_ = 0;
     bool shadowValid_ = false;
     Matrix4x4 lightViewProj_{1};
+    Frustum lightBox_;
+    std::vector<Terrain::PatchDraw> terrainPatches_;
     LocalLights lights_;
     SceneTarget sceneTarget_;  // the screen cameras' multisampled and/or scaled frame
     std::vector<DrawItem> opaque_, transparent_, casters_;
