@@ -30,7 +30,8 @@ struct Caster {
 // Three casters under a fixed light, frame by frame.
 struct ShadowScene {
     Matrix4x4 light = glm::orthoRH_NO(-30.0f, 30.0f, -30.0f, 30.0f, 0.1f, 180.0f);
-    std::vector<Caster> casters = {{1, At(0, 0), MeshNo(1)}, {2, At(10, 0), MeshNo(2)}, {3, At(0, 10), MeshNo(1)}};
+    std::vector<Caster> casters = {
+        {1, At(0, 0), MeshNo(1)}, {2, At(10, 0), MeshNo(2)}, {3, At(0, 10), MeshNo(1)}};
     ShadowCache cache;
 
     // One frame: whether the map was drawn again, and how many casters went into it.
@@ -51,9 +52,9 @@ struct ShadowScene {
 TEST(ShadowCacheTest, CastersGoIntoTheCachedMapOnceStillAndItIsDrawnOnlyWhenSomethingChanges) {
     ShadowScene t;
     auto [first, settledFirst] = t.Frame();
-    EXPECT_TRUE(first);  // nothing drawn yet
+    EXPECT_TRUE(first);          // nothing drawn yet
     EXPECT_EQ(settledFirst, 0);  // new t.casters are drawn every frame until they have kept still
-    EXPECT_EQ(t.Settle(), 1);      // once, when they all settle together
+    EXPECT_EQ(t.Settle(), 1);    // once, when they all settle together
     auto [again, settled] = t.Frame();
     EXPECT_FALSE(again);
     EXPECT_EQ(settled, 3);
@@ -69,7 +70,8 @@ TEST(ShadowCacheTest, EachChangeOfTheStillCastersOrTheLightRedrawsOnce) {
         int settledAfter;  // casters in the cached map just after the change
     };
     const Case cases[] = {
-        {"the light's box moved", [](ShadowScene& t) { t.light = glm::translate(t.light, Vector3(4, 0, 0)); }, 3},
+        {"the light's box moved", [](ShadowScene& t) { t.light = glm::translate(t.light, Vector3(4, 0, 0)); },
+         3},
         {"a caster removed (a chunk unloaded)", [](ShadowScene& t) { t.casters.pop_back(); }, 2},
         {"a still caster moved", [](ShadowScene& t) { t.casters[1].world = At(11, 0); }, 2},
         {"a caster drawn with another mesh", [](ShadowScene& t) { t.casters[0].mesh = MeshNo(9); }, 2},
@@ -157,7 +159,8 @@ TEST(ShadowBoxTest, StaysPutWithinAStepCoversTheUnsnappedBoxAndKeepsItsTexelGrid
                 }
         // A fixed world point lands on the same place within a texel in every box: the grid
         // moved by whole texels.
-        const Vector4 pa = a.viewProjection * Vector4(100, 0, 40, 1), pb = b.viewProjection * Vector4(100, 0, 40, 1);
+        const Vector4 pa = a.viewProjection * Vector4(100, 0, 40, 1),
+                      pb = b.viewProjection * Vector4(100, 0, 40, 1);
         const float shift = (pb.x - pa.x) * 0.5f * static_cast<float>(b.size);
         EXPECT_NEAR(shift, std::round(shift), 0.02f) << i;
     }
