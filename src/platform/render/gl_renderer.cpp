@@ -20,6 +20,7 @@
 #include "platform/render/particle_system.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/shader_sources.h"
+#include "platform/render/shadow_box.h"
 #include "platform/render/terrain.h"
 #include "platform/render/texture2d.h"
 
@@ -184,18 +185,20 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(4, bufs);
     unsigned vaos[] = {emptyVao_, lineVao_, particleVao_};
     glDeleteVertexArrays(3, vaos);
-    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_), glDeleteTextures(1, &shadowTex_);
+    for (auto [fbo, tex] : {std::pair{shadowFbo_, shadowTex_}, std::pair{cachedShadowFbo_, cachedShadowTex_}})
+        if (fbo) glDeleteFramebuffers(1, &fbo), glDeleteTextures(1, &tex);
 }
 
 GlRenderer::Program* GlRenderer::ProgramFor(int kind) {
     // Views without a shadow map (low levels, render-texture cameras) use programs built without
     // the shadow lookups.
     const int key = shadowValid_ ? kind : kind | kNoShadowProgram;
+    const bool shadows = !(key & kNoShadowProgram);
     auto it = programs_.find(key);
     if (it != programs_.end()) return &it->second;
     const char* fs = shader_src::kStandardFs;
     const char* name = "Standard";
-    switch (static_cast<ShaderKind>(kind & ~kCutoutProgram)) {
+    switch (static_cast<ShaderKind>(kind & ~(kCutoutProgram | kNoShadowProgram))) {
         case ShaderKind::Unlit:
         case ShaderKind::UnlitTransparent:
         case ShaderKind::UI:
@@ -208,7 +211,7 @@ GlRenderer::Program* GlRenderer::ProgramFor(int kind) {
             break;
     }
     std::string defines = kind & kCutoutProgram ? "#define ALPHA_CUTOUT\n" : "";
-    if (!shadowValid_) defines += "#define NO_SHADOWS\n";
+    if (!shadows) defines += "#define NO_SHADOWS\n";
     return &programs_.emplace(key, Build(shader_src::kMeshVs, fs, name, defines.c_str())).first->second;
 }
 
@@ -324,7 +327,8 @@ void GlRenderer::CollectItems(const std::vector<Renderer*>& renderers, const Vec
             if (mesh->GetTriangles(s).empty()) continue;
             Material* m = mr->MaterialFor(s);
             if (!m) m = defaultMaterial_.get();
-            const int kind = ProgramKind(m);
+            int kind = ProgramKind(m);
+            if (!shadowCasters && shadowValid_ && !InLightBox(mr->bounds())) kind |= kNoShadowProgram;
             const bool transparent = m->renderQueue() >= 2500;
             if (shadowCasters && transparent) continue;
             float dist = originDist;
@@ -395,19 +399,19 @@ void GlRenderer::DrawItems(std::vector<DrawItem>& items, const RenderWorld::Came
             continue;
         }
         if (!depthOnly) {
-            const int kind = ProgramKind(it.material);
+            const int kind = it.kind;
             if (kind != boundKind) {
                 prog = ProgramFor(kind);
                 SetCommon(*prog, *view);
-                if (shadowValid_) {
+                if (shadowValid_ && !(kind & kNoShadowProgram)) {
                     glActiveTexture(GL_TEXTURE2);
-                    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+                    glBindTexture(GL_TEXTURE_2D, sampledShadowTex_);
                 }
                 boundKind = kind;
                 boundMaterial = nullptr;
             }
             if (it.material != boundMaterial) {
-                BindMaterial(*prog, it.material, kind & ~kCutoutProgram);
+                BindMaterial(*prog, it.material, kind & ~(kCutoutProgram | kNoShadowProgram));
                 boundMaterial = it.material;
             }
         }
@@ -439,6 +443,26 @@ void GlRenderer::DrawItems(std::vector<DrawItem>& items, const RenderWorld::Came
     glBindVertexArray(0);
 }
 
+void GlRenderer::MakeShadowMap(int size, unsigned& tex, unsigned& fbo) {
+    if (fbo) glDeleteFramebuffers(1, &fbo), glDeleteTextures(1, &tex);
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+}
+
 bool GlRenderer::ShadowPass(const RenderWorld::CameraView& view) {
     shadowValid_ = false;
     const RenderQuality& q = Graphics::Quality();
@@ -446,62 +470,62 @@ bool GlRenderer::ShadowPass(const RenderWorld::CameraView& view) {
     if (!q.shadows || !sun || sun->shadows == LightShadows::None || view.camera->targetTexture) return false;
     // A sun below the horizon casts no shadow (nor one too long to mean anything just above it).
     if (-sun->transform()->Forward().y < 0.03f) return false;
-    const int size = std::clamp(q.shadowResolution, 256, 4096);
-    if (size != shadowSize_) {
-        if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_), glDeleteTextures(1, &shadowTex_);
-        glGenTextures(1, &shadowTex_);
-        glBindTexture(GL_TEXTURE_2D, shadowTex_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_INT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        glGenFramebuffers(1, &shadowFbo_);
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
-        GLenum none = GL_NONE;
-        glDrawBuffers(1, &none);
-        glReadBuffer(GL_NONE);
-        shadowSize_ = size;
-    }
-    // An orthographic box around the part of the view nearest the camera.
-    const float radius = q.shadowDistance * 0.5f;
     const Vector3 fwd = Vec3::Normalized(Vector3(glm::inverse(view.view) * Vector4(0, 0, -1, 0)));
-    Vector3 center = view.position + fwd * radius;
-    const Vector3 toSun = Vec3::Normalized(-sun->transform()->Forward());
-    const Vector3 up = std::abs(toSun.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
-    Matrix4x4 lv = glm::lookAtRH(center + toSun * radius * 3.0f, center, up);
-    // Snap to whole texels so the shadow edges do not crawl as the camera moves.
-    const float texel = 2 * radius / static_cast<float>(size);
-    Vector4 o = lv * Vector4(0, 0, 0, 1);
-    Vector2 snap(std::fmod(o.x, texel), std::fmod(o.y, texel));
-    lv = glm::translate(Matrix4x4(1), Vector3(-snap.x, -snap.y, 0)) * lv;
-    Matrix4x4 lp = glm::orthoRH_NO(-radius, radius, -radius, radius, 0.1f, radius * 6.0f);
-    lightViewProj_ = lp * lv;
-    Frustum lf = Frustum::FromMatrix(lightViewProj_);
-    // Every point of the light's box lies within 3.32 radii of its centre (3 toward the sun, 3
-    // away, 1.41 across), so the grid around it holds every caster.
+    const Vector3 toSun = shadowCache_.HeldSun(Vec3::Normalized(-sun->transform()->Forward()));
+    const ShadowBox box = ShadowBox::Fit(view.position, fwd, toSun, q.shadowDistance,
+                                         std::clamp(q.shadowResolution, 256, 4096));
+    const int size = box.size;
+    if (size != shadowSize_) {
+        MakeShadowMap(size, shadowTex_, shadowFbo_);
+        MakeShadowMap(size, cachedShadowTex_, cachedShadowFbo_);
+        shadowSize_ = size;
+        shadowCache_.Invalidate();
+    }
+    lightViewProj_ = box.viewProjection;
+    lightBox_ = Frustum::FromMatrix(lightViewProj_);
+    const Frustum& lf = lightBox_;
+    // Every point of the light's box lies within 3.32 half widths of its centre (3 toward the
+    // sun, 3 away, 1.41 across), so the grid around it holds every caster.
     shadowCandidates_.clear();
-    CullGrid::Instance().Query(center, radius * 3.5f, shadowCandidates_, &lf);
+    CullGrid::Instance().Query(box.center, box.halfWidth * 3.5f, shadowCandidates_, &lf);
+    shadowCache_.BeginFrame(lightViewProj_);
     shadowCasters_.clear();
-    for (Renderer* r : shadowCandidates_)
-        if (r->isActiveAndEnabled() && r->castShadows && r->HasGeometry() && lf.Intersects(r->bounds()))
-            shadowCasters_.push_back(r);
-    CollectItems(shadowCasters_, view.position, true);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    settledCasters_.clear();
+    for (Renderer* r : shadowCandidates_) {
+        if (!r->isActiveAndEnabled() || !r->castShadows || !r->HasGeometry() || !lf.Intersects(r->bounds()))
+            continue;
+        auto* mr = dynamic_cast<MeshRenderer*>(r);
+        const bool settled = shadowCache_.Settled(r->GetInstanceID(), r->transform()->LocalToWorldMatrix(),
+                                                  mr ? mr->DrawnMesh() : nullptr);
+        (settled ? settledCasters_ : shadowCasters_).push_back(r);
+    }
+    const bool redraw = shadowCache_.EndFrame();
     glViewport(0, 0, size, size);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
-    glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     glDisable(GL_BLEND);
-    DrawItems(casters_, nullptr, true, lightViewProj_);
+    if (redraw) {
+        glBindFramebuffer(GL_FRAMEBUFFER, cachedShadowFbo_);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        CollectItems(settledCasters_, view.position, true);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        DrawItems(casters_, nullptr, true, lightViewProj_);
+    }
+    sampledShadowTex_ = cachedShadowTex_;
+    if (!shadowCasters_.empty()) {
+        // The moving casters over a copy of the still ones.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, cachedShadowFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
+        glBlitFramebuffer(0, 0, size, size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        CollectItems(shadowCasters_, view.position, true);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        DrawItems(casters_, nullptr, true, lightViewProj_);
+        sampledShadowTex_ = shadowTex_;
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
     shadowValid_ = true;
     return true;
@@ -543,7 +567,14 @@ std::string GlRenderer::TerrainProgramDefines(int index) {
 
 void GlRenderer::DrawTerrain(const RenderWorld::CameraView& view) {
     if (view.terrains.empty()) return;
-    const int index = TerrainProgramIndex(Graphics::Quality(), shadowValid_);
+    // Patches the light's box does not reach get the program without the shadow lookups: they
+    // would read "lit" at every pixel anyway.
+    DrawTerrainPatches(view, shadowValid_, true);
+    if (shadowValid_) DrawTerrainPatches(view, false, false);
+}
+
+void GlRenderer::DrawTerrainPatches(const RenderWorld::CameraView& view, bool shadows, bool inLightBox) {
+    const int index = TerrainProgramIndex(Graphics::Quality(), shadows);
     const bool normalMaps = index & 1, means = index & 4;
     Program& terrain = terrain_[index];
     if (!terrain.id)
@@ -551,13 +582,17 @@ void GlRenderer::DrawTerrain(const RenderWorld::CameraView& view) {
                         TerrainProgramDefines(index).c_str());
     glUseProgram(terrain.id);
     SetCommon(terrain, view);
-    if (shadowValid_) BindTexture(9, shadowTex_);
-    std::vector<Terrain::PatchDraw> patches;
+    if (shadows) BindTexture(9, sampledShadowTex_);
+    std::vector<Terrain::PatchDraw>& patches = terrainPatches_;
     auto& stats = Graphics::Stats();
     for (auto& tp : view.terrains) {
         Terrain* t = tp.terrain;
         // A terrain a load is still making (under its overlay) waits for the load's steps.
-        if (t->uploadHeld || !t->PrepareGpu()) continue;
+        if (t->uploadHeld) continue;
+        patches.clear();
+        for (auto& [p, lod] : tp.patches)
+            if (!shadowValid_ || InLightBox(t->PatchBounds(p)) == inLightBox) patches.push_back({p, lod});
+        if (patches.empty() || !t->PrepareGpu()) continue;
         TerrainData* d = t->terrainData.get();
         Set3(terrain.Loc("uTerrainPos"), t->GetPosition());
         Set3(terrain.Loc("uTerrainSize"), d->size());
@@ -584,8 +619,6 @@ void GlRenderer::DrawTerrain(const RenderWorld::CameraView& view) {
             const float lum = 0.2126f * mean[0].x + 0.7152f * mean[0].y + 0.0722f * mean[0].z;
             glUniform1f(terrain.Loc("uGrain"), 1.0f / std::max(lum, 1e-3f));
         }
-        patches.clear();
-        for (auto& [p, lod] : tp.patches) patches.push_back({p, lod});
         t->DrawPatches(patches, stats.triangles, stats.drawCalls);
     }
 }

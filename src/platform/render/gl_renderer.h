@@ -11,6 +11,7 @@
 #include "platform/render/local_lights.h"
 #include "platform/render/render_world.h"
 #include "platform/render/scene_target.h"
+#include "platform/render/shadow_cache.h"
 
 namespace ew {
 
@@ -45,7 +46,11 @@ private:
     void DrawItems(std::vector<DrawItem>& items, const RenderWorld::CameraView* view, bool depthOnly,
                    const Matrix4x4& viewProj);
     bool ShadowPass(const RenderWorld::CameraView& view);
+    static void MakeShadowMap(int size, unsigned& tex, unsigned& fbo);
     void DrawTerrain(const RenderWorld::CameraView& view);
+    void DrawTerrainPatches(const RenderWorld::CameraView& view, bool shadows, bool inLightBox);
+    // Whether the sun's shadow map covers any of a box (false: every pixel of it reads "lit").
+    bool InLightBox(const Bounds& b) const { return lightBox_.Intersects(b); }
     void DrawLines(const RenderWorld::CameraView& view);
     void DrawParticles(const RenderWorld::CameraView& view);
     void DrawSky(const RenderWorld::CameraView& view);
@@ -60,15 +65,20 @@ private:
     unsigned emptyVao_ = 0;
     unsigned lineVao_ = 0, lineVbo_ = 0;
     unsigned particleVao_ = 0, particleQuad_ = 0, particleVbo_ = 0;
-    unsigned shadowFbo_ = 0, shadowTex_ = 0;
+    unsigned shadowFbo_ = 0, shadowTex_ = 0;              // the map drawn this frame
+    unsigned cachedShadowFbo_ = 0, cachedShadowTex_ = 0;  // the still casters alone
+    unsigned sampledShadowTex_ = 0;                       // whichever of the two holds every caster
+    ShadowCache shadowCache_;
     int shadowSize_ = 0;
     bool shadowValid_ = false;
     Matrix4x4 lightViewProj_{1};
+    Frustum lightBox_;
+    std::vector<Terrain::PatchDraw> terrainPatches_;
     LocalLights lights_;
     SceneTarget sceneTarget_;  // the screen cameras' multisampled and/or scaled frame
     std::vector<DrawItem> opaque_, transparent_, casters_;
     DrawOrder order_;
-    std::vector<Renderer*> shadowCandidates_, shadowCasters_;
+    std::vector<Renderer*> shadowCandidates_, shadowCasters_, settledCasters_;
     std::vector<float> instanceData_;
     std::vector<float> scratch_;
     std::vector<Matrix4x4> matrices_;
