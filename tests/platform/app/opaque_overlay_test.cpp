@@ -15,15 +15,25 @@
 namespace ew {
 namespace {
 
-TEST(OpaqueOverlay, HidesTheScreenCamerasOnlyWhileActive) {
+// A small window with a render world over a demo scene, handed to `body`; the window outlives
+// the render world.
+template <class Body>
+void WithDemoScene(const char* title, Body body) {
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     World world;
     RegisterRenderTypes();
     Window window;
-    ASSERT_TRUE(window.Open("overlay", 160, 90, false)) << "no GL context";
+    ASSERT_TRUE(window.Open(title, 160, 90, false)) << "no GL context";
     {
         RenderWorld renderer(world);
         auto demo = BuildRenderDemo(world, 50, 5);
+        body(world, renderer);
+    }
+    window.Close();
+}
+
+TEST(OpaqueOverlay, HidesTheScreenCamerasOnlyWhileActive) {
+    WithDemoScene("overlay", [](World& world, RenderWorld& renderer) {
         auto* overlay = new GameObject("Loading");
         renderer.SetOpaqueOverlay(overlay);
         struct Step {
@@ -43,19 +53,11 @@ TEST(OpaqueOverlay, HidesTheScreenCamerasOnlyWhileActive) {
         world.DestroyImmediate(overlay);
         world.Step(1.0 / 30);
         EXPECT_GT(Graphics::Stats().drawCalls, 5) << "an overlay that is gone hides nothing";
-    }
-    window.Close();
+    });
 }
 
 TEST(OpaqueOverlay, AFadeAtFullStrengthHidesTheScreenCamerasWhileItSaysSo) {
-    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    World world;
-    RegisterRenderTypes();
-    Window window;
-    ASSERT_TRUE(window.Open("fade", 160, 90, false)) << "no GL context";
-    {
-        RenderWorld renderer(world);
-        auto demo = BuildRenderDemo(world, 50, 5);
+    WithDemoScene("fade", [](World& world, RenderWorld& renderer) {
         bool black = true;
         int asked = 0;
         renderer.SetScreenHiddenTest([&] {
@@ -76,8 +78,7 @@ TEST(OpaqueOverlay, AFadeAtFullStrengthHidesTheScreenCamerasWhileItSaysSo) {
         renderer.SetScreenHiddenTest(nullptr);
         world.Step(1.0 / 30);
         EXPECT_GT(Graphics::Stats().drawCalls, 5) << "without a test nothing is hidden";
-    }
-    window.Close();
+    });
 }
 
 }  // namespace
