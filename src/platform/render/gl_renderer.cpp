@@ -507,12 +507,15 @@ bool GlRenderer::ShadowPass(const RenderWorld::CameraView& view) {
     glDisable(GL_CULL_FACE);
     glPolygonOffset(2.0f, 4.0f);
     glDisable(GL_BLEND);
+    auto drawCasters = [&](const std::vector<Renderer*>& casters) {
+        CollectItems(casters, view.position, true);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        DrawItems(casters_, nullptr, true, lightViewProj_);
+    };
     if (redraw) {
         glBindFramebuffer(GL_FRAMEBUFFER, cachedShadowFbo_);
         glClear(GL_DEPTH_BUFFER_BIT);
-        CollectItems(settledCasters_, view.position, true);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        DrawItems(casters_, nullptr, true, lightViewProj_);
+        drawCasters(settledCasters_);
     }
     sampledShadowTex_ = cachedShadowTex_;
     if (!shadowCasters_.empty()) {
@@ -521,9 +524,7 @@ bool GlRenderer::ShadowPass(const RenderWorld::CameraView& view) {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
         glBlitFramebuffer(0, 0, size, size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-        CollectItems(shadowCasters_, view.position, true);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        DrawItems(casters_, nullptr, true, lightViewProj_);
+        drawCasters(shadowCasters_);
         sampledShadowTex_ = shadowTex_;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -553,8 +554,7 @@ void GlRenderer::DrawSky(const RenderWorld::CameraView& view) {
 }
 
 int GlRenderer::TerrainProgramIndex(const RenderQuality& q, bool shadows) {
-    if (q.terrainLayerMeans) return 4 | (shadows ? 2 : 0);
-    return (q.terrainNormalMaps ? 1 : 0) | (shadows ? 2 : 0);
+    return (q.terrainLayerMeans ? 4 : 0) | (q.TerrainReadsNormalMaps() ? 1 : 0) | (shadows ? 2 : 0);
 }
 
 std::string GlRenderer::TerrainProgramDefines(int index) {

@@ -27,6 +27,9 @@ struct RenderQuality {
     // beyond smallObjectDistance[i] m (0: as far as drawDistance): people, crates and posts far
     // off cost a rasterizer's triangle set-up and a block of pixels each for a speck.
     float smallObjectDistance[3] = {0, 0, 0};
+
+    // The terrain's normal maps are read only by the program that shades by whole pictures.
+    bool TerrainReadsNormalMaps() const { return terrainNormalMaps && !terrainLayerMeans; }
 };
 
 class Graphics {

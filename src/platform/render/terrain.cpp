@@ -291,7 +291,7 @@ bool Terrain::Upload(bool wait) {
 bool Terrain::WarmLayers(bool wait) {
     // A mean over a large picture took 10-15 ms in the first frame that drew a new chunk's terrain.
     const RenderQuality& q = Graphics::Quality();
-    const bool means = q.terrainLayerMeans, normals = q.terrainNormalMaps && !q.terrainLayerMeans;
+    const bool means = q.terrainLayerMeans, normals = q.TerrainReadsNormalMaps();
     const TerrainData* d = terrainData.get();
     for (size_t i = 0; i < 4 && i < d->terrainLayers.size(); ++i) {
         const TerrainLayer& l = d->terrainLayers[i];
